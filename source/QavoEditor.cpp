@@ -1,0 +1,7 @@
+#include "QavoEditor.h"
+
+QavoEditor::QavoEditor (QavoProcessor& p)
+    : juce::AudioProcessorEditor (p)
+{
+    setSize (800, 500);
+}
