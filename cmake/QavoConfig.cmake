@@ -1,6 +1,7 @@
 # Settings shared by every target that compiles the plug-in's code or JUCE.
 
 set(QAVO_SOURCES
+    source/AudioAnalyzer.cpp
     source/QavoProcessor.cpp
     source/QavoEditor.cpp)
 list(TRANSFORM QAVO_SOURCES PREPEND "${CMAKE_CURRENT_SOURCE_DIR}/")

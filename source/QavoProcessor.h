@@ -1,10 +1,34 @@
 #pragma once
 
+#include "AudioAnalyzer.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include <atomic>
+#include <vector>
 
 class QavoProcessor : public juce::AudioProcessor
 {
 public:
+    struct EQBand
+    {
+        enum Type : juce::int32
+        {
+            Peak = 0,
+            LowShelf = 1,
+            HighShelf = 2,
+            HighPass = 3,
+            LowPass = 4
+        };
+
+        float frequencyHz = 1000.0f;
+        float gainDb = 0.0f;
+        float q = 1.0f;
+        juce::int32 type = Peak;
+        bool enabled = true;
+    };
+
     QavoProcessor();
     ~QavoProcessor() override;
 
@@ -32,7 +56,22 @@ public:
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
+    // Message thread: designs the first eight bands and hands them to the audio thread.
+    void setBands (const std::vector<EQBand>& newBands);
+
+    // A copy of the list last given to setBands or restored from the host's state.
+    std::vector<EQBand> getBands() const;
+
+    double getFilterSampleRate() const noexcept;
+
+    // The set a band's slot filters with at the given rate; null when the slot stays bypassed.
+    static juce::dsp::IIR::Coefficients<float>::Ptr designBand (const EQBand& band, double sampleRate);
+
+    AudioAnalyzer analyzer;
+    std::atomic<bool> eqActive { false };
+
 private:
+    std::vector<EQBand> keptBands;
     double filterSampleRate = 44100.0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QavoProcessor)
