@@ -3,7 +3,8 @@
 set(QAVO_SOURCES
     source/AudioAnalyzer.cpp
     source/QavoProcessor.cpp
-    source/QavoEditor.cpp)
+    source/QavoEditor.cpp
+    source/LookAndFeel.cpp)
 list(TRANSFORM QAVO_SOURCES PREPEND "${CMAKE_CURRENT_SOURCE_DIR}/")
 
 # Debian's JUCE leaves out its bundled zlib, libpng and libjpeg and expects the system's.

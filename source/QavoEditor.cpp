@@ -1,7 +1,447 @@
 #include "QavoEditor.h"
 
-QavoEditor::QavoEditor (QavoProcessor& p)
-    : juce::AudioProcessorEditor (p)
+#include <cmath>
+
+namespace
 {
+constexpr float headerHeight = 40.0f;
+constexpr float pickUpTolerance = 12.0f;
+constexpr float removeTolerance = 16.0f;
+constexpr float gainRangeDb = 18.0f;
+constexpr int numFilterSlots = 8;
+
+juce::Colour alpha (juce::Colour colour, int alphaByte)
+{
+    return colour.withAlpha (static_cast<juce::uint8> (alphaByte));
+}
+
+juce::String frequencyLabel (int frequencyHz)
+{
+    return frequencyHz < 1000 ? juce::String (frequencyHz) : juce::String (frequencyHz / 1000) + "k";
+}
+
+juce::String nodeFrequencyText (float frequencyHz)
+{
+    if (frequencyHz >= 1000.0f)
+        return juce::String (frequencyHz / 1000.0f, 1) + "k";
+
+    return juce::String (static_cast<int> (frequencyHz)) + "Hz";
+}
+
+juce::String nodeGainText (float gainDb)
+{
+    return (gainDb >= 0.0f ? "+" : "") + juce::String (gainDb, 1) + "dB";
+}
+
+const juce::String& noSignalMessage()
+{
+    static const juce::String message (juce::CharPointer_UTF8 ("No signal \xe2\x80\x94 play audio through this track"));
+    return message;
+}
+} // namespace
+
+QavoEditor::QavoEditor (QavoProcessor& p)
+    : juce::AudioProcessorEditor (p),
+      processorRef (p),
+      bands (p.getBands())
+{
+    setLookAndFeel (&laf);
+    SK::accent = juce::Colour (0xFF80D8FF);
+
     setSize (800, 500);
+    setResizable (true, true);
+    setResizeLimits (500, 300, 1400, 900);
+
+    titleLabel.setText ("Skarvel - Qavo", juce::dontSendNotification);
+    titleLabel.setFont (juce::FontOptions ("Helvetica Neue", 12.0f, juce::Font::bold));
+    titleLabel.setColour (juce::Label::textColourId, alpha (SK::text, 0x80));
+    addAndMakeVisible (titleLabel);
+
+    for (auto* button : { &bypassButton, &clearButton })
+    {
+        button->setColour (juce::TextButton::buttonColourId, SK::surfaceRaised);
+        button->setColour (juce::TextButton::textColourOffId, SK::text);
+        addAndMakeVisible (button);
+    }
+
+    bypassButton.onClick = [this] { onBypassClicked(); };
+    clearButton.onClick = [this] { onClearClicked(); };
+
+    // The processor kept the bands it was last given: show them, and show them suspended if they are.
+    updateCurveGains();
+    bypassButton.setButtonText (bands.empty() || processorRef.eqActive ? "BYPASS" : "BYPASSED");
+
+    startTimer (16);
+}
+
+QavoEditor::~QavoEditor()
+{
+    stopTimer();
+    setLookAndFeel (nullptr);
+}
+
+//==============================================================================
+void QavoEditor::resized()
+{
+    const auto w = getWidth();
+    const auto h = getHeight();
+
+    titleLabel.setBounds (14, 0, 260, juce::jmin (40, h));
+    clearButton.setBounds (w - 290, 7, 60, 26);
+    bypassButton.setBounds (w - 220, 7, 80, 26);
+
+    plotRight = static_cast<float> (w) - 12.0f;
+    plotBottom = static_cast<float> (h) - 22.0f;
+
+    updateBinPositions();
+}
+
+void QavoEditor::commitBands()
+{
+    processorRef.setBands (bands);
+    updateCurveGains();
+    bypassButton.setButtonText (processorRef.eqActive ? "BYPASS" : "BYPASSED");
+}
+
+void QavoEditor::onBypassClicked()
+{
+    if (processorRef.eqActive)
+    {
+        processorRef.eqActive = false;
+        bypassButton.setButtonText ("BYPASSED");
+        return;
+    }
+
+    commitBands();
+    bypassButton.setButtonText ("BYPASS");
+}
+
+void QavoEditor::onClearClicked()
+{
+    // The empty list reaches the processor too, so a reopened editor does not bring the bands back.
+    bands.clear();
+    commitBands();
+    bypassButton.setButtonText ("BYPASS");
+    repaint();
+}
+
+//==============================================================================
+float QavoEditor::frequencyToX (float frequencyHz) const
+{
+    return plotLeft + std::log10 (frequencyHz / 20.0f) / 3.0f * plotWidth();
+}
+
+float QavoEditor::xToFrequency (float x) const
+{
+    const auto t = juce::jlimit (0.0f, 1.0f, (x - plotLeft) / plotWidth());
+    return 20.0f * std::pow (1000.0f, t);
+}
+
+float QavoEditor::gainToY (float gainDb) const
+{
+    return plotBottom - (gainDb + gainRangeDb) / (2.0f * gainRangeDb) * plotHeight();
+}
+
+float QavoEditor::yToGain (float y) const
+{
+    return (1.0f - (y - plotTop) / plotHeight()) * (2.0f * gainRangeDb) - gainRangeDb;
+}
+
+//==============================================================================
+int QavoEditor::findBandAt (juce::Point<float> position, float tolerance) const
+{
+    for (size_t i = 0; i < bands.size(); ++i)
+    {
+        const auto dx = std::abs (position.x - frequencyToX (bands[i].frequencyHz));
+        const auto dy = std::abs (position.y - gainToY (bands[i].gainDb));
+
+        if (dx < tolerance && dy < tolerance)
+            return static_cast<int> (i);
+    }
+
+    return -1;
+}
+
+void QavoEditor::mouseDown (const juce::MouseEvent& e)
+{
+    const juce::Point<float> position (static_cast<float> (e.x), static_cast<float> (e.y));
+
+    if (e.getNumberOfClicks() == 2)
+    {
+        const auto index = findBandAt (position, removeTolerance);
+
+        if (index < 0)
+            return;
+
+        bands.erase (bands.begin() + index);
+    }
+    else
+    {
+        const auto index = findBandAt (position, pickUpTolerance);
+
+        if (index >= 0)
+        {
+            dragBand = index;
+            return;
+        }
+
+        EQBand band;
+        band.frequencyHz = xToFrequency (position.x);
+        band.gainDb = yToGain (position.y);
+        band.q = 1.0f;
+        band.type = EQBand::Peak;
+        band.enabled = true;
+        bands.push_back (band);
+    }
+
+    commitBands();
+    repaint();
+}
+
+void QavoEditor::mouseDrag (const juce::MouseEvent& e)
+{
+    if (dragBand < 0 || dragBand >= static_cast<int> (bands.size()))
+        return;
+
+    auto& band = bands[static_cast<size_t> (dragBand)];
+    band.frequencyHz = xToFrequency (static_cast<float> (e.x));
+    band.gainDb = juce::jlimit (-gainRangeDb, gainRangeDb, yToGain (static_cast<float> (e.y)));
+
+    commitBands();
+    repaint();
+}
+
+void QavoEditor::mouseUp (const juce::MouseEvent&)
+{
+    dragBand = -1;
+}
+
+void QavoEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    const auto index = findBandAt ({ static_cast<float> (e.x), static_cast<float> (e.y) }, removeTolerance);
+
+    if (index < 0)
+        return;
+
+    auto& band = bands[static_cast<size_t> (index)];
+    band.q = juce::jlimit (0.1f, 10.0f, band.q + 0.5f * wheel.deltaY);
+
+    commitBands();
+    repaint();
+}
+
+//==============================================================================
+void QavoEditor::timerCallback()
+{
+    const auto hadSignal = hasSignal;
+    hasSignal = false;
+
+    for (size_t i = 0; i < numDisplayBins; ++i)
+    {
+        // Relative to full scale: a full-scale sine centred on a bin reads 0 dB.
+        const auto m = processorRef.analyzer.spectrum[2 * i].load (std::memory_order_relaxed) / 1024.0f;
+        const auto d = m > 0.0001f ? 20.0f * std::log10 (m) : -120.0f;
+        const auto v = juce::jlimit (0.0f, 1.0f, (d + 100.0f) / 100.0f);
+
+        auto& s = smoothedLevels[i];
+        s += (v - s) * 0.12f;
+
+        auto& p = peakLevels[i];
+        p = s > p ? s : p * 0.998f;
+
+        if (d > -90.0f)
+            hasSignal = true;
+    }
+
+    if (binSampleRate != processorRef.getFilterSampleRate())
+        updateBinPositions();
+
+    // Without a signal the picture depends only on the bands, and every edit repaints by itself.
+    if (hasSignal || hadSignal)
+        repaint();
+}
+
+void QavoEditor::updateBinPositions()
+{
+    binSampleRate = processorRef.getFilterSampleRate();
+
+    for (size_t i = 0; i < numDisplayBins; ++i)
+    {
+        const auto frequency = static_cast<float> (static_cast<double> (2 * i) * binSampleRate / 2048.0);
+        binX[i] = juce::jlimit (plotLeft, plotRight, frequencyToX (frequency));
+    }
+}
+
+void QavoEditor::updateCurveGains()
+{
+    // The same designs that setBands installs, so the curve shows what is heard.
+    const auto sampleRate = processorRef.getFilterSampleRate();
+    std::array<juce::dsp::IIR::Coefficients<float>::Ptr, numFilterSlots> designs;
+    const auto numHeard = juce::jmin (bands.size(), designs.size());
+
+    for (size_t i = 0; i < numHeard; ++i)
+        designs[i] = QavoProcessor::designBand (bands[i], sampleRate);
+
+    for (size_t i = 0; i < numCurvePoints; ++i)
+    {
+        const auto t = static_cast<float> (i) / static_cast<float> (numCurvePoints - 1);
+        const auto frequency = 20.0f * std::pow (1000.0f, t);
+        auto gainDb = 0.0;
+
+        for (auto& design : designs)
+            if (design != nullptr)
+                gainDb += juce::Decibels::gainToDecibels (design->getMagnitudeForFrequency (frequency, sampleRate), -1000.0);
+
+        curveGainsDb[i] = static_cast<float> (gainDb);
+    }
+}
+
+//==============================================================================
+void QavoEditor::paint (juce::Graphics& g)
+{
+    paintHeader (g);
+
+    if (hasSignal)
+    {
+        paintSpectrum (g);
+        paintGridAndLabels (g);
+    }
+
+    if (! bands.empty())
+    {
+        paintCurve (g);
+        paintNodes (g);
+    }
+
+    if (! hasSignal)
+        paintNoSignalMessage (g);
+}
+
+void QavoEditor::paintHeader (juce::Graphics& g) const
+{
+    const auto width = static_cast<float> (getWidth());
+
+    g.fillAll (SK::bg);
+    g.setColour (SK::surface);
+    g.fillRect (0.0f, 0.0f, width, headerHeight);
+    g.setColour (SK::border);
+    g.drawLine (0.0f, headerHeight, width, headerHeight, 1.0f);
+}
+
+juce::Path QavoEditor::makeTrace (const std::array<float, numDisplayBins>& levels) const
+{
+    juce::Path trace;
+    trace.preallocateSpace (3 * numDisplayBins + 12);
+    trace.startNewSubPath (binX[0], plotBottom - levels[0] * plotHeight());
+
+    for (size_t i = 1; i < numDisplayBins; ++i)
+        trace.lineTo (binX[i], plotBottom - levels[i] * plotHeight());
+
+    return trace;
+}
+
+void QavoEditor::paintSpectrum (juce::Graphics& g) const
+{
+    const auto trace = makeTrace (smoothedLevels);
+
+    auto fill = trace;
+    fill.lineTo (plotRight, plotBottom);
+    fill.lineTo (plotLeft, plotBottom);
+    fill.closeSubPath();
+
+    g.setGradientFill (juce::ColourGradient (alpha (SK::accent, 0x1F), 0.0f, plotTop,
+                                             alpha (SK::accent, 0x05), 0.0f, plotBottom, false));
+    g.fillPath (fill);
+
+    g.setColour (alpha (SK::accent, 0x40));
+    g.strokePath (trace, juce::PathStrokeType (2.5f));
+    g.setColour (alpha (SK::accent, 0xD9));
+    g.strokePath (trace, juce::PathStrokeType (1.2f));
+
+    g.setColour (alpha (SK::accent, 0x26));
+    g.strokePath (makeTrace (peakLevels), juce::PathStrokeType (0.8f));
+}
+
+void QavoEditor::paintGridAndLabels (juce::Graphics& g) const
+{
+    g.setFont (juce::FontOptions ("Helvetica Neue", 7.0f, juce::Font::plain));
+
+    g.setColour (alpha (SK::border, 0x4C));
+
+    for (int k = 0; k <= 6; ++k)
+    {
+        const auto y = plotTop + plotHeight() * static_cast<float> (k) / 6.0f;
+        g.drawLine (plotLeft, y, plotRight, y, 0.5f);
+    }
+
+    g.setColour (SK::textDim);
+
+    for (auto frequency : { 20, 50, 100, 200, 500, 1000, 2000, 5000, 10000, 20000 })
+    {
+        const auto x = frequencyToX (static_cast<float> (frequency));
+        g.drawText (frequencyLabel (frequency), juce::Rectangle<float> (x - 15.0f, plotBottom + 2.0f, 30.0f, 14.0f),
+                    juce::Justification::centred, false);
+    }
+}
+
+void QavoEditor::paintCurve (juce::Graphics& g) const
+{
+    juce::Path curve;
+
+    for (size_t i = 0; i < numCurvePoints; ++i)
+    {
+        const auto t = static_cast<float> (i) / static_cast<float> (numCurvePoints - 1);
+        const juce::Point<float> point (plotLeft + plotWidth() * t,
+                                        juce::jlimit (plotTop, plotBottom, gainToY (curveGainsDb[i])));
+
+        if (i == 0)
+            curve.startNewSubPath (point);
+        else
+            curve.lineTo (point);
+    }
+
+    g.setColour (alpha (SK::accent, 0x4C));
+    g.strokePath (curve, juce::PathStrokeType (1.5f));
+}
+
+void QavoEditor::paintNodes (juce::Graphics& g) const
+{
+    g.setFont (juce::FontOptions ("Helvetica Neue", 8.0f, juce::Font::bold));
+
+    for (size_t i = 0; i < bands.size(); ++i)
+    {
+        const auto& band = bands[i];
+
+        if (! band.enabled)
+            continue;
+
+        // Bands past the filter slots are not heard, so they are not drawn as working.
+        const auto colour = i < numFilterSlots ? SK::accent : SK::textDim;
+        const auto c = juce::jlimit (0.0f, 1.0f, std::log10 (band.frequencyHz / 20.0f) / 3.0f);
+        const juce::Point<float> centre (plotLeft + c * plotWidth(), gainToY (band.gainDb));
+        const auto disc = [centre] (float diameter) { return juce::Rectangle<float> (diameter, diameter).withCentre (centre); };
+
+        g.setColour (alpha (colour, 0x4C));
+        g.fillEllipse (disc (24.0f));
+        g.setColour (alpha (colour, 0x14));
+        g.fillEllipse (disc (32.0f));
+        g.setColour (colour);
+        g.fillEllipse (disc (10.0f));
+        g.setColour (SK::bg);
+        g.drawEllipse (disc (10.0f), 1.0f);
+
+        g.setColour (alpha (colour, 0xB2));
+        g.drawText (nodeFrequencyText (band.frequencyHz), juce::Rectangle<float> (centre.x - 22.0f, centre.y - 20.0f, 44.0f, 12.0f),
+                    juce::Justification::centred, false);
+        g.drawText (nodeGainText (band.gainDb), juce::Rectangle<float> (centre.x - 22.0f, centre.y + 8.0f, 44.0f, 12.0f),
+                    juce::Justification::centred, false);
+    }
+}
+
+void QavoEditor::paintNoSignalMessage (juce::Graphics& g) const
+{
+    g.setFont (juce::FontOptions ("Helvetica Neue", 14.0f, juce::Font::plain));
+    g.setColour (alpha (SK::textDim, 0x66));
+    g.drawText (noSignalMessage(), juce::Rectangle<float> (plotLeft, plotTop, plotWidth(), plotHeight()),
+                juce::Justification::centred, false);
 }

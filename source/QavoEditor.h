@@ -1,12 +1,77 @@
 #pragma once
 
+#include "LookAndFeel.h"
 #include "QavoProcessor.h"
 
-class QavoEditor : public juce::AudioProcessorEditor
+#include <array>
+#include <vector>
+
+class QavoEditor : public juce::AudioProcessorEditor,
+                   public juce::Timer
 {
 public:
+    using EQBand = QavoProcessor::EQBand;
+
     explicit QavoEditor (QavoProcessor&);
+    ~QavoEditor() override;
+
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void timerCallback() override;
+
+    float frequencyToX (float frequencyHz) const;
+    float xToFrequency (float x) const;
+    float gainToY (float gainDb) const;
+    float yToGain (float y) const;
+
+    static constexpr int numDisplayBins = 512;
+    static constexpr int numCurvePoints = 501;
 
 private:
+    void commitBands();
+    void onBypassClicked();
+    void onClearClicked();
+
+    int findBandAt (juce::Point<float> position, float tolerance) const;
+
+    float plotWidth() const noexcept { return plotRight - plotLeft; }
+    float plotHeight() const noexcept { return plotBottom - plotTop; }
+
+    void updateCurveGains();
+    void updateBinPositions();
+
+    void paintHeader (juce::Graphics&) const;
+    void paintSpectrum (juce::Graphics&) const;
+    void paintGridAndLabels (juce::Graphics&) const;
+    void paintCurve (juce::Graphics&) const;
+    void paintNodes (juce::Graphics&) const;
+    void paintNoSignalMessage (juce::Graphics&) const;
+    juce::Path makeTrace (const std::array<float, numDisplayBins>& levels) const;
+
+    QavoProcessor& processorRef;
+    SkarvelLAF laf;
+    juce::Label titleLabel;
+    juce::TextButton bypassButton { "BYPASS" };
+    juce::TextButton clearButton { "CLEAR" };
+    std::array<float, numDisplayBins> smoothedLevels {};
+    std::array<float, numDisplayBins> peakLevels {};
+    bool hasSignal = false;
+    std::vector<EQBand> bands;
+    int dragBand = -1;
+    float plotLeft = 44.0f;
+    float plotRight = 0.0f;
+    float plotTop = 24.0f;
+    float plotBottom = 0.0f;
+
+    // Derived from the band list and the layout, so that a tick's paint only redraws the trace.
+    std::array<float, numCurvePoints> curveGainsDb {};
+    std::array<float, numDisplayBins> binX {};
+    double binSampleRate = 0.0;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QavoEditor)
 };

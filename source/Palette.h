@@ -1,0 +1,20 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+namespace SK
+{
+const juce::Colour bg { 0xFF1E1E1E };
+const juce::Colour surface { 0xFF252528 };
+const juce::Colour surfaceRaised { 0xFF2C2C30 };
+const juce::Colour border { 0x18FFFFFF };
+const juce::Colour text { 0xFFEEEEEE };
+const juce::Colour textMuted { 0x80EEEEEE };
+const juce::Colour textDim { 0x40EEEEEE };
+
+// One value for the whole module: every editor recolours it when it is constructed.
+inline juce::Colour accent { 0xFFFF8A80 };
+
+// Stays on the original accent's hue, whatever accent becomes.
+const juce::Colour accentBg { 0x18FF8A80 };
+} // namespace SK
