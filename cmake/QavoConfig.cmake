@@ -2,6 +2,9 @@
 
 set(QAVO_SOURCES
     source/AudioAnalyzer.cpp
+    source/BandState.cpp
+    source/ChainSettingsExchange.cpp
+    source/FilterChain.cpp
     source/QavoProcessor.cpp
     source/QavoEditor.cpp
     source/LookAndFeel.cpp)
@@ -43,4 +46,23 @@ function(qavo_use_strict_warnings)
                   -Wnon-virtual-dtor -Woverloaded-virtual -Wold-style-cast -Werror)
     endif()
     set_source_files_properties(${ARGN} PROPERTIES COMPILE_OPTIONS "${flags}")
+endfunction()
+
+# The chain must repeat JUCE's filter arithmetic exactly; a fused multiply-add would round differently.
+function(qavo_use_exact_float_arithmetic)
+    if(NOT MSVC)
+        set_property(SOURCE ${ARGN} APPEND PROPERTY COMPILE_OPTIONS -ffp-contract=off)
+    endif()
+endfunction()
+
+# On Linux JUCE's FFT runs on FFTW, linked statically and kept out of the plug-in's exported symbols;
+# on macOS JUCE uses Apple's own engine.
+function(qavo_use_fftw target)
+    if(APPLE OR WIN32)
+        return()
+    endif()
+    find_library(QAVO_FFTW_LIBRARY NAMES libfftw3f.a fftw3f REQUIRED)
+    target_compile_definitions(${target} PUBLIC JUCE_DSP_USE_STATIC_FFTW=1)
+    target_link_libraries(${target} PUBLIC "${QAVO_FFTW_LIBRARY}")
+    target_link_options(${target} INTERFACE "LINKER:--exclude-libs,libfftw3f.a")
 endfunction()

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "AudioAnalyzer.h"
+#include "ChainSettingsExchange.h"
+#include "FilterChain.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
@@ -62,6 +64,9 @@ public:
     // A copy of the list last given to setBands or restored from the host's state.
     std::vector<EQBand> getBands() const;
 
+    // Rises whenever the kept list is replaced, by setBands or by a restored state.
+    juce::uint32 getBandsRevision() const noexcept;
+
     double getFilterSampleRate() const noexcept;
 
     // The set a band's slot filters with at the given rate; null when the slot stays bypassed.
@@ -71,8 +76,20 @@ public:
     std::atomic<bool> eqActive { false };
 
 private:
+    void installBands (const std::vector<EQBand>& bands, bool active);
+    void designKeptBands();
+    int getNumChainChannels() const;
+
+    // Guards the message-side band state; the audio thread never takes it.
+    juce::CriticalSection bandLock;
     std::vector<EQBand> keptBands;
-    double filterSampleRate = 44100.0;
+    ChainSettings designedSettings;
+    bool bandsInstalled = false;
+    std::atomic<juce::uint32> bandsRevision { 0 };
+    std::atomic<double> filterSampleRate { 44100.0 };
+
+    ChainSettingsExchange settingsExchange;
+    FilterChain filterChain;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QavoProcessor)
 };

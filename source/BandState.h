@@ -1,0 +1,20 @@
+#pragma once
+
+#include "QavoProcessor.h"
+
+#include <optional>
+#include <vector>
+
+// What the host keeps for us: the band list and whether the equaliser is engaged,
+// in a versioned little-endian layout that is read back bit for bit.
+struct BandState
+{
+    std::vector<QavoProcessor::EQBand> bands;
+    bool eqActive = false;
+
+    void writeTo (juce::MemoryBlock& destination) const;
+
+    // Empty data is a project saved before there was any state: no bands.
+    // Anything else that is not exactly one well-formed state gives nothing.
+    static std::optional<BandState> readFrom (const void* data, int sizeInBytes);
+};

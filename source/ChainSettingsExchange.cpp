@@ -1,0 +1,42 @@
+#include "ChainSettingsExchange.h"
+
+ChainSettingsExchange::ChainSettingsExchange()
+    : current (new ChainSettings())
+{
+}
+
+ChainSettingsExchange::~ChainSettingsExchange()
+{
+    deleteRetired();
+    delete pending.load();
+    delete current;
+}
+
+void ChainSettingsExchange::publish (const ChainSettings& settings)
+{
+    deleteRetired();
+
+    // A set that the audio thread never picked up was never used, so it can go now.
+    delete pending.exchange (new ChainSettings (settings), std::memory_order_acq_rel);
+}
+
+const ChainSettings& ChainSettingsExchange::acquire() noexcept
+{
+    // With no room to hand the old set back, keep it and pick up the new one next block.
+    if (pending.load (std::memory_order_relaxed) == nullptr || retiredFifo.getFreeSpace() == 0)
+        return *current;
+
+    if (auto* latest = pending.exchange (nullptr, std::memory_order_acq_rel))
+    {
+        retiredFifo.write (1).forEach ([this] (int index) { retired[static_cast<size_t> (index)] = current; });
+        current = latest;
+    }
+
+    return *current;
+}
+
+void ChainSettingsExchange::deleteRetired()
+{
+    const auto scope = retiredFifo.read (retiredFifo.getNumReady());
+    scope.forEach ([this] (int index) { delete retired[static_cast<size_t> (index)]; });
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "FilterSection.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include <vector>
+
+// The eight slots applied in place, slot 0 first, with the arithmetic of
+// juce::dsp::IIR::Filter<float> (one per slot and channel), but with the
+// channels side by side in SIMD lanes and all slots run per sample.
+class FilterChain
+{
+public:
+    FilterChain();
+
+    // Not on the audio thread: sizes the memories for this many channels, zeroed.
+    void prepare (int numChannels);
+
+    void reset() noexcept;
+
+    // Channels beyond the prepared count pass unfiltered.
+    void process (juce::AudioBuffer<float>& buffer, const ChainSettings& settings) noexcept;
+
+private:
+    using Lanes = juce::dsp::SIMDRegister<float>;
+    static constexpr int lanesPerGroup = static_cast<int> (Lanes::SIMDNumElements);
+    static constexpr int framesPerChunk = 64;
+
+    struct SectionMemory
+    {
+        Lanes v1 = Lanes::expand (0.0f), v2 = Lanes::expand (0.0f);
+        int order = 1;
+    };
+
+    struct ChannelGroup
+    {
+        std::array<SectionMemory, FilterSection::numSlots> sections;
+    };
+
+    struct SectionTerms
+    {
+        Lanes b0, b1, b2, a1, a2;
+        int order;
+        bool bypassed;
+    };
+
+    void processGroup (ChannelGroup&, float* const* channels, int numChannels, int numSamples,
+                       const std::array<SectionTerms, FilterSection::numSlots>&) noexcept;
+    static void runChunk (ChannelGroup&, float* interleaved, int numFrames,
+                          const std::array<SectionTerms, FilterSection::numSlots>&) noexcept;
+    static void matchOrders (ChannelGroup&, const ChainSettings&) noexcept;
+    static void settleMemories (ChannelGroup&, int numChannels) noexcept;
+
+    std::vector<ChannelGroup> groups;
+    int preparedChannels = 0;
+
+    JUCE_DECLARE_NON_COPYABLE (FilterChain)
+};

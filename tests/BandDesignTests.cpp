@@ -1,0 +1,291 @@
+#include "EngineTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <complex>
+
+using namespace engine_test;
+
+namespace
+{
+std::vector<float> termsOf (const Coefficients::Ptr& coefficients)
+{
+    if (coefficients == nullptr)
+        return {};
+
+    const auto* raw = coefficients->getRawCoefficients();
+    return { raw, raw + 2 * coefficients->getFilterOrder() + 1 };
+}
+
+juce::AudioBuffer<float> filterNoise (const std::vector<Band>& bands, double sampleRate = 48000.0)
+{
+    auto processor = makeProcessor();
+    processor->prepareToPlay (sampleRate, 2048);
+    processor->setBands (bands);
+
+    std::mt19937 random (99);
+    juce::AudioBuffer<float> buffer (2, 2048);
+    fillWithNoise (buffer, random);
+    process (*processor, buffer);
+    return buffer;
+}
+} // namespace
+
+TEST (BandDesign, DesignsLikeTheMakerOfItsType)
+{
+    struct Case
+    {
+        const char* name;
+        Band band;
+        Coefficients::Ptr expected;
+    };
+
+    const double rate = 48000.0;
+    const auto gain = juce::Decibels::decibelsToGain (4.5f);
+    const Case cases[] = {
+        { "peak", { 1200.0f, 4.5f, 0.8f, Band::Peak, true }, Coefficients::makePeakFilter (rate, 1200.0f, 0.8f, gain) },
+        { "low shelf", { 150.0f, 4.5f, 0.7f, Band::LowShelf, true }, Coefficients::makeLowShelf (rate, 150.0f, 0.7f, gain) },
+        { "high shelf", { 8000.0f, 4.5f, 0.7f, Band::HighShelf, true }, Coefficients::makeHighShelf (rate, 8000.0f, 0.7f, gain) },
+        { "high pass", { 80.0f, 4.5f, 0.7f, Band::HighPass, true }, Coefficients::makeHighPass (rate, 80.0f, 0.7f) },
+        { "low pass", { 12000.0f, 4.5f, 2.0f, Band::LowPass, true }, Coefficients::makeLowPass (rate, 12000.0f, 2.0f) },
+        { "type 7 as a peak", { 1200.0f, 4.5f, 0.8f, 7, true }, Coefficients::makePeakFilter (rate, 1200.0f, 0.8f, gain) },
+        { "type -1 as a peak", { 1200.0f, 4.5f, 0.8f, -1, true }, Coefficients::makePeakFilter (rate, 1200.0f, 0.8f, gain) },
+        { "peak at 1 Hz as at 2 Hz", { 1.0f, 3.0f, 1.0f, Band::Peak, true }, QavoProcessor::designBand (peak (2.0f, 3.0f), rate) },
+        { "editor's edges", { 20.0f, -18.0f, 10.0f, Band::Peak, true }, Coefficients::makePeakFilter (rate, 20.0f, 10.0f, juce::Decibels::decibelsToGain (-18.0f)) },
+        { "any frequency from half the rate up alike", { 1.0e9f, 0.0f, 0.7f, Band::LowPass, true }, QavoProcessor::designBand ({ 24000.0f, 0.0f, 0.7f, Band::LowPass, true }, rate) },
+        { "Q of zero as the smallest Q", { 1000.0f, 6.0f, 0.0f, Band::Peak, true }, QavoProcessor::designBand (peak (1000.0f, 6.0f, -5.0f), rate) },
+        { "cut beyond the floor as the floor", peak (1000.0f, -500.0f), QavoProcessor::designBand (peak (1000.0f, -120.0f), rate) },
+    };
+
+    for (const auto& testCase : cases)
+        EXPECT_EQ (termsOf (QavoProcessor::designBand (testCase.band, rate)), termsOf (testCase.expected)) << testCase.name;
+}
+
+// Where single precision cannot hold the maker's own poles inside the unit circle, the band moves.
+TEST (BandDesign, DesignsWithTheMakersInsideTheEditorsRanges)
+{
+    const auto makerSet = [] (const Band& band, double rate)
+    {
+        const auto gain = juce::Decibels::decibelsToGain (band.gainDb);
+
+        switch (band.type)
+        {
+            case Band::LowShelf:  return Coefficients::makeLowShelf (rate, band.frequencyHz, band.q, gain);
+            case Band::HighShelf: return Coefficients::makeHighShelf (rate, band.frequencyHz, band.q, gain);
+            case Band::HighPass:  return Coefficients::makeHighPass (rate, band.frequencyHz, band.q);
+            case Band::LowPass:   return Coefficients::makeLowPass (rate, band.frequencyHz, band.q);
+            default:              return Coefficients::makePeakFilter (rate, band.frequencyHz, band.q, gain);
+        }
+    };
+
+    const auto isStable = [] (const Coefficients::Ptr& c)
+    {
+        const auto* raw = c->getRawCoefficients();
+        return std::abs (raw[4]) < 1.0f && std::abs (raw[3]) < 1.0f + raw[4];
+    };
+
+    for (const auto rate : { 44100.0, 48000.0, 96000.0, 192000.0, 384000.0 })
+        for (int type = Band::Peak; type <= Band::LowPass; ++type)
+            for (const auto frequency : { 20.0f, 1000.0f, 20000.0f })
+                for (const auto q : { 0.1f, 1.0f, 10.0f })
+                    for (const auto gain : { -18.0f, 0.0f, 18.0f })
+                    {
+                        const Band band { frequency, gain, q, type, true };
+                        const auto expected = makerSet (band, rate);
+
+                        if (isStable (expected))
+                            EXPECT_EQ (termsOf (QavoProcessor::designBand (band, rate)), termsOf (expected))
+                                << rate << " " << type << " " << frequency << " " << q << " " << gain;
+                        else
+                            EXPECT_NE (QavoProcessor::designBand (band, rate), nullptr);
+                    }
+}
+
+TEST (BandDesign, KeepsNoDesignForABandThatCannotFilter)
+{
+    const auto nan = std::numeric_limits<float>::quiet_NaN();
+    const auto inf = std::numeric_limits<float>::infinity();
+    const Band cases[] = {
+        { 1000.0f, 6.0f, 1.0f, Band::Peak, false },
+        { nan, 6.0f, 1.0f, Band::Peak, true },
+        { 1000.0f, inf, 1.0f, Band::LowShelf, true },
+        { 1000.0f, 6.0f, -inf, Band::HighPass, true },
+    };
+
+    for (const auto& band : cases)
+        EXPECT_EQ (QavoProcessor::designBand (band, 48000.0), nullptr) << band.frequencyHz << " " << band.gainDb << " " << band.q;
+}
+
+TEST (BandDesign, SeparatesShapesThatTheGainOrFrequencyMustChange)
+{
+    EXPECT_EQ (termsOf (QavoProcessor::designBand ({ 100.0f, -30.0f, 1.0f, Band::HighPass, true }, 48000.0)),
+               termsOf (QavoProcessor::designBand ({ 100.0f, 12.0f, 1.0f, Band::HighPass, true }, 48000.0)));
+    EXPECT_NE (termsOf (QavoProcessor::designBand ({ 1.0f, 0.0f, 1.0f, Band::HighPass, true }, 48000.0)),
+               termsOf (QavoProcessor::designBand ({ 2.0f, 0.0f, 1.0f, Band::HighPass, true }, 48000.0)));
+
+    const auto flat = termsOf (QavoProcessor::designBand (peak (1000.0f, 0.0f), 48000.0));
+    ASSERT_EQ (flat.size(), 5u);
+    EXPECT_EQ (flat[0], 1.0f);
+    EXPECT_EQ (flat[1], flat[3]);
+    EXPECT_EQ (flat[2], flat[4]);
+}
+
+TEST (BandDesign, SetBandsUsesTheFirstEightEnabledEntriesInTheirSlots)
+{
+    std::vector<Band> ten;
+    for (int i = 0; i < 10; ++i)
+        ten.push_back (peak (100.0f * static_cast<float> (i + 1), i % 2 == 0 ? 5.0f : -5.0f));
+
+    EXPECT_TRUE (bitIdentical (filterNoise (ten), filterNoise ({ ten.begin(), ten.begin() + 8 })));
+
+    // A disabled entry takes its slot out of the cascade and nothing else.
+    auto withGap = ten;
+    withGap.resize (4);
+    withGap[2].enabled = false;
+    EXPECT_TRUE (bitIdentical (filterNoise (withGap), filterNoise ({ ten[0], ten[1], ten[3] })));
+}
+
+TEST (BandDesign, SetBandsEngagesForAnyNonEmptyList)
+{
+    auto processor = makeProcessor();
+
+    processor->setBands ({ { 1000.0f, 6.0f, 1.0f, Band::Peak, false } });
+    EXPECT_TRUE (processor->eqActive);
+
+    processor->setBands ({});
+    EXPECT_FALSE (processor->eqActive);
+}
+
+TEST (BandDesign, DesignsAt44100BeforeTheHostPrepares)
+{
+    auto processor = makeProcessor();
+    EXPECT_EQ (processor->getFilterSampleRate(), 44100.0);
+
+    const std::vector<Band> bands { peak (1000.0f, 6.0f) };
+    processor->setBands (bands);
+    ReferenceEqualiser reference (2);
+    reference.setBands (bands, 44100.0);
+
+    std::mt19937 random (2);
+    juce::AudioBuffer<float> buffer (2, 1024);
+    fillWithNoise (buffer, random);
+    auto expected = buffer;
+    process (*processor, buffer);
+    reference.process (expected);
+
+    EXPECT_TRUE (bitIdentical (buffer, expected));
+}
+
+TEST (BandDesign, KeepsTheListAndResumesAfterTheHostReleases)
+{
+    auto processor = makeProcessor();
+    const std::vector<Band> bands { peak (1000.0f, 6.0f), { 60.0f, 0.0f, 0.7f, Band::HighPass, false } };
+    processor->prepareToPlay (48000.0, 512);
+    processor->setBands (bands);
+    processor->releaseResources();
+    processor->prepareToPlay (48000.0, 512);
+
+    const auto kept = processor->getBands();
+    ASSERT_EQ (kept.size(), bands.size());
+    EXPECT_EQ (std::memcmp (kept.data(), bands.data(), sizeof (Band) * bands.size()), 0);
+    EXPECT_TRUE (processor->eqActive);
+    EXPECT_TRUE (bitIdentical (filterNoise (bands), [&]
+    {
+        std::mt19937 random (99);
+        juce::AudioBuffer<float> buffer (2, 2048);
+        fillWithNoise (buffer, random);
+        process (*processor, buffer);
+        return buffer;
+    }()));
+}
+
+// Beyond the editor's ranges every band must still give a stable, finite filter;
+// only a band with a non-finite field leaves its slot bypassed.
+TEST (BandDesign, EveryBandValueDesignsAStableFilter)
+{
+    const auto nan = std::numeric_limits<float>::quiet_NaN();
+    const auto inf = std::numeric_limits<float>::infinity();
+    const double rates[] = { 8000.0, 22050.0, 44100.0, 48000.0, 96000.0, 192000.0, 384000.0 };
+    const float frequencies[] = { 1.0f, 2.0f, 10.0f, 20.0f, 100.0f, 1000.0f, 3999.0f, 4000.0f, 11025.0f,
+                                  20000.0f, 22050.0f, 24000.0f, 30000.0f, nan, inf, -inf, 0.0f, -100.0f };
+    const float qs[] = { 0.0f, 1.0e-6f, 0.01f, 0.1f, 0.707f, 1.0f, 10.0f, 50.0f, 100.0f, nan, inf, -1.0f };
+    const float gains[] = { -200.0f, -120.0f, -100.0f, -99.0f, -60.0f, -18.0f, 0.0f, 18.0f, 40.0f, nan, -inf, inf };
+
+
+    for (const auto rate : rates)
+        for (int type = Band::Peak; type <= Band::LowPass; ++type)
+            for (const auto frequency : frequencies)
+                for (const auto q : qs)
+                    for (const auto gain : gains)
+                    {
+                        const Band band { frequency, gain, q, type, true };
+                        const auto coefficients = QavoProcessor::designBand (band, rate);
+
+                        if (coefficients == nullptr)
+                        {
+                            EXPECT_FALSE (std::isfinite (frequency) && std::isfinite (q) && std::isfinite (gain))
+                                << "a finite band left out: " << rate << " " << type << " " << frequency << " " << q << " " << gain;
+                            continue;
+                        }
+
+                        const auto* c = coefficients->getRawCoefficients();
+                        ASSERT_EQ (coefficients->getFilterOrder(), 2u);
+
+                        for (size_t i = 0; i < 5; ++i)
+                            ASSERT_TRUE (std::isfinite (c[i])) << rate << " " << type << " " << frequency << " " << q << " " << gain;
+
+                        // Poles of z^2 + a1 z + a2, computed in double from the stored terms.
+                        const std::complex<double> a1 (c[3]), a2 (c[4]);
+                        const auto root = std::sqrt (a1 * a1 - 4.0 * a2);
+                        ASSERT_LT (std::abs ((-a1 + root) / 2.0), 1.0) << rate << " " << type << " " << frequency << " " << q << " " << gain;
+                        ASSERT_LT (std::abs ((-a1 - root) / 2.0), 1.0) << rate << " " << type << " " << frequency << " " << q << " " << gain;
+                    }
+
+    // Inside the editor's ranges at 44.1 kHz and up, nothing is left out.
+    for (const auto rate : { 44100.0, 96000.0, 384000.0 })
+        for (int type = Band::Peak; type <= Band::LowPass; ++type)
+            for (const auto frequency : { 20.0f, 1000.0f, 20000.0f })
+                for (const auto q : { 0.1f, 10.0f })
+                    for (const auto gain : { -18.0f, 18.0f })
+                        EXPECT_NE (QavoProcessor::designBand ({ frequency, gain, q, type, true }, rate), nullptr)
+                            << rate << " " << type << " " << frequency << " " << q << " " << gain;
+}
+
+TEST (BandDesign, ExtremeBandsFilterASecondOfNoiseToFiniteOutput)
+{
+    const double rates[] = { 8000.0, 22050.0, 44100.0, 48000.0, 96000.0, 192000.0, 384000.0 };
+
+    for (const auto rate : rates)
+    {
+        for (int type = Band::Peak; type <= Band::LowPass; ++type)
+        {
+            std::vector<Band> extremes {
+                { 1.0f, 40.0f, 100.0f, type, true },
+                { 30000.0f, 40.0f, 100.0f, type, true },
+                { 1.0f, -200.0f, 0.0f, type, true },
+                { 30000.0f, -200.0f, 0.0f, type, true },
+                { 20.0f, 40.0f, 100.0f, type, true },
+                { static_cast<float> (rate / 2), 40.0f, 0.01f, type, true },
+                { 5.0f, -100.0f, 50.0f, type, true },
+                { 1000.0f, 40.0f, 100.0f, type, true },
+            };
+
+            auto processor = makeProcessor();
+            processor->prepareToPlay (rate, 4096);
+            processor->setBands (extremes);
+
+            std::mt19937 random (static_cast<unsigned> (type));
+            juce::AudioBuffer<float> buffer (2, 4096);
+
+            for (int done = 0; done < static_cast<int> (rate); done += buffer.getNumSamples())
+            {
+                fillWithNoise (buffer, random);
+                process (*processor, buffer);
+
+                for (int i = 0; i < buffer.getNumSamples(); ++i)
+                    ASSERT_TRUE (std::isfinite (buffer.getSample (0, i)) && std::abs (buffer.getSample (0, i)) < 1.0e12f)
+                        << rate << " type " << type;
+            }
+        }
+    }
+}
