@@ -1,0 +1,208 @@
+#include "HostCommandLine.h"
+
+#include "HostError.h"
+
+#include <algorithm>
+#include <functional>
+#include <map>
+
+namespace
+{
+double parseNumber (const juce::String& option, const juce::String& text, double minimum, double maximum)
+{
+    const auto trimmed = text.trim();
+    const auto isNumber = trimmed.isNotEmpty()
+                       && trimmed.containsOnly ("0123456789.-+eE")
+                       && trimmed.containsAnyOf ("0123456789");
+    const auto value = trimmed.getDoubleValue();
+
+    if (! isNumber || value < minimum || value > maximum)
+        throw UsageError (option + " needs a number from " + juce::String (minimum) + " to " + juce::String (maximum)
+                          + ", not '" + text + "'");
+
+    return value;
+}
+
+int parseWholeNumber (const juce::String& option, const juce::String& text, int minimum, int maximum)
+{
+    const auto value = parseNumber (option, text, minimum, maximum);
+
+    if (! juce::exactlyEqual (value, std::floor (value)))
+        throw UsageError (option + " needs a whole number, not '" + text + "'");
+
+    return static_cast<int> (value);
+}
+
+std::vector<int> parseBlockSizes (const juce::String& text)
+{
+    std::vector<int> sizes;
+
+    for (const auto& item : juce::StringArray::fromTokens (text, ",", {}))
+        sizes.push_back (parseWholeNumber ("--block", item, 0, 1 << 20));
+
+    if (std::none_of (sizes.begin(), sizes.end(), [] (int size) { return size > 0; }))
+        throw UsageError ("--block needs at least one size above 0 (0 sends an empty block between others, as in 0,512)");
+
+    return sizes;
+}
+
+SignalSpec::Kind parseSignalKind (const juce::String& text)
+{
+    static const std::map<juce::String, SignalSpec::Kind> kinds {
+        { "sine", SignalSpec::Kind::sine },
+        { "noise", SignalSpec::Kind::noise },
+        { "silence", SignalSpec::Kind::silence },
+    };
+
+    const auto found = kinds.find (text);
+
+    if (found == kinds.end())
+        throw UsageError ("--signal is sine, noise or silence, not '" + text + "'");
+
+    return found->second;
+}
+
+bool parseSwitch (const juce::String& option, const juce::String& text)
+{
+    if (text == "on")
+        return true;
+
+    if (text == "off")
+        return false;
+
+    throw UsageError (option + " is on or off, not '" + text + "'");
+}
+
+class Parser
+{
+public:
+    explicit Parser (const juce::StringArray& argumentsToParse) : arguments (argumentsToParse) {}
+
+    HostCommandLine run()
+    {
+        HostCommandLine commandLine;
+
+        if (arguments.contains ("--help") || arguments.contains ("-h"))
+        {
+            commandLine.helpRequested = true;
+            return commandLine;
+        }
+
+        if (arguments.isEmpty() || arguments[0].startsWith ("-"))
+            throw UsageError ("the first argument is the path of a .vst3 bundle (see --help)");
+
+        commandLine.bundle = juce::File::getCurrentWorkingDirectory().getChildFile (arguments[0]);
+
+        for (position = 1; position < arguments.size(); ++position)
+            handle (arguments[position], commandLine.steps);
+
+        if (commandLine.steps.empty())
+            throw UsageError ("nothing to do: give --list, --render, --screenshot or a state option (see --help)");
+
+        return commandLine;
+    }
+
+private:
+    juce::String nextValue (const juce::String& option)
+    {
+        if (position + 1 >= arguments.size())
+            throw UsageError (option + " needs a value");
+
+        return arguments[++position];
+    }
+
+    juce::File nextFile (const juce::String& option)
+    {
+        const auto path = nextValue (option);
+
+        if (path.isEmpty())
+            throw UsageError (option + " needs a file name");
+
+        return juce::File::getCurrentWorkingDirectory().getChildFile (path);
+    }
+
+    void addStep (std::vector<HostStep>& steps, HostStep::Kind kind, const juce::File& file = {}, bool bypassOn = false)
+    {
+        steps.push_back ({ kind, file, bypassOn, settings });
+    }
+
+    void handle (const juce::String& option, std::vector<HostStep>& steps)
+    {
+        using Kind = HostStep::Kind;
+        auto& signal = settings.signal;
+
+        if (option == "--list")                      addStep (steps, Kind::list);
+        else if (option == "--load-state")           addStep (steps, Kind::loadState, nextFile (option));
+        else if (option == "--save-state")           addStep (steps, Kind::saveState, nextFile (option));
+        else if (option == "--load-component-state") addStep (steps, Kind::loadComponentState, nextFile (option));
+        else if (option == "--save-component-state") addStep (steps, Kind::saveComponentState, nextFile (option));
+        else if (option == "--bypass")               addStep (steps, Kind::bypass, {}, parseSwitch (option, nextValue (option)));
+        else if (option == "--render")               addStep (steps, Kind::render, nextFile (option));
+        else if (option == "--screenshot")           addStep (steps, Kind::screenshot, nextFile (option));
+        else if (option == "--input")
+        {
+            signal.kind = SignalSpec::Kind::wavFile;
+            signal.wavFile = nextFile (option);
+        }
+        else if (option == "--signal")    signal.kind = parseSignalKind (nextValue (option));
+        else if (option == "--frequency") signal.frequencyHz = parseNumber (option, nextValue (option), 0.001, 1.0e6);
+        else if (option == "--level")     signal.levelDb = parseNumber (option, nextValue (option), -300.0, 20.0);
+        else if (option == "--seconds")   signal.seconds = parseNumber (option, nextValue (option), 0.0, 3600.0);
+        else if (option == "--channels")  signal.channels = parseWholeNumber (option, nextValue (option), 1, 8);
+        else if (option == "--rate")      settings.sampleRate = parseNumber (option, nextValue (option), 1000.0, 1.0e6);
+        else if (option == "--block")     settings.blockSizes = parseBlockSizes (nextValue (option));
+        else if (option == "--wait")      settings.editorSeconds = parseNumber (option, nextValue (option), 0.0, 600.0);
+        else throw UsageError ("unknown option '" + option + "' (see --help)");
+    }
+
+    const juce::StringArray& arguments;
+    int position = 1;
+    StepSettings settings;
+};
+} // namespace
+
+bool HostCommandLine::needsWindow() const
+{
+    return std::any_of (steps.begin(), steps.end(), [] (const HostStep& step) { return step.kind == HostStep::Kind::screenshot; });
+}
+
+HostCommandLine HostCommandLine::parse (const juce::StringArray& arguments)
+{
+    return Parser (arguments).run();
+}
+
+juce::String HostCommandLine::usage()
+{
+    return R"(usage: qavohost <bundle.vst3> [option...]
+
+Loads the VST3 bundle as a host does and runs the steps below in the order given,
+all on one instance. Settings apply to the steps that follow them.
+
+Steps:
+  --list                        print the factory classes, parameters, programs, buses,
+                                accepted layouts, latency and tail that a host sees
+  --render FILE.wav             process the source at the current rate and block sizes
+                                and write the result as a 32-bit float WAV
+  --screenshot FILE.png         open the editor in a window, play the source through the
+                                plug-in in real time while it is open (if one is set),
+                                write a PNG of the window and close it again
+  --bypass on|off               set the plug-in's bypass parameter
+  --save-state FILE             save the state a host stores in its project
+  --load-state FILE             restore a state written by --save-state
+  --save-component-state FILE   save the raw bytes of the component's state
+  --load-component-state FILE   hand raw bytes to the component as its state
+
+Settings:
+  --input FILE.wav              source: a WAV file (processed at its own rate unless --rate)
+  --signal sine|noise|silence   source: a generated signal
+  --frequency HZ                sine frequency (1000)
+  --level DBFS                  sine peak or noise peak level (-12)
+  --seconds S                   generated length (1)
+  --channels N                  generated channels (2); the buses take the source's count
+  --rate HZ                     sample rate (48000, or the WAV file's); a new rate
+                                prepares the plug-in again
+  --block N[,N...]              block sizes, used in turn (512); 0 sends an empty block
+  --wait S                      how long the editor stays open before the capture (1.5)
+
+With no DISPLAY set, --screenshot starts its own Xvfb server.)";
+}

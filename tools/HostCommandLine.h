@@ -1,0 +1,52 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <optional>
+#include <vector>
+
+// What to feed the plug-in: a WAV file or a generated signal.
+struct SignalSpec
+{
+    enum class Kind { none, wavFile, sine, noise, silence };
+
+    Kind kind = Kind::none;
+    juce::File wavFile;
+    double frequencyHz = 1000.0;
+    double levelDb = -12.0;
+    double seconds = 1.0;
+    int channels = 2;
+};
+
+// Settings in force when a step runs; later options change them for later steps only.
+struct StepSettings
+{
+    SignalSpec signal;
+    std::optional<double> sampleRate;
+    std::vector<int> blockSizes { 512 };
+    double editorSeconds = 1.5;
+};
+
+struct HostStep
+{
+    enum class Kind { list, loadState, saveState, loadComponentState, saveComponentState, bypass, render, screenshot };
+
+    Kind kind;
+    juce::File file;
+    bool bypassOn = false;
+    StepSettings settings;
+};
+
+// The parsed command line: a bundle and the steps to run on one instance of it, in order.
+struct HostCommandLine
+{
+    juce::File bundle;
+    std::vector<HostStep> steps;
+    bool helpRequested = false;
+
+    bool needsWindow() const;
+
+    // Throws UsageError.
+    static HostCommandLine parse (const juce::StringArray& arguments);
+    static juce::String usage();
+};

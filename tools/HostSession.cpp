@@ -1,0 +1,220 @@
+#include "HostSession.h"
+
+#include "EditorScreenshot.h"
+#include "HostError.h"
+#include "OutputFile.h"
+#include "PluginListing.h"
+#include "RealtimePlayer.h"
+
+#include <sys/utsname.h>
+
+#include <algorithm>
+#include <iostream>
+
+namespace
+{
+const juce::String hostStateTag ("VST3PluginState");
+const juce::String componentStateTag ("IComponent");
+
+juce::String moduleArchitecture()
+{
+    utsname machine {};
+    uname (&machine);
+    return juce::String (machine.machine) + "-linux";
+}
+
+juce::MemoryBlock readInputFile (const juce::File& file, const juce::String& what)
+{
+    const auto path = file.getFullPathName();
+
+    if (! file.existsAsFile())
+        throw HostError ((file.isDirectory() ? "the " + what + " is a folder: " : "no such " + what + ": ") + path);
+
+    juce::MemoryBlock contents;
+
+    if (! file.loadFileAsData (contents))
+        throw HostError ("cannot read the " + what + ": " + path);
+
+    return contents;
+}
+
+std::unique_ptr<juce::XmlElement> parseHostState (const juce::MemoryBlock& data)
+{
+    auto xml = juce::AudioProcessor::getXmlFromBinary (data.getData(), static_cast<int> (data.getSize()));
+    return xml != nullptr && xml->hasTagName (hostStateTag) ? std::move (xml) : nullptr;
+}
+
+void processInBlocks (juce::AudioProcessor& plugin, juce::AudioBuffer<float>& audio, const std::vector<int>& blockSizes)
+{
+    juce::MidiBuffer midi;
+    size_t next = 0;
+
+    for (int position = 0; position < audio.getNumSamples();)
+    {
+        const auto size = std::min (blockSizes[next++ % blockSizes.size()], audio.getNumSamples() - position);
+        juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), audio.getNumChannels(), position, size);
+        plugin.processBlock (block, midi);
+        midi.clear();
+        position += size;
+    }
+}
+} // namespace
+
+HostSession::HostSession (const juce::File& bundleToLoad)
+    : bundle (bundleToLoad)
+{
+    findModuleBinary (bundle);
+
+    juce::OwnedArray<juce::PluginDescription> descriptions;
+    format.findAllTypesForFile (descriptions, bundle.getFullPathName());
+
+    if (descriptions.isEmpty())
+        throw HostError ("no VST3 plug-in could be loaded from " + bundle.getFullPathName());
+
+    juce::String error;
+    instance = format.createInstanceFromDescription (*descriptions[0], SignalSource::defaultSampleRate, 512, error);
+
+    if (instance == nullptr)
+        throw HostError ("cannot create the plug-in from " + bundle.getFullPathName() + ": " + error);
+}
+
+HostSession::~HostSession() = default;
+
+juce::File HostSession::findModuleBinary (const juce::File& bundle)
+{
+    const auto path = bundle.getFullPathName();
+
+    if (! bundle.exists())
+        throw HostError ("no such file or folder: " + path);
+
+    if (! bundle.isDirectory() || ! bundle.hasFileExtension ("vst3"))
+        throw HostError ("not a VST3 bundle (a folder named *.vst3): " + path);
+
+    const auto relativePath = "Contents/" + moduleArchitecture() + "/" + bundle.getFileNameWithoutExtension() + ".so";
+    const auto binary = bundle.getChildFile (relativePath);
+
+    if (! binary.existsAsFile())
+        throw HostError ("not a VST3 bundle, it holds no " + relativePath + ": " + path);
+
+    return binary;
+}
+
+void HostSession::run (const HostStep& step)
+{
+    switch (step.kind)
+    {
+        case HostStep::Kind::list:               list(); break;
+        case HostStep::Kind::render:             render (step); break;
+        case HostStep::Kind::screenshot:         screenshot (step); break;
+        case HostStep::Kind::bypass:             setBypass (step.bypassOn); break;
+        case HostStep::Kind::saveState:          saveState (step.file); break;
+        case HostStep::Kind::loadState:          loadState (step.file); break;
+        case HostStep::Kind::saveComponentState: saveComponentState (step.file); break;
+        case HostStep::Kind::loadComponentState: loadComponentState (step.file); break;
+    }
+}
+
+void HostSession::list()
+{
+    PluginListing::write (std::cout, ModuleFactory::read (findModuleBinary (bundle)), *instance);
+}
+
+void HostSession::render (const HostStep& step)
+{
+    auto source = SignalSource::make (step.settings.signal, step.settings.sampleRate);
+    instance->setNonRealtime (true);
+    prepareFor (source, step.settings.blockSizes);
+    processInBlocks (*instance, source.samples, step.settings.blockSizes);
+    OutputFile::write (step.file, OutputFile::encodeFloatWav (source.samples, source.sampleRate));
+}
+
+void HostSession::screenshot (const HostStep& step)
+{
+    std::unique_ptr<RealtimePlayer> player;
+
+    if (step.settings.signal.kind != SignalSpec::Kind::none)
+    {
+        auto source = SignalSource::make (step.settings.signal, step.settings.sampleRate);
+        instance->setNonRealtime (false);
+        prepareFor (source, step.settings.blockSizes);
+        player = std::make_unique<RealtimePlayer> (*instance, std::move (source), step.settings.blockSizes);
+    }
+
+    const auto image = EditorScreenshot::take (*instance, step.settings.editorSeconds);
+    player.reset();
+    OutputFile::write (step.file, OutputFile::encodePng (image));
+}
+
+void HostSession::prepareFor (const SourceAudio& source, const std::vector<int>& blockSizes)
+{
+    const auto channels = juce::AudioChannelSet::canonicalChannelSet (source.samples.getNumChannels());
+    auto layout = instance->getBusesLayout();
+
+    for (auto* buses : { &layout.inputBuses, &layout.outputBuses })
+        if (! buses->isEmpty())
+            buses->getReference (0) = channels;
+
+    if (layout != instance->getBusesLayout())
+    {
+        instance->releaseResources();
+
+        if (! instance->setBusesLayout (layout))
+            throw HostError ("the plug-in refuses " + channels.getDescription() + " on its main buses");
+    }
+
+    instance->prepareToPlay (source.sampleRate, *std::max_element (blockSizes.begin(), blockSizes.end()));
+}
+
+void HostSession::setBypass (bool on)
+{
+    auto* bypass = instance->getBypassParameter();
+
+    if (bypass == nullptr)
+        throw HostError ("the plug-in has no bypass parameter");
+
+    bypass->setValueNotifyingHost (on ? 1.0f : 0.0f);
+}
+
+void HostSession::saveState (const juce::File& file)
+{
+    juce::MemoryBlock state;
+    instance->getStateInformation (state);
+    OutputFile::write (file, state);
+}
+
+void HostSession::loadState (const juce::File& file)
+{
+    const auto data = readInputFile (file, "state file");
+
+    if (parseHostState (data) == nullptr)
+        throw HostError ("not a state file written by --save-state: " + file.getFullPathName());
+
+    instance->setStateInformation (data.getData(), static_cast<int> (data.getSize()));
+}
+
+void HostSession::saveComponentState (const juce::File& file)
+{
+    juce::MemoryBlock state;
+    instance->getStateInformation (state);
+    const auto xml = parseHostState (state);
+    const auto* component = xml != nullptr ? xml->getChildByName (componentStateTag) : nullptr;
+
+    if (component == nullptr)
+        throw HostError ("the plug-in's component gave no state");
+
+    juce::MemoryBlock componentState;
+    componentState.fromBase64Encoding (component->getAllSubText());
+    OutputFile::write (file, componentState);
+}
+
+// The host's state format wraps the component's bytes, so they travel the same way a saved project does.
+void HostSession::loadComponentState (const juce::File& file)
+{
+    const auto componentState = readInputFile (file, "component state file");
+    juce::XmlElement xml (hostStateTag);
+    xml.createNewChildElement (componentStateTag)->addTextElement (componentState.toBase64Encoding());
+
+    juce::MemoryBlock state;
+    juce::AudioProcessor::copyXmlToBinary (xml, state);
+    instance->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "HostCommandLine.h"
+#include "SignalSource.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+
+// One plug-in instance loaded from a bundle as a DAW loads it, and the steps run on it.
+class HostSession
+{
+public:
+    // Throws HostError when the path is no loadable VST3 bundle.
+    explicit HostSession (const juce::File& bundle);
+    ~HostSession();
+
+    void run (const HostStep& step);
+
+    // The binary inside the bundle for this machine, as hosts look it up.
+    static juce::File findModuleBinary (const juce::File& bundle);
+
+private:
+    void list();
+    void render (const HostStep& step);
+    void screenshot (const HostStep& step);
+    void setBypass (bool on);
+    void saveState (const juce::File& file);
+    void loadState (const juce::File& file);
+    void saveComponentState (const juce::File& file);
+    void loadComponentState (const juce::File& file);
+
+    // Sets both buses to the source's channel count and prepares for the rate and largest block.
+    void prepareFor (const SourceAudio& source, const std::vector<int>& blockSizes);
+
+    juce::File bundle;
+    juce::VST3PluginFormat format;
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+
+    JUCE_DECLARE_NON_COPYABLE (HostSession)
+};

@@ -1,0 +1,88 @@
+#include "SignalSource.h"
+
+#include "HostError.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+namespace
+{
+SourceAudio readWavFile (const juce::File& file, std::optional<double> requestedRate)
+{
+    const auto path = file.getFullPathName();
+
+    if (! file.exists())
+        throw HostError ("no such input file: " + path);
+
+    if (file.isDirectory())
+        throw HostError ("the input is a folder, not a WAV file: " + path);
+
+    auto stream = file.createInputStream();
+
+    if (stream == nullptr)
+        throw HostError ("cannot read the input file: " + path);
+
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (stream.release(), true));
+
+    if (reader == nullptr || reader->numChannels == 0)
+        throw HostError ("not a WAV file: " + path);
+
+    if (reader->lengthInSamples > std::numeric_limits<int>::max())
+        throw HostError ("the input file is too long: " + path);
+
+    SourceAudio source;
+    source.sampleRate = requestedRate.value_or (reader->sampleRate);
+    source.samples.setSize (static_cast<int> (reader->numChannels), static_cast<int> (reader->lengthInSamples));
+
+    if (! reader->read (&source.samples, 0, source.samples.getNumSamples(), 0, true, true))
+        throw HostError ("cannot read the samples of " + path);
+
+    return source;
+}
+
+SourceAudio generate (const SignalSpec& spec, std::optional<double> requestedRate)
+{
+    SourceAudio source;
+    source.sampleRate = requestedRate.value_or (SignalSource::defaultSampleRate);
+
+    if (spec.kind == SignalSpec::Kind::sine && spec.frequencyHz >= source.sampleRate / 2.0)
+        throw HostError ("the sine's frequency must lie below half the sample rate");
+
+    const auto length = juce::roundToInt (spec.seconds * source.sampleRate);
+    const auto amplitude = juce::Decibels::decibelsToGain (spec.levelDb, -300.0);
+    const auto phaseStep = juce::MathConstants<double>::twoPi * spec.frequencyHz / source.sampleRate;
+    juce::Random random (1);
+
+    source.samples.setSize (spec.channels, length);
+    source.samples.clear();
+
+    for (int channel = 0; channel < spec.channels; ++channel)
+    {
+        auto* samples = source.samples.getWritePointer (channel);
+
+        for (int i = 0; i < length; ++i)
+        {
+            if (spec.kind == SignalSpec::Kind::sine)
+                samples[i] = static_cast<float> (amplitude * std::sin (phaseStep * i));
+            else if (spec.kind == SignalSpec::Kind::noise)
+                samples[i] = static_cast<float> (amplitude * (2.0 * random.nextDouble() - 1.0));
+        }
+    }
+
+    return source;
+}
+} // namespace
+
+SourceAudio SignalSource::make (const SignalSpec& spec, std::optional<double> requestedRate)
+{
+    switch (spec.kind)
+    {
+        case SignalSpec::Kind::none:    throw HostError ("no source: give --input FILE.wav or --signal sine|noise|silence before this step");
+        case SignalSpec::Kind::wavFile: return readWavFile (spec.wavFile, requestedRate);
+        case SignalSpec::Kind::sine:
+        case SignalSpec::Kind::noise:
+        case SignalSpec::Kind::silence: return generate (spec, requestedRate);
+    }
+
+    return {};
+}
