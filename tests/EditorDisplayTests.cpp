@@ -1,0 +1,263 @@
+#include "EditorTestSupport.h"
+#include "ReferenceDisplay.h"
+#include "Palette.h"
+
+namespace
+{
+bool isBackground (juce::Colour c) { return channelDistance (c, SK::bg) == 0; }
+
+// How far a pixel leans to the accent's blue, which nothing but accent drawing does.
+int blueness (juce::Colour c) { return c.getBlue() - c.getRed(); }
+
+// The curve's centre in one column near where it is expected, from the accent-tinted pixels it lights.
+float curveYNear (const juce::Image& image, float x, float expectedY)
+{
+    double weighted = 0.0, total = 0.0;
+    const auto column = static_cast<int> (x);
+
+    for (int y = static_cast<int> (expectedY) - 20; y <= static_cast<int> (expectedY) + 20; ++y)
+        if (const auto w = blueness (image.getPixelAt (column, y)); w > 2)
+        {
+            weighted += w * (y + 0.5);
+            total += w;
+        }
+
+    return total > 0.0 ? static_cast<float> (weighted / total) : -1.0f;
+}
+
+// What the filters of the first eight enabled bands do at one frequency.
+float designedDb (const std::vector<QavoProcessor::EQBand>& bands, float hz, double sampleRate)
+{
+    auto db = 0.0;
+
+    for (size_t i = 0; i < bands.size() && i < 8; ++i)
+        if (const auto design = QavoProcessor::designBand (bands[i], sampleRate))
+            db += juce::Decibels::gainToDecibels (design->getMagnitudeForFrequency (hz, sampleRate));
+
+    return static_cast<float> (db);
+}
+
+juce::Image paintOnly (QavoEditor& editor)
+{
+    juce::Image image (juce::Image::RGB, editor.getWidth(), editor.getHeight(), true, juce::SoftwareImageType());
+    juce::Graphics g (image);
+    editor.paint (g);
+    return image;
+}
+} // namespace
+
+struct EditorDisplay : OpenEditorFixture
+{
+    void openWith (const std::vector<QavoProcessor::EQBand>& bands)
+    {
+        closeEditor();
+        processor.setBands (bands);
+        openEditor();
+    }
+
+    void playSine (double frequencyHz, float amplitude, int numSamples)
+    {
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+
+        for (int start = 0; start < numSamples; start += blockSize)
+        {
+            for (int i = 0; i < blockSize; ++i)
+                for (int ch = 0; ch < 2; ++ch)
+                    buffer.setSample (ch, i, amplitude * static_cast<float> (std::sin (juce::MathConstants<double>::twoPi * frequencyHz * (start + i) / sampleRate)));
+
+            processor.processBlock (buffer, midi);
+        }
+    }
+};
+
+TEST_F (EditorDisplay, WithoutSignalShowsOnlyBackgroundHeaderAndMessage)
+{
+    tick();
+    const auto image = snapshot();
+    const auto plotBottom = 478;
+
+    EXPECT_TRUE (isColour (image.getPixelAt (20, 300), SK::bg, 0));
+    EXPECT_TRUE (isColour (image.getPixelAt (400, 10), SK::surface, 0));
+    EXPECT_TRUE (isColour (image.getPixelAt (400, 470), SK::bg, 0));
+
+    int labelPixels = 0, messagePixels = 0;
+
+    for (int x = 30; x < 780; ++x)
+        for (int y = plotBottom + 2; y < plotBottom + 16; ++y)
+            labelPixels += isBackground (image.getPixelAt (x, y)) ? 0 : 1;
+
+    for (int x = 250; x < 580; ++x)
+        for (int y = 240; y < 262; ++y)
+            messagePixels += isBackground (image.getPixelAt (x, y)) ? 0 : 1;
+
+    EXPECT_EQ (labelPixels, 0);
+    EXPECT_GT (messagePixels, 100);
+}
+
+TEST_F (EditorDisplay, WithSignalShowsSpectrumAndLabelsInsteadOfTheMessage)
+{
+    setSpectrum ([] (int) { return 10.24f; }); // -40 dBFS in every bin
+    tick (50);
+    const auto image = snapshot();
+
+    EXPECT_GT (blueness (image.getPixelAt (400, 470)), 0);
+    EXPECT_TRUE (isColour (image.getPixelAt (20, 300), SK::bg, 0));
+
+    int labelPixels = 0;
+
+    for (int x = 30; x < 800; ++x)
+        labelPixels += isBackground (image.getPixelAt (x, 486)) ? 0 : 1;
+
+    EXPECT_GT (labelPixels, 20);
+
+    setSpectrum ([] (int) { return 0.0f; });
+    tick();
+    EXPECT_TRUE (isColour (snapshot().getPixelAt (400, 470), SK::bg, 0));
+}
+
+TEST_F (EditorDisplay, TonePeaksAtItsFrequencyAndAtItsLevelRelativeToFullScale)
+{
+    const auto binFrequency = 86.0 * sampleRate / 2048.0; // an even bin, so it is displayed
+    playSine (binFrequency, 0.1f, 8 * 2048);              // -20 dBFS
+    tick (150);
+    const auto image = snapshot();
+
+    auto topX = -1, topY = 1000;
+
+    for (int y = 24; y < 478 && topX < 0; ++y)
+        for (int x = 44; x <= 788; ++x)
+            if (blueness (image.getPixelAt (x, y)) > 20)
+            {
+                topX = x;
+                topY = y;
+                break;
+            }
+
+    EXPECT_NEAR (topX, editor->frequencyToX (static_cast<float> (binFrequency)), 3.0f);
+    EXPECT_NEAR (static_cast<float> (topY), 478.0f - 0.8f * 454.0f, 4.0f);
+}
+
+TEST_F (EditorDisplay, NodeCentreIsInTheAccent)
+{
+    openWith ({ peakBand (1000.0f, 12.0f) });
+    const auto image = snapshot();
+
+    EXPECT_TRUE (isColour (image.getPixelAt (465, 99), juce::Colour (0xFF80D8FF), 0));
+}
+
+TEST_F (EditorDisplay, CurveFollowsTheDesignedFilterForEachQ)
+{
+    for (auto q : { 1.0f, 4.0f })
+    {
+        SCOPED_TRACE (q);
+        const auto band = peakBand (1000.0f, 12.0f, q);
+        openWith ({ band });
+        const auto image = snapshot();
+        for (auto hz : { 400.0f, 1600.0f, 2500.0f })
+        {
+            // Whole-pixel columns: the expected height is taken at the column's own frequency.
+            const auto x = std::floor (editor->frequencyToX (hz)) + 0.5f;
+            const auto expectedY = editor->gainToY (designedDb ({ band }, editor->xToFrequency (x), sampleRate));
+            EXPECT_NEAR (curveYNear (image, x, expectedY), expectedY, 1.0f) << hz;
+        }
+    }
+}
+
+TEST_F (EditorDisplay, BandsPastTheEighthAreDimmedAndLeaveTheCurveAlone)
+{
+    std::vector<QavoProcessor::EQBand> bands;
+
+    for (int i = 0; i < 9; ++i)
+        bands.push_back (peakBand (30.0f * std::pow (2.0f, static_cast<float> (i)), 12.0f, 4.0f));
+
+    openWith (bands);
+    auto image = snapshot();
+
+    const auto centre = [this] (const QavoProcessor::EQBand& b) { return nodeOf (b).toInt(); };
+    const auto dimmed = SK::bg.overlaidWith (SK::textDim.withAlpha (static_cast<juce::uint8> (0x4C)))
+                            .overlaidWith (SK::textDim.withAlpha (static_cast<juce::uint8> (0x14)))
+                            .overlaidWith (SK::textDim);
+
+    EXPECT_TRUE (isColour (image.getPixelAt (centre (bands[7]).x, centre (bands[7]).y), SK::accent, 0));
+    EXPECT_TRUE (isColour (image.getPixelAt (centre (bands[8]).x, centre (bands[8]).y), dimmed, 1));
+
+    // Not heard, so it does not shape the curve beside its node.
+    const auto besideNinth = std::floor (editor->frequencyToX (bands[8].frequencyHz)) + 20.5f;
+    const auto expectedY = editor->gainToY (designedDb (bands, editor->xToFrequency (besideNinth), sampleRate));
+    EXPECT_NEAR (curveYNear (image, besideNinth, expectedY), expectedY, 1.0f);
+
+    // Removing the first band brings the ninth into the filters.
+    doubleClick (nodeOf (bands[0]).x, nodeOf (bands[0]).y);
+    bands.erase (bands.begin());
+    image = snapshot();
+    EXPECT_TRUE (isColour (image.getPixelAt (centre (bands[7]).x, centre (bands[7]).y), SK::accent, 0));
+    const auto raisedY = editor->gainToY (designedDb (bands, editor->xToFrequency (besideNinth), sampleRate));
+    ASSERT_LT (raisedY, expectedY - 20.0f);
+    EXPECT_NEAR (curveYNear (image, besideNinth, raisedY), raisedY, 1.0f);
+}
+
+struct Scene
+{
+    const char* name;
+    int width, height;
+    bool withSignal;
+    std::vector<QavoProcessor::EQBand> bands;
+};
+
+// The editor draws from caches; it must look like the plain drawing of every step.
+TEST_F (EditorDisplay, PictureMatchesThePlainDrawing)
+{
+    std::vector<QavoProcessor::EQBand> crowded;
+
+    for (int i = 0; i < 10; ++i)
+        crowded.push_back (peakBand (25.0f * std::pow (2.1f, static_cast<float> (i)), -15.0f + 3.5f * static_cast<float> (i), 0.3f + 0.8f * static_cast<float> (i)));
+
+    crowded[3].enabled = false;
+    crowded[4].type = QavoProcessor::EQBand::LowShelf;
+    crowded[5].type = QavoProcessor::EQBand::HighPass;
+
+    const Scene scenes[] = {
+        { "silent, no bands", 800, 500, false, {} },
+        { "silent, bands", 800, 500, false, crowded },
+        { "signal, no bands", 800, 500, true, {} },
+        { "signal, bands", 800, 500, true, crowded },
+        { "signal, smallest", 500, 300, true, crowded },
+        { "signal, largest", 1400, 900, true, crowded },
+        { "nodes off the plot", 800, 500, true, { peakBand (10.0f, 24.0f), peakBand (25000.0f, -30.0f), peakBand (1000.0f, 0.0f) } },
+    };
+
+    for (const auto& scene : scenes)
+    {
+        SCOPED_TRACE (scene.name);
+        openWith (scene.bands);
+        editor->setSize (scene.width, scene.height);
+        setSpectrum ([&scene] (int k) { return scene.withSignal ? 2000.0f / static_cast<float> (1 + k) * (1.0f + 0.5f * std::sin (static_cast<float> (k))) : 0.0f; });
+
+        ReferenceDisplay reference;
+        reference.width = scene.width;
+        reference.height = scene.height;
+        reference.sampleRate = sampleRate;
+        reference.bands = scene.bands;
+
+        for (int i = 0; i < 40; ++i)
+        {
+            // Changing spectra leave peaks above the trace.
+            if (i == 30)
+                setSpectrum ([&scene] (int k) { return scene.withSignal ? 30.0f / static_cast<float> (1 + k % 7) : 0.0f; });
+
+            tick();
+            reference.tick (processor.analyzer);
+        }
+
+        const auto actual = paintOnly (*editor);
+        const auto expected = reference.render();
+        int worst = 0;
+
+        for (int y = 0; y < scene.height; ++y)
+            for (int x = 0; x < scene.width; ++x)
+                worst = juce::jmax (worst, channelDistance (actual.getPixelAt (x, y), expected.getPixelAt (x, y)));
+
+        EXPECT_LE (worst, 1);
+    }
+}

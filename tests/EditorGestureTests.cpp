@@ -1,0 +1,223 @@
+#include "EditorTestSupport.h"
+
+using BandGestures = OpenEditorFixture;
+
+namespace
+{
+constexpr float plotCentreX = 416.0f;
+constexpr float plotCentreY = 251.0f;
+const float middleFrequency = 20.0f * std::sqrt (1000.0f);
+} // namespace
+
+TEST_F (BandGestures, ShapingABandIsHeardAndRemovingItRestoresTheSound)
+{
+    const auto unchanged = gainForSineDb (middleFrequency);
+    EXPECT_NEAR (unchanged, 0.0, 1.0e-6);
+
+    click (plotCentreX, plotCentreY);
+    ASSERT_EQ (processor.getBands().size(), 1u);
+    const auto added = processor.getBands()[0];
+    EXPECT_EQ (added.type, QavoProcessor::EQBand::Peak);
+    EXPECT_TRUE (added.enabled);
+    EXPECT_FLOAT_EQ (added.frequencyHz, middleFrequency);
+    EXPECT_FLOAT_EQ (added.gainDb, 0.0f);
+    EXPECT_FLOAT_EQ (added.q, 1.0f);
+
+    // The +6 dB grid line lies a third of the way down the plot.
+    const auto plusSixY = std::round (24.0f + 454.0f / 3.0f);
+    drag (plotCentreX, plotCentreY, plotCentreX, plusSixY);
+    ASSERT_EQ (processor.getBands().size(), 1u);
+    const auto raised = processor.getBands()[0];
+    EXPECT_NEAR (raised.gainDb, 6.0f, 0.05f);
+    EXPECT_FLOAT_EQ (raised.frequencyHz, middleFrequency);
+    EXPECT_NEAR (gainForSineDb (middleFrequency), raised.gainDb, 0.05);
+
+    const auto octaveAbove = gainForSineDb (2.0 * middleFrequency);
+    wheel (plotCentreX, plusSixY, 2.0f);
+    EXPECT_FLOAT_EQ (processor.getBands()[0].q, 2.0f);
+    EXPECT_LT (gainForSineDb (2.0 * middleFrequency), octaveAbove - 1.0);
+    EXPECT_NEAR (gainForSineDb (middleFrequency), raised.gainDb, 0.05);
+
+    doubleClick (plotCentreX, plusSixY);
+    EXPECT_TRUE (processor.getBands().empty());
+    EXPECT_NEAR (gainForSineDb (middleFrequency), unchanged, 1.0e-6);
+}
+
+struct PressCase
+{
+    const char* name;
+    float x, y;
+    float expectedHz, expectedDb;
+};
+
+TEST_F (BandGestures, PressOnEmptySpaceAddsAPeakBandAtThePointer)
+{
+    const PressCase cases[] = {
+        { "plot centre", 416.0f, 251.0f, 20.0f * std::sqrt (1000.0f), 0.0f },
+        { "left of the plot", 10.0f, 251.0f, 20.0f, 0.0f },
+        { "right of the plot", 795.0f, 251.0f, 20000.0f, 0.0f },
+        { "above the plot, gain not limited", 400.0f, 0.0f, 20.0f * std::pow (1000.0f, 356.0f / 744.0f), 18.0f + 36.0f * 24.0f / 454.0f },
+        { "below the plot, gain not limited", 400.0f, 499.0f, 20.0f * std::pow (1000.0f, 356.0f / 744.0f), -18.0f - 36.0f * 21.0f / 454.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        processor.setBands ({});
+        closeEditor();
+        openEditor();
+
+        click (c.x, c.y);
+        ASSERT_EQ (processor.getBands().size(), 1u);
+        EXPECT_NEAR (processor.getBands()[0].frequencyHz, c.expectedHz, c.expectedHz * 1.0e-5f);
+        EXPECT_NEAR (processor.getBands()[0].gainDb, c.expectedDb, 1.0e-4f);
+    }
+}
+
+TEST_F (BandGestures, PickUpNeedsThePointerWithinTwelvePixelsOfTheNode)
+{
+    for (auto [x, y, picksUp] : { std::tuple (454.0f, 262.0f, true), std::tuple (453.0f, 251.0f, false), std::tuple (470.0f, 239.0f, false) })
+    {
+        processor.setBands ({ peakBand (1000.0f, 0.0f) });
+        closeEditor();
+        openEditor();
+
+        press (x, y);
+        editor->mouseDrag (mouseAt (300.0f, 200.0f));
+        editor->mouseUp (mouseAt (300.0f, 200.0f));
+
+        const auto bands = processor.getBands();
+        EXPECT_EQ (bands.size(), picksUp ? 1u : 2u) << x << "," << y;
+        EXPECT_EQ (bands[0].frequencyHz != 1000.0f, picksUp) << x << "," << y;
+    }
+}
+
+TEST_F (BandGestures, DragHoldsTheBandInsideThePlotAndKeepsItsPlaceInTheList)
+{
+    processor.setBands ({ peakBand (100.0f, 0.0f, 3.0f), peakBand (1000.0f, 0.0f, 2.0f), peakBand (5000.0f, 0.0f) });
+    closeEditor();
+    openEditor();
+
+    const auto node = nodeOf (processor.getBands()[1]);
+    press (node.x, node.y);
+
+    // Over the first band's node, then beyond each corner of the plot.
+    const auto firstNode = nodeOf (processor.getBands()[0]);
+    editor->mouseDrag (mouseAt (firstNode.x, firstNode.y));
+    EXPECT_NEAR (processor.getBands()[1].frequencyHz, 100.0f, 1.0f);
+
+    for (auto [x, y, hz, db] : { std::tuple (-50.0f, -50.0f, 20.0f, 18.0f), std::tuple (900.0f, 600.0f, 20000.0f, -18.0f) })
+    {
+        editor->mouseDrag (mouseAt (x, y));
+        const auto bands = processor.getBands();
+        ASSERT_EQ (bands.size(), 3u);
+        EXPECT_NEAR (bands[1].frequencyHz, hz, hz * 1.0e-5f);
+        EXPECT_FLOAT_EQ (bands[1].gainDb, db);
+        EXPECT_FLOAT_EQ (bands[1].q, 2.0f);
+        EXPECT_FLOAT_EQ (bands[0].frequencyHz, 100.0f);
+        EXPECT_FLOAT_EQ (bands[2].frequencyHz, 5000.0f);
+    }
+
+    // The release ends the pick-up: a later drag moves nothing.
+    editor->mouseUp (mouseAt (900.0f, 600.0f));
+    const auto before = processor.getBands();
+    editor->mouseDrag (mouseAt (300.0f, 300.0f));
+    EXPECT_EQ (processor.getBands()[1].frequencyHz, before[1].frequencyHz);
+}
+
+TEST_F (BandGestures, AddedBandIsNotPickedUpByItsOwnPress)
+{
+    press (300.0f, 200.0f);
+    editor->mouseDrag (mouseAt (500.0f, 300.0f));
+    editor->mouseUp (mouseAt (500.0f, 300.0f));
+
+    ASSERT_EQ (processor.getBands().size(), 1u);
+    EXPECT_FLOAT_EQ (processor.getBands()[0].frequencyHz, editor->xToFrequency (300.0f));
+}
+
+TEST_F (BandGestures, DoubleClickRemovesTheEarliestBandWithinSixteenPixels)
+{
+    // On empty space: the first press adds a band, the second removes it again.
+    doubleClick (300.0f, 200.0f);
+    EXPECT_TRUE (processor.getBands().empty());
+
+    // Within 16 but not 12 of a node: the node is replaced by a new band at the pointer.
+    processor.setBands ({ peakBand (1000.0f, 6.0f, 3.0f), peakBand (5000.0f, -6.0f) });
+    closeEditor();
+    openEditor();
+    const auto node = nodeOf (processor.getBands()[0]);
+    doubleClick (node.x + 14.0f, node.y);
+
+    auto bands = processor.getBands();
+    ASSERT_EQ (bands.size(), 2u);
+    EXPECT_FLOAT_EQ (bands[0].frequencyHz, 5000.0f);
+    EXPECT_FLOAT_EQ (bands[1].frequencyHz, editor->xToFrequency (std::round (node.x + 14.0f)));
+    EXPECT_FLOAT_EQ (bands[1].q, 1.0f);
+
+    // Overlapping nodes: the earliest in the list goes.
+    processor.setBands ({ peakBand (1000.0f, 0.0f), peakBand (1050.0f, 0.0f) });
+    closeEditor();
+    openEditor();
+    click (editor->frequencyToX (1050.0f), plotCentreY, 2);
+    bands = processor.getBands();
+    ASSERT_EQ (bands.size(), 1u);
+    EXPECT_FLOAT_EQ (bands[0].frequencyHz, 1050.0f);
+
+    // Away from every node nothing happens.
+    click (700.0f, 400.0f, 2);
+    EXPECT_EQ (processor.getBands().size(), 1u);
+}
+
+TEST_F (BandGestures, ButtonsModifiersAndTripleClicksActLikeAPlainPress)
+{
+    const juce::ModifierKeys variants[] = { juce::ModifierKeys::rightButtonModifier,
+                                            juce::ModifierKeys::middleButtonModifier | juce::ModifierKeys::shiftModifier,
+                                            juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::commandModifier | juce::ModifierKeys::altModifier };
+
+    for (const auto& modifiers : variants)
+    {
+        processor.setBands ({});
+        closeEditor();
+        openEditor();
+
+        press (300.0f, 200.0f, 1, modifiers);
+        press (300.0f, 200.0f, 3, modifiers);
+        editor->mouseDrag (mouseAt (310.0f, 210.0f));
+        press (310.0f, 210.0f, 2, modifiers);
+        EXPECT_TRUE (processor.getBands().empty()) << modifiers.getRawFlags();
+    }
+}
+
+TEST_F (BandGestures, WheelChangesQWithinItsLimitsOnlyOverANode)
+{
+    processor.setBands ({ peakBand (1000.0f, 0.0f, 9.8f) });
+    closeEditor();
+    openEditor();
+    const auto node = nodeOf (processor.getBands()[0]);
+
+    struct Step { float dx, deltaY, expectedQ; };
+    const Step steps[] = { { 15.0f, 1.0f, 10.0f }, { 0.0f, 1.0f, 10.0f }, { 0.0f, -0.2f, 9.9f }, { 17.0f, -5.0f, 9.9f }, { 0.0f, -30.0f, 0.1f }, { 0.0f, -1.0f, 0.1f } };
+
+    for (const auto& step : steps)
+    {
+        wheel (node.x + step.dx, node.y, step.deltaY);
+        EXPECT_FLOAT_EQ (processor.getBands()[0].q, step.expectedQ) << step.dx << " " << step.deltaY;
+    }
+}
+
+TEST_F (BandGestures, PickUpAndReleaseDoNotCommit)
+{
+    click (300.0f, 200.0f);
+    bypassButton().onClick();
+    ASSERT_FALSE (processor.eqActive.load());
+
+    click (300.0f, 200.0f);
+    editor->mouseDrag (mouseAt (300.0f, 200.0f)); // released already: nothing to drag
+    wheel (700.0f, 450.0f, 1.0f);
+    click (700.0f, 450.0f, 2);
+    EXPECT_FALSE (processor.eqActive.load());
+
+    press (300.0f, 200.0f);
+    editor->mouseDrag (mouseAt (300.0f, 200.0f));
+    EXPECT_TRUE (processor.eqActive.load());
+}

@@ -1,0 +1,158 @@
+#pragma once
+
+#include "QavoEditor.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <stdexcept>
+#include <memory>
+
+// A processor running at 48 kHz with its editor open at 800 x 500, as a host would hold them.
+struct OpenEditorFixture : testing::Test
+{
+    static constexpr double sampleRate = 48000.0;
+    static constexpr int blockSize = 512;
+
+    OpenEditorFixture()
+    {
+        processor.prepareToPlay (sampleRate, blockSize);
+        openEditor();
+    }
+
+    void openEditor() { editor = std::make_unique<QavoEditor> (processor); }
+    void closeEditor() { editor.reset(); }
+
+    juce::MouseEvent mouseAt (float x, float y, int clicks = 1, juce::ModifierKeys modifiers = {}) const
+    {
+        const auto now = juce::Time::getCurrentTime();
+        return { juce::Desktop::getInstance().getMainMouseSource(), { x, y }, modifiers,
+                 juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                 juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+                 juce::MouseInputSource::defaultTiltY, editor.get(), editor.get(), now, { x, y }, now, clicks, false };
+    }
+
+    void press (float x, float y, int clicks = 1, juce::ModifierKeys modifiers = {})
+    {
+        editor->mouseDown (mouseAt (x, y, clicks, modifiers));
+    }
+
+    void click (float x, float y, int clicks = 1)
+    {
+        press (x, y, clicks);
+        editor->mouseUp (mouseAt (x, y, clicks));
+    }
+
+    void drag (float fromX, float fromY, float toX, float toY)
+    {
+        press (fromX, fromY);
+        editor->mouseDrag (mouseAt (toX, toY));
+        editor->mouseUp (mouseAt (toX, toY));
+    }
+
+    void doubleClick (float x, float y)
+    {
+        click (x, y, 1);
+        click (x, y, 2);
+    }
+
+    void wheel (float x, float y, float deltaY)
+    {
+        juce::MouseWheelDetails details {};
+        details.deltaY = deltaY;
+        editor->mouseWheelMove (mouseAt (x, y), details);
+    }
+
+    // Children in the order the editor adds them: title, BYPASS, CLEAR.
+    juce::TextButton& button (int index) const
+    {
+        int found = 0;
+
+        for (auto* child : editor->getChildren())
+            if (auto* b = dynamic_cast<juce::TextButton*> (child))
+                if (found++ == index)
+                    return *b;
+
+        throw std::logic_error ("no such button");
+    }
+
+    juce::TextButton& bypassButton() const { return button (0); }
+    juce::TextButton& clearButton() const { return button (1); }
+
+    juce::Point<float> nodeOf (const QavoProcessor::EQBand& band) const
+    {
+        return { editor->frequencyToX (band.frequencyHz), editor->gainToY (band.gainDb) };
+    }
+
+    void setSpectrum (const std::function<float (int)>& magnitudeOfBin)
+    {
+        for (int k = 0; k < AudioAnalyzer::spectrumSize; ++k)
+            processor.analyzer.spectrum[static_cast<size_t> (k)].store (magnitudeOfBin (k));
+    }
+
+    void tick (int times = 1)
+    {
+        for (int i = 0; i < times; ++i)
+            editor->timerCallback();
+    }
+
+    juce::Image snapshot() const
+    {
+        juce::Image image (juce::Image::RGB, editor->getWidth(), editor->getHeight(), true, juce::SoftwareImageType());
+        juce::Graphics g (image);
+        editor->paintEntireComponent (g, true);
+        return image;
+    }
+
+    // Output over input level, in dB, of a steady sine once the filters have settled.
+    double gainForSineDb (double frequencyHz)
+    {
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+        double inputPower = 0.0, outputPower = 0.0;
+        const int numBlocks = static_cast<int> (sampleRate) / blockSize;
+
+        for (int block = 0; block < numBlocks; ++block)
+        {
+            for (int i = 0; i < blockSize; ++i)
+            {
+                const auto n = block * blockSize + i;
+                const auto sample = static_cast<float> (0.25 * std::sin (juce::MathConstants<double>::twoPi * frequencyHz * n / sampleRate));
+                buffer.setSample (0, i, sample);
+                buffer.setSample (1, i, sample);
+                inputPower += block >= numBlocks / 2 ? static_cast<double> (sample * sample) : 0.0;
+            }
+
+            processor.processBlock (buffer, midi);
+
+            if (block >= numBlocks / 2)
+                for (int i = 0; i < blockSize; ++i)
+                    outputPower += static_cast<double> (buffer.getSample (0, i) * buffer.getSample (0, i));
+        }
+
+        return 10.0 * std::log10 (outputPower / inputPower);
+    }
+
+    QavoProcessor processor;
+    std::unique_ptr<QavoEditor> editor;
+};
+
+inline QavoProcessor::EQBand peakBand (float frequencyHz, float gainDb, float q = 1.0f)
+{
+    return { frequencyHz, gainDb, q, QavoProcessor::EQBand::Peak, true };
+}
+
+// Largest difference of one colour channel, alpha ignored.
+inline int channelDistance (juce::Colour a, juce::Colour b)
+{
+    return juce::jmax (std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()), std::abs (a.getBlue() - b.getBlue()));
+}
+
+inline testing::AssertionResult isColour (juce::Colour actual, juce::Colour expected, int tolerance = 1)
+{
+    if (channelDistance (actual, expected) <= tolerance)
+        return testing::AssertionSuccess();
+
+    return testing::AssertionFailure() << actual.toDisplayString (true) << " where " << expected.toDisplayString (true) << " was expected";
+}
