@@ -15,25 +15,27 @@ void AudioAnalyzer::reset()
     fifoIndex = 0;
 }
 
+// A full FIFO is analysed when the next sample arrives, which then starts the next frame.
 void AudioAnalyzer::analyzeBlock (const juce::AudioBuffer<float>& buffer)
 {
-    if (buffer.getNumChannels() == 0 || buffer.getNumSamples() == 0)
+    if (buffer.getNumChannels() == 0)
         return;
 
     const auto* samples = buffer.getReadPointer (0);
-    for (int i = 0; i < buffer.getNumSamples(); ++i)
-        pushSample (samples[i]);
-}
 
-void AudioAnalyzer::pushSample (float sample)
-{
-    if (fifoIndex == fftSize)
+    for (int done = 0; done < buffer.getNumSamples();)
     {
-        computeSpectrum();
-        fifoIndex = 0;
-    }
+        if (fifoIndex == fftSize)
+        {
+            computeSpectrum();
+            fifoIndex = 0;
+        }
 
-    fifo[static_cast<size_t> (fifoIndex++)] = sample;
+        const auto count = juce::jmin (buffer.getNumSamples() - done, fftSize - fifoIndex);
+        std::copy (samples + done, samples + done + count, fifo.begin() + fifoIndex);
+        fifoIndex += count;
+        done += count;
+    }
 }
 
 void AudioAnalyzer::computeSpectrum()

@@ -22,7 +22,6 @@ public:
     std::array<std::atomic<float>, spectrumSize> spectrum;
 
 private:
-    void pushSample (float sample);
     void computeSpectrum();
 
     juce::dsp::FFT fft { fftOrder };
