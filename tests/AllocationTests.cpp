@@ -1,0 +1,143 @@
+#include "EngineTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+// Every allocation and release of the test binary passes through here; only those made
+// on a thread that is being watched are counted.
+namespace
+{
+thread_local bool watching = false;
+std::atomic<int> heapCalls { 0 };
+
+void noteHeapCall()
+{
+    if (watching)
+        ++heapCalls;
+}
+
+void* allocate (std::size_t size)
+{
+    noteHeapCall();
+
+    if (auto* p = std::malloc (size == 0 ? 1 : size))
+        return p;
+
+    throw std::bad_alloc();
+}
+
+void* allocateAligned (std::size_t size, std::align_val_t alignment)
+{
+    noteHeapCall();
+    const auto align = static_cast<std::size_t> (alignment);
+
+    if (auto* p = std::aligned_alloc (align, (size + align - 1) / align * align))
+        return p;
+
+    throw std::bad_alloc();
+}
+
+void release (void* p) noexcept
+{
+    if (p != nullptr)
+        noteHeapCall();
+
+    std::free (p);
+}
+} // namespace
+
+void* operator new (std::size_t size) { return allocate (size); }
+void* operator new[] (std::size_t size) { return allocate (size); }
+void* operator new (std::size_t size, std::align_val_t a) { return allocateAligned (size, a); }
+void* operator new[] (std::size_t size, std::align_val_t a) { return allocateAligned (size, a); }
+void operator delete (void* p) noexcept { release (p); }
+void operator delete[] (void* p) noexcept { release (p); }
+void operator delete (void* p, std::size_t) noexcept { release (p); }
+void operator delete[] (void* p, std::size_t) noexcept { release (p); }
+void operator delete (void* p, std::align_val_t) noexcept { release (p); }
+void operator delete[] (void* p, std::align_val_t) noexcept { release (p); }
+void operator delete (void* p, std::size_t, std::align_val_t) noexcept { release (p); }
+void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { release (p); }
+
+using namespace engine_test;
+
+namespace
+{
+int heapCallsWhileProcessing (QavoProcessor& processor, juce::AudioBuffer<float>& buffer)
+{
+    juce::MidiBuffer midi;
+    heapCalls = 0;
+    watching = true;
+    processor.processBlock (buffer, midi);
+    watching = false;
+    return heapCalls.load();
+}
+} // namespace
+
+TEST (AudioThreadHeap, TheHookSeesAllocations)
+{
+    watching = true;
+    heapCalls = 0;
+    delete new int (1);
+    watching = false;
+    EXPECT_EQ (heapCalls.load(), 2);
+}
+
+TEST (AudioThreadHeap, ProcessingNeverAllocatesOrFrees)
+{
+    struct Case
+    {
+        const char* name;
+        juce::AudioChannelSet layout;
+        int bufferChannels;
+        int blockSize;
+    };
+
+    const Case cases[] = {
+        { "stereo", juce::AudioChannelSet::stereo(), 2, 512 },
+        { "mono, odd blocks", juce::AudioChannelSet::mono(), 1, 333 },
+        { "5.1", juce::AudioChannelSet::create5point1(), 6, 256 },
+        { "more channels than prepared", juce::AudioChannelSet::stereo(), 4, 1024 },
+    };
+
+    std::mt19937 random (17);
+
+    for (const auto& testCase : cases)
+    {
+        auto processor = makeProcessor();
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (testCase.layout);
+        layout.outputBuses.add (testCase.layout);
+        ASSERT_TRUE (processor->setBusesLayout (layout));
+        processor->prepareToPlay (48000.0, testCase.blockSize);
+
+        juce::AudioBuffer<float> buffer (testCase.bufferChannels, testCase.blockSize);
+
+        fillWithNoise (buffer, random);
+        EXPECT_EQ (heapCallsWhileProcessing (*processor, buffer), 0) << testCase.name << ": before any band";
+
+        processor->setBands ({ peak (1000.0f, 6.0f) });
+        fillWithNoise (buffer, random);
+        EXPECT_EQ (heapCallsWhileProcessing (*processor, buffer), 0) << testCase.name << ": first block with a band";
+
+        // Enough blocks for several analyses, with the bands, the switch and a spoilt sample changing.
+        for (int block = 0; block < 40; ++block)
+        {
+            if (block % 3 == 0)
+                processor->setBands (randomBands (random));
+
+            if (block % 7 == 0)
+                processor->eqActive = ! processor->eqActive;
+
+            fillWithNoise (buffer, random);
+
+            if (block == 20)
+                buffer.setSample (0, 5, std::numeric_limits<float>::infinity());
+
+            ASSERT_EQ (heapCallsWhileProcessing (*processor, buffer), 0) << testCase.name << ": block " << block;
+        }
+    }
+}

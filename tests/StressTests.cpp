@@ -1,0 +1,107 @@
+#include "EngineTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+using namespace engine_test;
+
+namespace
+{
+// Bands that always change a noise block, however they are combined.
+std::vector<Band> audibleBands (std::mt19937& random)
+{
+    auto bands = randomBands (random);
+    bands.insert (bands.begin() + static_cast<long> (bands.size() / 2), peak (1000.0f, 9.0f, 0.7f));
+    return bands;
+}
+
+struct AudioThread
+{
+    explicit AudioThread (QavoProcessor& p) : processor (p) {}
+
+    void run (std::atomic<bool>& stop, bool expectEveryBlockFiltered)
+    {
+        std::mt19937 random (31);
+        std::uniform_int_distribution<int> blockSize (1, 1024);
+
+        while (! stop)
+        {
+            juce::AudioBuffer<float> buffer (2, blockSize (random));
+            fillWithNoise (buffer, random);
+            const auto input = buffer;
+            process (processor, buffer);
+            ++blocks;
+
+            for (int channel = 0; channel < 2; ++channel)
+                for (int i = 0; i < buffer.getNumSamples(); ++i)
+                    if (! std::isfinite (buffer.getSample (channel, i)))
+                        ++nonFiniteBlocks;
+
+            if (expectEveryBlockFiltered && bitIdentical (buffer, input))
+                ++unfilteredBlocks;
+        }
+    }
+
+    QavoProcessor& processor;
+    std::atomic<int> blocks { 0 }, nonFiniteBlocks { 0 }, unfilteredBlocks { 0 };
+};
+
+void stress (bool engagedThroughout, std::chrono::milliseconds duration)
+{
+    auto processor = makeProcessor();
+    processor->prepareToPlay (48000.0, 1024);
+    std::mt19937 random (37);
+    processor->setBands (audibleBands (random));
+
+    std::atomic<bool> stop { false };
+    AudioThread audio (*processor);
+    std::thread audioThread ([&] { audio.run (stop, engagedThroughout); });
+
+    // The host may ask for the state from yet another thread.
+    std::thread hostThread ([&]
+    {
+        while (! stop)
+        {
+            juce::MemoryBlock state;
+            processor->getStateInformation (state);
+            const auto bands = processor->getBands();
+            std::this_thread::sleep_for (std::chrono::milliseconds (2));
+        }
+    });
+
+    const auto end = std::chrono::steady_clock::now() + duration;
+
+    for (int commit = 0; std::chrono::steady_clock::now() < end; ++commit)
+    {
+        processor->setBands (audibleBands (random));
+
+        if (! engagedThroughout && commit % 5 == 0)
+            processor->eqActive = ! processor->eqActive;
+
+        // Mouse-rate commits alternate with bursts faster than any block.
+        if (commit % 50 < 25)
+            std::this_thread::sleep_for (std::chrono::milliseconds (commit % 17));
+    }
+
+    stop = true;
+    audioThread.join();
+    hostThread.join();
+
+    EXPECT_GT (audio.blocks.load(), 100);
+    EXPECT_EQ (audio.nonFiniteBlocks.load(), 0);
+    EXPECT_EQ (audio.unfilteredBlocks.load(), 0);
+}
+} // namespace
+
+TEST (HandOffStress, EveryBlockSeesWholeSlotSetsWhileBandsChange)
+{
+    stress (true, std::chrono::milliseconds (2500));
+}
+
+TEST (HandOffStress, SwitchingAndCommittingFromTheEditorStaysSafe)
+{
+    stress (false, std::chrono::milliseconds (2500));
+}
