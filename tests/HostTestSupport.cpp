@@ -1,0 +1,102 @@
+#include "HostTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace host_test
+{
+juce::File builtBundle()
+{
+    return juce::File (QAVO_TEST_BUNDLE);
+}
+
+HostRun runHost (const juce::StringArray& arguments, bool captureErrors)
+{
+    juce::StringArray command (QAVO_TEST_HOST);
+    command.addArray (arguments);
+
+    juce::ChildProcess process;
+    HostRun run;
+
+    if (! process.start (command, captureErrors ? juce::ChildProcess::wantStdErr : juce::ChildProcess::wantStdOut))
+    {
+        ADD_FAILURE() << "cannot start " << QAVO_TEST_HOST;
+        return run;
+    }
+
+    run.output = process.readAllProcessOutput();
+    process.waitForProcessToFinish (120000);
+    run.exitCode = static_cast<int> (process.getExitCode());
+    return run;
+}
+
+std::map<juce::String, juce::String> parseListing (const juce::String& listing)
+{
+    std::map<juce::String, juce::String> facts;
+
+    for (const auto& line : juce::StringArray::fromLines (listing))
+        if (line.contains (": "))
+            facts[line.upToFirstOccurrenceOf (": ", false, false)] = line.fromFirstOccurrenceOf (": ", false, false);
+
+    return facts;
+}
+
+ScratchFolder::ScratchFolder()
+    : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("qavohost-test-" + juce::Uuid().toString()))
+{
+    folder.createDirectory();
+}
+
+ScratchFolder::~ScratchFolder()
+{
+    folder.deleteRecursively();
+}
+
+juce::StringArray ScratchFolder::fileNames() const
+{
+    juce::StringArray names;
+
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
+        names.add (entry.getFile().getFileName());
+
+    names.sort (false);
+    return names;
+}
+
+WavContents readWav (const juce::File& file)
+{
+    WavContents contents;
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
+
+    if (reader == nullptr)
+    {
+        ADD_FAILURE() << "not a readable WAV file: " << file.getFullPathName();
+        return contents;
+    }
+
+    contents.sampleRate = reader->sampleRate;
+    contents.bitsPerSample = reader->bitsPerSample;
+    contents.isFloat = reader->usesFloatingPointData;
+    contents.audio.setSize (static_cast<int> (reader->numChannels), static_cast<int> (reader->lengthInSamples));
+    reader->read (&contents.audio, 0, contents.audio.getNumSamples(), 0, true, true);
+    return contents;
+}
+
+void writeFloatWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate)
+{
+    juce::WavAudioFormat wav;
+    auto stream = file.createOutputStream();
+    ASSERT_NE (stream, nullptr);
+
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        wav.createWriterFor (stream.get(), sampleRate, static_cast<unsigned int> (audio.getNumChannels()), 32, {}, 0));
+    ASSERT_NE (writer, nullptr);
+    stream.release();
+    writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
+}
+
+juce::Image readPng (const juce::File& file)
+{
+    return juce::ImageFileFormat::loadFrom (file);
+}
+} // namespace host_test
