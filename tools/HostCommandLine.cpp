@@ -51,13 +51,14 @@ SignalSpec::Kind parseSignalKind (const juce::String& text)
     static const std::map<juce::String, SignalSpec::Kind> kinds {
         { "sine", SignalSpec::Kind::sine },
         { "noise", SignalSpec::Kind::noise },
+        { "pink", SignalSpec::Kind::pink },
         { "silence", SignalSpec::Kind::silence },
     };
 
     const auto found = kinds.find (text);
 
     if (found == kinds.end())
-        throw UsageError ("--signal is sine, noise or silence, not '" + text + "'");
+        throw UsageError ("--signal is sine, noise, pink or silence, not '" + text + "'");
 
     return found->second;
 }
@@ -194,9 +195,9 @@ Steps:
 
 Settings:
   --input FILE.wav              source: a WAV file (processed at its own rate unless --rate)
-  --signal sine|noise|silence   source: a generated signal
+  --signal sine|noise|pink|silence  source: a generated signal (noise is white)
   --frequency HZ                sine frequency (1000)
-  --level DBFS                  sine peak or noise peak level (-12)
+  --level DBFS                  peak level (-12)
   --seconds S                   generated length (1)
   --channels N                  generated channels (2); the buses take the source's count
   --rate HZ                     sample rate (48000, or the WAV file's); a new rate

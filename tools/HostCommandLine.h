@@ -8,7 +8,7 @@
 // What to feed the plug-in: a WAV file or a generated signal.
 struct SignalSpec
 {
-    enum class Kind { none, wavFile, sine, noise, silence };
+    enum class Kind { none, wavFile, sine, noise, pink, silence };
 
     Kind kind = Kind::none;
     juce::File wavFile;

@@ -4,6 +4,9 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace
 {
 SourceAudio readWavFile (const juce::File& file, std::optional<double> requestedRate)
@@ -40,6 +43,37 @@ SourceAudio readWavFile (const juce::File& file, std::optional<double> requested
     return source;
 }
 
+void fillSine (float* samples, int length, double amplitude, double phaseStep)
+{
+    for (int i = 0; i < length; ++i)
+        samples[i] = static_cast<float> (amplitude * std::sin (phaseStep * i));
+}
+
+void fillWhiteNoise (float* samples, int length, double amplitude, juce::Random& random)
+{
+    for (int i = 0; i < length; ++i)
+        samples[i] = static_cast<float> (amplitude * (2.0 * random.nextDouble() - 1.0));
+}
+
+// Paul Kellett's three-pole approximation of a -3 dB/octave slope, scaled to the peak level afterwards.
+void fillPinkNoise (float* samples, int length, double amplitude, juce::Random& random)
+{
+    double b0 = 0.0, b1 = 0.0, b2 = 0.0, peak = 0.0;
+
+    for (int i = 0; i < length; ++i)
+    {
+        const auto white = 2.0 * random.nextDouble() - 1.0;
+        b0 = 0.99765 * b0 + white * 0.0990460;
+        b1 = 0.96300 * b1 + white * 0.2965164;
+        b2 = 0.57000 * b2 + white * 1.0526913;
+        const auto pink = b0 + b1 + b2 + white * 0.1848;
+        samples[i] = static_cast<float> (pink);
+        peak = std::max (peak, std::abs (pink));
+    }
+
+    juce::FloatVectorOperations::multiply (samples, peak > 0.0 ? static_cast<float> (amplitude / peak) : 0.0f, length);
+}
+
 SourceAudio generate (const SignalSpec& spec, std::optional<double> requestedRate)
 {
     SourceAudio source;
@@ -50,7 +84,6 @@ SourceAudio generate (const SignalSpec& spec, std::optional<double> requestedRat
 
     const auto length = juce::roundToInt (spec.seconds * source.sampleRate);
     const auto amplitude = juce::Decibels::decibelsToGain (spec.levelDb, -300.0);
-    const auto phaseStep = juce::MathConstants<double>::twoPi * spec.frequencyHz / source.sampleRate;
     juce::Random random (1);
 
     source.samples.setSize (spec.channels, length);
@@ -60,12 +93,14 @@ SourceAudio generate (const SignalSpec& spec, std::optional<double> requestedRat
     {
         auto* samples = source.samples.getWritePointer (channel);
 
-        for (int i = 0; i < length; ++i)
+        switch (spec.kind)
         {
-            if (spec.kind == SignalSpec::Kind::sine)
-                samples[i] = static_cast<float> (amplitude * std::sin (phaseStep * i));
-            else if (spec.kind == SignalSpec::Kind::noise)
-                samples[i] = static_cast<float> (amplitude * (2.0 * random.nextDouble() - 1.0));
+            case SignalSpec::Kind::sine:  fillSine (samples, length, amplitude, juce::MathConstants<double>::twoPi * spec.frequencyHz / source.sampleRate); break;
+            case SignalSpec::Kind::noise: fillWhiteNoise (samples, length, amplitude, random); break;
+            case SignalSpec::Kind::pink:  fillPinkNoise (samples, length, amplitude, random); break;
+            case SignalSpec::Kind::none:
+            case SignalSpec::Kind::wavFile:
+            case SignalSpec::Kind::silence: break;
         }
     }
 
@@ -77,10 +112,11 @@ SourceAudio SignalSource::make (const SignalSpec& spec, std::optional<double> re
 {
     switch (spec.kind)
     {
-        case SignalSpec::Kind::none:    throw HostError ("no source: give --input FILE.wav or --signal sine|noise|silence before this step");
+        case SignalSpec::Kind::none:    throw HostError ("no source: give --input FILE.wav or --signal sine|noise|pink|silence before this step");
         case SignalSpec::Kind::wavFile: return readWavFile (spec.wavFile, requestedRate);
         case SignalSpec::Kind::sine:
         case SignalSpec::Kind::noise:
+        case SignalSpec::Kind::pink:
         case SignalSpec::Kind::silence: return generate (spec, requestedRate);
     }
 
