@@ -60,7 +60,8 @@ VirtualDisplay::VirtualDisplay()
     fcntl (displayPipe[0], F_SETFD, FD_CLOEXEC);
 
     const auto displayFd = std::to_string (displayPipe[1]);
-    std::vector<std::string> arguments { "Xvfb", "-displayfd", displayFd, "-screen", "0", "1920x1200x24", "-nolisten", "tcp" };
+    // -terminate: the server also goes when its last client does, so it never outlives a crashed run.
+    std::vector<std::string> arguments { "Xvfb", "-displayfd", displayFd, "-screen", "0", "1920x1200x24", "-nolisten", "tcp", "-terminate" };
     std::vector<char*> argv;
 
     for (auto& argument : arguments)
