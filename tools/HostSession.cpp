@@ -141,7 +141,13 @@ void HostSession::screenshot (const HostStep& step)
     }
 
     const auto image = EditorScreenshot::take (*instance, step.settings.editorSeconds);
-    player.reset();
+
+    if (player != nullptr)
+    {
+        player.reset();
+        instance->releaseResources();
+    }
+
     OutputFile::write (step.file, OutputFile::encodePng (image));
 }
 
