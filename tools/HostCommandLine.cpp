@@ -191,11 +191,12 @@ Steps:
   --save-state FILE             save the state a host stores in its project
   --load-state FILE             restore a state written by --save-state
   --save-component-state FILE   save the raw bytes of the component's state
-  --load-component-state FILE   hand raw bytes to the component as its state
+  --load-component-state FILE   hand raw bytes to the component as its state, as a
+                                project chunk (the plug-in's own state bytes will do)
 
 Settings:
   --input FILE.wav              source: a WAV file (processed at its own rate unless --rate)
-  --signal sine|noise|pink|silence  source: a generated signal (noise is white)
+  --signal KIND                 source: a generated sine, noise (white), pink or silence
   --frequency HZ                sine frequency (1000)
   --level DBFS                  peak level (-12)
   --seconds S                   generated length (1)

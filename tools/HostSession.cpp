@@ -9,6 +9,7 @@
 #include <sys/utsname.h>
 
 #include <algorithm>
+#include <cmath>
 #include <iostream>
 
 namespace
@@ -42,6 +43,18 @@ std::unique_ptr<juce::XmlElement> parseHostState (const juce::MemoryBlock& data)
 {
     auto xml = juce::AudioProcessor::getXmlFromBinary (data.getData(), static_cast<int> (data.getSize()));
     return xml != nullptr && xml->hasTagName (hostStateTag) ? std::move (xml) : nullptr;
+}
+
+double rmsLevelDb (const juce::AudioBuffer<float>& audio)
+{
+    double sumOfSquares = 0.0;
+
+    for (int channel = 0; channel < audio.getNumChannels(); ++channel)
+        for (int i = 0; i < audio.getNumSamples(); ++i)
+            sumOfSquares += juce::square (static_cast<double> (audio.getSample (channel, i)));
+
+    const auto count = juce::jmax (1, audio.getNumChannels() * audio.getNumSamples());
+    return juce::Decibels::gainToDecibels (std::sqrt (sumOfSquares / count), -300.0);
 }
 
 void processInBlocks (juce::AudioProcessor& plugin, juce::AudioBuffer<float>& audio, const std::vector<int>& blockSizes)
@@ -124,8 +137,13 @@ void HostSession::render (const HostStep& step)
     auto source = SignalSource::make (step.settings.signal, step.settings.sampleRate);
     instance->setNonRealtime (true);
     prepareFor (source, step.settings.blockSizes);
+    const auto levelIn = rmsLevelDb (source.samples);
     processInBlocks (*instance, source.samples, step.settings.blockSizes);
     OutputFile::write (step.file, OutputFile::encodeFloatWav (source.samples, source.sampleRate));
+
+    std::cout << "rendered " << step.file.getFullPathName() << ": " << source.samples.getNumChannels() << " channels at "
+              << source.sampleRate << " Hz, " << source.samples.getNumSamples() << " samples, RMS "
+              << juce::String (levelIn, 1) << " dBFS in, " << juce::String (rmsLevelDb (source.samples), 1) << " dBFS out" << std::endl;
 }
 
 void HostSession::screenshot (const HostStep& step)
@@ -149,6 +167,7 @@ void HostSession::screenshot (const HostStep& step)
     }
 
     OutputFile::write (step.file, OutputFile::encodePng (image));
+    std::cout << "captured " << step.file.getFullPathName() << ": " << image.getWidth() << " x " << image.getHeight() << std::endl;
 }
 
 void HostSession::prepareFor (const SourceAudio& source, const std::vector<int>& blockSizes)
