@@ -38,13 +38,24 @@ void AudioAnalyzer::analyzeBlock (const juce::AudioBuffer<float>& buffer)
     }
 }
 
+// The magnitudes are those of FFT::performFrequencyOnlyForwardTransform, computed only for the
+// bins that are published, through double precision so that no square can overflow.
 void AudioAnalyzer::computeSpectrum()
 {
     std::copy (fifo.begin(), fifo.end(), fftData.begin());
     std::fill (fftData.begin() + fftSize, fftData.end(), 0.0f);
     window.multiplyWithWindowingTable (fftData.data(), static_cast<size_t> (fftSize));
-    fft.performFrequencyOnlyForwardTransform (fftData.data());
+    fft.performRealOnlyForwardTransform (fftData.data(), true);
 
-    for (size_t k = 0; k < spectrum.size(); ++k)
-        spectrum[k].store (fftData[k], std::memory_order_relaxed);
+    std::array<float, spectrumSize> magnitudes;
+
+    for (size_t k = 0; k < magnitudes.size(); ++k)
+    {
+        const auto re = static_cast<double> (fftData[2 * k]);
+        const auto im = static_cast<double> (fftData[2 * k + 1]);
+        magnitudes[k] = static_cast<float> (std::sqrt (re * re + im * im));
+    }
+
+    for (size_t k = 0; k < magnitudes.size(); ++k)
+        spectrum[k].store (magnitudes[k], std::memory_order_relaxed);
 }

@@ -22,20 +22,7 @@ void FilterChain::process (juce::AudioBuffer<float>& buffer, const ChainSettings
 {
     const auto numChannels = juce::jmin (buffer.getNumChannels(), preparedChannels);
     auto* const* channels = buffer.getArrayOfWritePointers();
-
-    std::array<SectionTerms, FilterSection::numSlots> terms;
-
-    for (size_t slot = 0; slot < terms.size(); ++slot)
-    {
-        const auto& section = settings[slot];
-        const auto& t = section.terms;
-        const auto isSecondOrder = section.order == 2;
-        terms[slot] = { Lanes::expand (t[0]), Lanes::expand (t[1]),
-                        Lanes::expand (isSecondOrder ? t[2] : 0.0f),
-                        Lanes::expand (isSecondOrder ? t[3] : t[2]),
-                        Lanes::expand (isSecondOrder ? t[4] : 0.0f),
-                        section.order, section.bypassed };
-    }
+    const auto live = findLiveSections (settings);
 
     for (int first = 0; first < numChannels; first += lanesPerGroup)
     {
@@ -43,13 +30,39 @@ void FilterChain::process (juce::AudioBuffer<float>& buffer, const ChainSettings
         const auto groupChannels = juce::jmin (lanesPerGroup, numChannels - first);
 
         matchOrders (group, settings);
-        processGroup (group, channels + first, groupChannels, buffer.getNumSamples(), terms);
+        processGroup (group, channels + first, groupChannels, buffer.getNumSamples(), live);
         settleMemories (group, groupChannels);
     }
 }
 
+// A bypassed first-order slot still holds JUCE's default set: its memory is cleared before
+// it could ever filter again (its first designed set is second order), so it is skipped.
+FilterChain::LiveSections FilterChain::findLiveSections (const ChainSettings& settings) noexcept
+{
+    LiveSections live;
+
+    for (size_t slot = 0; slot < settings.size(); ++slot)
+    {
+        const auto& section = settings[slot];
+        const auto& t = section.terms;
+        const auto isSecondOrder = section.order == 2;
+
+        if (! isSecondOrder && section.bypassed)
+            continue;
+
+        live.terms[live.size++] = { Lanes::expand (t[0]), Lanes::expand (t[1]),
+                                    Lanes::expand (isSecondOrder ? t[2] : 0.0f),
+                                    Lanes::expand (isSecondOrder ? t[3] : t[2]),
+                                    Lanes::expand (isSecondOrder ? t[4] : 0.0f),
+                                    slot, section.order, section.bypassed };
+        live.allSecondOrder = live.allSecondOrder && isSecondOrder;
+    }
+
+    return live;
+}
+
 void FilterChain::processGroup (ChannelGroup& group, float* const* channels, int numChannels, int numSamples,
-                                const std::array<SectionTerms, FilterSection::numSlots>& terms) noexcept
+                                const LiveSections& live) noexcept
 {
     // Unused lanes stay at zero, so their memories stay at zero too.
     alignas (16) std::array<float, static_cast<size_t> (framesPerChunk * lanesPerGroup)> interleaved {};
@@ -62,7 +75,10 @@ void FilterChain::processGroup (ChannelGroup& group, float* const* channels, int
             for (int frame = 0; frame < numFrames; ++frame)
                 interleaved[static_cast<size_t> (frame * lanesPerGroup + channel)] = channels[channel][start + frame];
 
-        runChunk (group, interleaved.data(), numFrames, terms);
+        if (live.allSecondOrder)
+            runChunk<true> (group, interleaved.data(), numFrames, live);
+        else
+            runChunk<false> (group, interleaved.data(), numFrames, live);
 
         for (int channel = 0; channel < numChannels; ++channel)
             for (int frame = 0; frame < numFrames; ++frame)
@@ -73,15 +89,15 @@ void FilterChain::processGroup (ChannelGroup& group, float* const* channels, int
 // The per-sample arithmetic, operand order included, is that of
 // juce::dsp::IIR::Filter<float>::processInternal; a bypassed slot advances its
 // memory and passes its input on, as JUCE does for a bypassed context.
-void FilterChain::runChunk (ChannelGroup& group, float* interleaved, int numFrames,
-                            const std::array<SectionTerms, FilterSection::numSlots>& terms) noexcept
+template <bool allSecondOrder>
+void FilterChain::runChunk (ChannelGroup& group, float* interleaved, int numFrames, const LiveSections& live) noexcept
 {
     std::array<Lanes, FilterSection::numSlots> v1, v2;
 
-    for (size_t slot = 0; slot < terms.size(); ++slot)
+    for (size_t i = 0; i < live.size; ++i)
     {
-        v1[slot] = group.sections[slot].v1;
-        v2[slot] = group.sections[slot].v2;
+        v1[i] = group.sections[live.terms[i].slot].v1;
+        v2[i] = group.sections[live.terms[i].slot].v2;
     }
 
     for (int frame = 0; frame < numFrames; ++frame)
@@ -89,19 +105,19 @@ void FilterChain::runChunk (ChannelGroup& group, float* interleaved, int numFram
         auto* samples = interleaved + frame * lanesPerGroup;
         auto x = Lanes::fromRawArray (samples);
 
-        for (size_t slot = 0; slot < terms.size(); ++slot)
+        for (size_t i = 0; i < live.size; ++i)
         {
-            const auto& t = terms[slot];
-            const auto y = (x * t.b0) + v1[slot];
+            const auto& t = live.terms[i];
+            const auto y = (x * t.b0) + v1[i];
 
-            if (t.order == 2)
+            if (allSecondOrder || t.order == 2)
             {
-                v1[slot] = ((x * t.b1) - (y * t.a1)) + v2[slot];
-                v2[slot] = (x * t.b2) - (y * t.a2);
+                v1[i] = ((x * t.b1) - (y * t.a1)) + v2[i];
+                v2[i] = (x * t.b2) - (y * t.a2);
             }
             else
             {
-                v1[slot] = (x * t.b1) - (y * t.a1);
+                v1[i] = (x * t.b1) - (y * t.a1);
             }
 
             if (! t.bypassed)
@@ -111,10 +127,10 @@ void FilterChain::runChunk (ChannelGroup& group, float* interleaved, int numFram
         x.copyToRawArray (samples);
     }
 
-    for (size_t slot = 0; slot < terms.size(); ++slot)
+    for (size_t i = 0; i < live.size; ++i)
     {
-        group.sections[slot].v1 = v1[slot];
-        group.sections[slot].v2 = v2[slot];
+        group.sections[live.terms[i].slot].v1 = v1[i];
+        group.sections[live.terms[i].slot].v2 = v2[i];
     }
 }
 

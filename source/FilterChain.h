@@ -42,14 +42,24 @@ private:
     struct SectionTerms
     {
         Lanes b0, b1, b2, a1, a2;
+        size_t slot;
         int order;
         bool bypassed;
     };
 
-    void processGroup (ChannelGroup&, float* const* channels, int numChannels, int numSamples,
-                       const std::array<SectionTerms, FilterSection::numSlots>&) noexcept;
-    static void runChunk (ChannelGroup&, float* interleaved, int numFrames,
-                          const std::array<SectionTerms, FilterSection::numSlots>&) noexcept;
+    // The slots whose work can reach the output, in chain order.
+    struct LiveSections
+    {
+        std::array<SectionTerms, FilterSection::numSlots> terms;
+        size_t size = 0;
+        bool allSecondOrder = true;
+    };
+
+    static LiveSections findLiveSections (const ChainSettings&) noexcept;
+    void processGroup (ChannelGroup&, float* const* channels, int numChannels, int numSamples, const LiveSections&) noexcept;
+
+    template <bool allSecondOrder>
+    static void runChunk (ChannelGroup&, float* interleaved, int numFrames, const LiveSections&) noexcept;
     static void matchOrders (ChannelGroup&, const ChainSettings&) noexcept;
     static void settleMemories (ChannelGroup&, int numChannels) noexcept;
 

@@ -1,0 +1,131 @@
+#include "QavoProcessor.h"
+
+#include <benchmark/benchmark.h>
+
+#include "ReferenceEngine.h"
+
+using namespace engine_benchmark;
+
+namespace
+{
+std::vector<QavoProcessor::EQBand> eightPeakBands()
+{
+    std::vector<QavoProcessor::EQBand> bands;
+
+    for (int slot = 0; slot < numSlots; ++slot)
+        bands.push_back ({ 60.0f * std::pow (2.0f, 1.1f * static_cast<float> (slot)), slot % 2 == 0 ? 6.0f : -4.0f,
+                           1.0f, QavoProcessor::EQBand::Peak, true });
+
+    return bands;
+}
+
+ChainSettings eightPeakSettings()
+{
+    ChainSettings settings;
+    const auto sets = eightPeakSets();
+
+    for (size_t slot = 0; slot < settings.size(); ++slot)
+        settings[slot] = FilterSection::fromCoefficients (*sets[slot]);
+
+    return settings;
+}
+
+std::unique_ptr<QavoProcessor> preparedProcessor()
+{
+    auto processor = std::make_unique<QavoProcessor>();
+    processor->prepareToPlay (sampleRate, blockSize);
+    processor->setBands (eightPeakBands());
+    return processor;
+}
+
+void Chain (benchmark::State& state)
+{
+    FilterChain chain;
+    chain.prepare (numChannels);
+    const auto settings = eightPeakSettings();
+    const auto input = noiseBlock();
+    juce::AudioBuffer<float> buffer (numChannels, blockSize);
+    juce::ScopedNoDenormals noDenormals;
+
+    for (auto _ : state)
+    {
+        buffer.makeCopyOf (input, true);
+        chain.process (buffer, settings);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+
+    setPerFrameCounter (state);
+}
+
+void ChainReference (benchmark::State& state)
+{
+    ReferenceChain chain;
+    const auto input = noiseBlock();
+    juce::AudioBuffer<float> buffer (numChannels, blockSize);
+    juce::ScopedNoDenormals noDenormals;
+
+    for (auto _ : state)
+    {
+        buffer.makeCopyOf (input, true);
+        chain.process (buffer);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+
+    setPerFrameCounter (state);
+}
+
+void Analysis (benchmark::State& state)
+{
+    AudioAnalyzer analyzer;
+    const auto input = noiseBlock();
+
+    for (auto _ : state)
+        analyzer.analyzeBlock (input);
+
+    setPerFrameCounter (state);
+}
+
+void WholeProcessBlock (benchmark::State& state)
+{
+    auto processor = preparedProcessor();
+    const auto input = noiseBlock();
+    juce::AudioBuffer<float> buffer (numChannels, blockSize);
+    juce::MidiBuffer midi;
+
+    for (auto _ : state)
+    {
+        buffer.makeCopyOf (input, true);
+        processor->processBlock (buffer, midi);
+    }
+
+    setPerFrameCounter (state);
+}
+
+void WorstBlock (benchmark::State& state)
+{
+    auto processor = preparedProcessor();
+    const auto input = noiseBlock();
+    juce::AudioBuffer<float> buffer (numChannels, blockSize);
+    juce::MidiBuffer midi;
+
+    timeBlocksCarryingTheTransform (state, buffer, input, [&] (auto& block) { processor->processBlock (block, midi); });
+}
+
+void SetEightBands (benchmark::State& state)
+{
+    auto processor = preparedProcessor();
+    const auto bands = eightPeakBands();
+
+    for (auto _ : state)
+        processor->setBands (bands);
+}
+} // namespace
+
+BENCHMARK (Chain);
+BENCHMARK (ChainReference);
+BENCHMARK (Analysis);
+BENCHMARK (WholeProcessBlock);
+BENCHMARK (WorstBlock)->UseManualTime();
+BENCHMARK (SetEightBands);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,65 @@
+#include "AudioAnalyzer.h"
+
+#include <benchmark/benchmark.h>
+
+#include "ReferenceEngine.h"
+
+// Built without FFTW: JUCE's own fallback transform, as a plain JUCE build on Linux has it.
+using namespace engine_benchmark;
+
+namespace
+{
+void AnalysisReference (benchmark::State& state)
+{
+    AudioAnalyzer analyzer;
+    const auto input = noiseBlock();
+
+    for (auto _ : state)
+        analyzer.analyzeBlock (input);
+
+    setPerFrameCounter (state);
+}
+
+struct ReferenceProcessor
+{
+    void processBlock (juce::AudioBuffer<float>& buffer)
+    {
+        juce::ScopedNoDenormals noDenormals;
+        analyzer.analyzeBlock (buffer);
+        chain.process (buffer);
+    }
+
+    AudioAnalyzer analyzer;
+    ReferenceChain chain;
+};
+
+void WholeProcessBlockReference (benchmark::State& state)
+{
+    ReferenceProcessor processor;
+    const auto input = noiseBlock();
+    juce::AudioBuffer<float> buffer (numChannels, blockSize);
+
+    for (auto _ : state)
+    {
+        buffer.makeCopyOf (input, true);
+        processor.processBlock (buffer);
+    }
+
+    setPerFrameCounter (state);
+}
+
+void WorstBlockReference (benchmark::State& state)
+{
+    ReferenceProcessor processor;
+    const auto input = noiseBlock();
+    juce::AudioBuffer<float> buffer (numChannels, blockSize);
+
+    timeBlocksCarryingTheTransform (state, buffer, input, [&] (auto& block) { processor.processBlock (block); });
+}
+} // namespace
+
+BENCHMARK (AnalysisReference);
+BENCHMARK (WholeProcessBlockReference);
+BENCHMARK (WorstBlockReference)->UseManualTime();
+
+BENCHMARK_MAIN();
