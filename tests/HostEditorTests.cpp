@@ -68,9 +68,10 @@ juce::MemoryBlock stateWithOneBand()
     return state;
 }
 
+// A server of its own, so no other window, nor a test running beside it, covers the editor.
 juce::StringArray screenshotArguments()
 {
-    return { builtBundle().getFullPathName(), "--signal", "noise", "--level", "-20", "--seconds", "2", "--wait", "1.5" };
+    return { builtBundle().getFullPathName(), "--xvfb", "--signal", "noise", "--level", "-20", "--seconds", "2", "--wait", "1.5" };
 }
 } // namespace
 

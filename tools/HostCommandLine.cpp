@@ -95,7 +95,12 @@ public:
         commandLine.bundle = juce::File::getCurrentWorkingDirectory().getChildFile (arguments[0]);
 
         for (position = 1; position < arguments.size(); ++position)
-            handle (arguments[position], commandLine.steps);
+        {
+            if (arguments[position] == "--xvfb")
+                commandLine.ownDisplay = true;
+            else
+                handle (arguments[position], commandLine.steps);
+        }
 
         if (commandLine.steps.empty())
             throw UsageError ("nothing to do: give --list, --render, --screenshot or a state option (see --help)");
@@ -205,6 +210,9 @@ Settings:
                                 prepares the plug-in again
   --block N[,N...]              block sizes, used in turn (512); 0 sends an empty block
   --wait S                      how long the editor stays open before the capture (1.5)
+
+  --xvfb                        open the editor on an Xvfb server of its own even when
+                                DISPLAY is set, where no other window can cover it
 
 With no DISPLAY set, --screenshot starts its own Xvfb server.)";
 }

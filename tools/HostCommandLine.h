@@ -43,6 +43,7 @@ struct HostCommandLine
     juce::File bundle;
     std::vector<HostStep> steps;
     bool helpRequested = false;
+    bool ownDisplay = false;
 
     bool needsWindow() const;
 

@@ -16,7 +16,9 @@ int runSteps (const HostCommandLine& commandLine)
     // DISPLAY must name a server before JUCE or the plug-in first talks to X.
     std::optional<VirtualDisplay> display;
 
-    if (commandLine.needsWindow() && juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+    const auto hasDisplay = juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty();
+
+    if (commandLine.needsWindow() && (commandLine.ownDisplay || ! hasDisplay))
         display.emplace();
 
     if (commandLine.needsWindow())
