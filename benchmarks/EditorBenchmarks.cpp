@@ -80,23 +80,39 @@ juce::Image canvas (int width, int height)
     return juce::Image (juce::Image::RGB, width, height, true, juce::SoftwareImageType());
 }
 
-// Each editor figure is also given as a ratio to the plain drawing measured just before it.
-std::map<std::string, double>& referenceTimes()
+double secondsSince (juce::int64 startTicks)
 {
-    static std::map<std::string, double> times;
-    return times;
+    return juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - startTicks);
 }
 
-// Reports the editor's time as a ratio to the plain drawing's, measured earlier in the same run.
-void compareWithPlain (benchmark::State& state, const std::string& what, bool plain, double secondsPerIteration)
+// Times the editor and the plain drawing in turn within each iteration, so that a busy machine
+// slows both alike; the benchmark's own time is the editor's.
+template <typename Prepare, typename Editor, typename Plain>
+void timeAgainstPlain (benchmark::State& state, Prepare&& prepare, Editor&& editorWork, Plain&& plainWork)
 {
-    auto& times = referenceTimes();
-    const auto key = what + std::to_string (state.range (0)) + "x" + std::to_string (state.range (1));
+    double editorSeconds = 0.0, plainSeconds = 0.0;
 
-    if (plain)
-        times[key] = secondsPerIteration;
-    else if (times.count (key) != 0)
-        state.counters["vs_plain"] = secondsPerIteration / times[key];
+    for (auto _ : state)
+    {
+        prepare();
+
+        const auto start = juce::Time::getHighResolutionTicks();
+        editorWork();
+        const auto editorTime = secondsSince (start);
+
+        const auto plainStart = juce::Time::getHighResolutionTicks();
+        plainWork();
+        plainSeconds += secondsSince (plainStart);
+
+        editorSeconds += editorTime;
+        state.SetIterationTime (editorTime);
+    }
+
+    const auto iterations = static_cast<double> (state.iterations());
+    state.counters["plain_us"] = 1.0e6 * plainSeconds / iterations;
+    state.counters["vs_plain"] = editorSeconds / plainSeconds;
+    // Busy seconds per second of display: the share of one core the message thread spends.
+    state.counters["core_percent"] = 100.0 * ticksPerSecond * editorSeconds / iterations;
 }
 
 void BM_TimerTick (benchmark::State& state)
@@ -107,7 +123,6 @@ void BM_TimerTick (benchmark::State& state)
         open.editor->timerCallback();
 }
 
-template <bool plain>
 void BM_Paint (benchmark::State& state)
 {
     const auto width = static_cast<int> (state.range (0));
@@ -115,68 +130,53 @@ void BM_Paint (benchmark::State& state)
     OpenEditor open (width, height);
     auto image = canvas (width, height);
     juce::Graphics g (image);
-    juce::int64 cycles = 0;
-    const auto start = juce::Time::getHighResolutionTicks();
 
-    for (auto _ : state)
-    {
-        if constexpr (plain)
-            open.reference.paint (g);
-        else
-            open.editor->paint (g);
-
-        ++cycles;
-    }
-
-    compareWithPlain (state, "paint", plain,
-                      juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - start) / static_cast<double> (cycles));
+    timeAgainstPlain (state, [] {}, [&] { open.editor->paint (g); }, [&] { open.reference.paint (g); });
 }
 
-template <bool plain>
+// One tick and the repaint it asks for, with audio arriving between ticks as in a host.
 void BM_OpenEditorWithSignal (benchmark::State& state)
 {
     const auto width = static_cast<int> (state.range (0));
     const auto height = static_cast<int> (state.range (1));
     OpenEditor open (width, height);
     auto image = canvas (width, height);
-    juce::int64 busyTicks = 0;
 
-    for (auto _ : state)
+    const auto paintChildren = [&open] (juce::Graphics& g)
     {
-        state.PauseTiming();
-        open.feedAudio();
-        state.ResumeTiming();
-
-        const auto start = juce::Time::getHighResolutionTicks();
-        juce::Graphics g (image);
-
-        if constexpr (plain)
+        for (auto* child : open.editor->getChildren())
         {
-            open.reference.tick (open.processor.analyzer);
-            open.reference.paint (g);
+            if (! child->isVisible())
+                continue;
+
+            juce::Graphics::ScopedSaveState saved (g);
+            g.reduceClipRegion (child->getBounds());
+            g.setOrigin (child->getPosition());
+            child->paintEntireComponent (g, true);
         }
-        else
-        {
-            open.editor->timerCallback();
-            open.editor->paintEntireComponent (g, true);
-        }
+    };
 
-        busyTicks += juce::Time::getHighResolutionTicks() - start;
-    }
-
-    compareWithPlain (state, "open", plain, juce::Time::highResolutionTicksToSeconds (busyTicks) / static_cast<double> (state.iterations()));
-
-    // Busy seconds per second of display: the share of one core the message thread spends.
-    state.counters["core_percent"] = benchmark::Counter (static_cast<double> (state.iterations()) / (100.0 * ticksPerSecond),
-                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    timeAgainstPlain (state,
+                      [&open] { open.feedAudio(); },
+                      [&]
+                      {
+                          open.editor->timerCallback();
+                          juce::Graphics g (image);
+                          open.editor->paintEntireComponent (g, true);
+                      },
+                      [&]
+                      {
+                          open.reference.tick (open.processor.analyzer);
+                          juce::Graphics g (image);
+                          open.reference.paint (g);
+                          paintChildren (g);
+                      });
 }
 } // namespace
 
 BENCHMARK (BM_TimerTick)->Unit (benchmark::kMicrosecond);
-BENCHMARK (BM_Paint<true>)->Name ("BM_PlainPaint")->Args ({ 800, 500 })->Args ({ 1400, 900 })->Unit (benchmark::kMicrosecond);
-BENCHMARK (BM_Paint<false>)->Name ("BM_EditorPaint")->Args ({ 800, 500 })->Args ({ 1400, 900 })->Unit (benchmark::kMicrosecond);
-BENCHMARK (BM_OpenEditorWithSignal<true>)->Name ("BM_PlainOpenEditorWithSignal")->Args ({ 800, 500 })->Unit (benchmark::kMicrosecond);
-BENCHMARK (BM_OpenEditorWithSignal<false>)->Name ("BM_OpenEditorWithSignal")->Args ({ 800, 500 })->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_Paint)->Args ({ 800, 500 })->Args ({ 1400, 900 })->UseManualTime()->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_OpenEditorWithSignal)->Args ({ 800, 500 })->Args ({ 1400, 900 })->UseManualTime()->Unit (benchmark::kMicrosecond);
 
 int main (int argc, char** argv)
 {

@@ -9,6 +9,7 @@ constexpr float pickUpTolerance = 12.0f;
 constexpr float removeTolerance = 16.0f;
 constexpr float gainRangeDb = 18.0f;
 constexpr int numFilterSlots = 8;
+constexpr float curveThickness = 1.5f;
 
 juce::Colour alpha (juce::Colour colour, int alphaByte)
 {
@@ -94,12 +95,14 @@ void QavoEditor::resized()
     plotBottom = static_cast<float> (h) - 22.0f;
 
     updateBinPositions();
+    invalidateLayers();
 }
 
 void QavoEditor::commitBands()
 {
     processorRef.setBands (bands);
     updateCurveGains();
+    invalidateLayers();
     bypassButton.setButtonText (processorRef.eqActive ? "BYPASS" : "BYPASSED");
 }
 
@@ -297,20 +300,93 @@ void QavoEditor::updateCurveGains()
 }
 
 //==============================================================================
+template <typename Draw>
+QavoEditor::Sprite QavoEditor::makeSprite (juce::Rectangle<float> area, Draw&& draw)
+{
+    const auto bounds = area.getSmallestIntegerContainer();
+    Sprite sprite { juce::Image (juce::Image::ARGB, juce::jmax (1, bounds.getWidth()), juce::jmax (1, bounds.getHeight()), true,
+                                 juce::SoftwareImageType()),
+                    bounds.getPosition() };
+    juce::Graphics g (sprite.image);
+    g.setOrigin (-bounds.getPosition());
+    draw (g);
+    return sprite;
+}
+
+void QavoEditor::drawSprite (juce::Graphics& g, const Sprite& sprite)
+{
+    // Images take the context's opacity, which the last colour set.
+    g.setOpacity (1.0f);
+    g.drawImageAt (sprite.image, sprite.topLeft.x, sprite.topLeft.y);
+}
+
+bool QavoEditor::drawsAtUnitScale (juce::Graphics& g)
+{
+    // Kept images are drawn one pixel to one pixel; a scaled context gets the drawing itself.
+    return g.getInternalContext().getPhysicalPixelScaleFactor() == 1.0f;
+}
+
+void QavoEditor::invalidateLayers()
+{
+    layersValid = false;
+}
+
+void QavoEditor::buildLayers()
+{
+    labelSprite = makeSprite ({ plotLeft - 16.0f, plotBottom + 1.0f, plotWidth() + 32.0f, 16.0f },
+                              [this] (juce::Graphics& g) { paintLabels (g); });
+
+    nodeTextSprites.clear();
+
+    for (size_t i = 0; i < bands.size(); ++i)
+        nodeTextSprites.push_back (makeSprite (juce::Rectangle<float> (46.0f, 42.0f).withCentre (nodeCentre (bands[i])),
+                                               [this, i] (juce::Graphics& g) { paintNodeTexts (g, i); }));
+
+    curveOutline.clear();
+    juce::PathStrokeType (curveThickness).createStrokedPath (curveOutline, makeCurve(), {}, 1.0f);
+
+    layersAccent = SK::accent;
+    layersValid = true;
+}
+
 void QavoEditor::paint (juce::Graphics& g)
 {
+    const auto useLayers = drawsAtUnitScale (g);
+
+    if (useLayers && (! layersValid || layersAccent != SK::accent))
+        buildLayers();
+
     paintHeader (g);
 
     if (hasSignal)
     {
         paintSpectrum (g);
-        paintGridAndLabels (g);
+        paintGrid (g);
+
+        if (useLayers)
+            drawSprite (g, labelSprite);
+        else
+            paintLabels (g);
     }
 
     if (! bands.empty())
     {
-        paintCurve (g);
-        paintNodes (g);
+        g.setColour (alpha (SK::accent, 0x4C));
+
+        if (useLayers)
+            g.fillPath (curveOutline);
+        else
+            g.strokePath (makeCurve(), juce::PathStrokeType (curveThickness));
+
+        for (size_t i = 0; i < bands.size(); ++i)
+        {
+            paintNodeDiscs (g, i);
+
+            if (useLayers)
+                drawSprite (g, nodeTextSprites[i]);
+            else
+                paintNodeTexts (g, i);
+        }
     }
 
     if (! hasSignal)
@@ -362,10 +438,8 @@ void QavoEditor::paintSpectrum (juce::Graphics& g) const
     g.strokePath (makeTrace (peakLevels), juce::PathStrokeType (0.8f));
 }
 
-void QavoEditor::paintGridAndLabels (juce::Graphics& g) const
+void QavoEditor::paintGrid (juce::Graphics& g) const
 {
-    g.setFont (juce::FontOptions ("Helvetica Neue", 7.0f, juce::Font::plain));
-
     g.setColour (alpha (SK::border, 0x4C));
 
     for (int k = 0; k <= 6; ++k)
@@ -373,7 +447,11 @@ void QavoEditor::paintGridAndLabels (juce::Graphics& g) const
         const auto y = plotTop + plotHeight() * static_cast<float> (k) / 6.0f;
         g.drawLine (plotLeft, y, plotRight, y, 0.5f);
     }
+}
 
+void QavoEditor::paintLabels (juce::Graphics& g) const
+{
+    g.setFont (juce::FontOptions ("Helvetica Neue", 7.0f, juce::Font::plain));
     g.setColour (SK::textDim);
 
     for (auto frequency : { 20, 50, 100, 200, 500, 1000, 2000, 5000, 10000, 20000 })
@@ -384,7 +462,7 @@ void QavoEditor::paintGridAndLabels (juce::Graphics& g) const
     }
 }
 
-void QavoEditor::paintCurve (juce::Graphics& g) const
+juce::Path QavoEditor::makeCurve() const
 {
     juce::Path curve;
 
@@ -400,42 +478,55 @@ void QavoEditor::paintCurve (juce::Graphics& g) const
             curve.lineTo (point);
     }
 
-    g.setColour (alpha (SK::accent, 0x4C));
-    g.strokePath (curve, juce::PathStrokeType (1.5f));
+    return curve;
 }
 
-void QavoEditor::paintNodes (juce::Graphics& g) const
+juce::Point<float> QavoEditor::nodeCentre (const EQBand& band) const
 {
+    const auto c = juce::jlimit (0.0f, 1.0f, std::log10 (band.frequencyHz / 20.0f) / 3.0f);
+    return { plotLeft + c * plotWidth(), gainToY (band.gainDb) };
+}
+
+juce::Colour QavoEditor::nodeColour (size_t index)
+{
+    // Bands past the filter slots are not heard, so they are not drawn as working.
+    return index < numFilterSlots ? SK::accent : SK::textDim;
+}
+
+void QavoEditor::paintNodeDiscs (juce::Graphics& g, size_t index) const
+{
+    if (! bands[index].enabled)
+        return;
+
+    const auto colour = nodeColour (index);
+    const auto centre = nodeCentre (bands[index]);
+    const auto disc = [centre] (float diameter) { return juce::Rectangle<float> (diameter, diameter).withCentre (centre); };
+
+    g.setColour (alpha (colour, 0x4C));
+    g.fillEllipse (disc (24.0f));
+    g.setColour (alpha (colour, 0x14));
+    g.fillEllipse (disc (32.0f));
+    g.setColour (colour);
+    g.fillEllipse (disc (10.0f));
+    g.setColour (SK::bg);
+    g.drawEllipse (disc (10.0f), 1.0f);
+}
+
+void QavoEditor::paintNodeTexts (juce::Graphics& g, size_t index) const
+{
+    const auto& band = bands[index];
+
+    if (! band.enabled)
+        return;
+
+    const auto centre = nodeCentre (band);
+
     g.setFont (juce::FontOptions ("Helvetica Neue", 8.0f, juce::Font::bold));
-
-    for (size_t i = 0; i < bands.size(); ++i)
-    {
-        const auto& band = bands[i];
-
-        if (! band.enabled)
-            continue;
-
-        // Bands past the filter slots are not heard, so they are not drawn as working.
-        const auto colour = i < numFilterSlots ? SK::accent : SK::textDim;
-        const auto c = juce::jlimit (0.0f, 1.0f, std::log10 (band.frequencyHz / 20.0f) / 3.0f);
-        const juce::Point<float> centre (plotLeft + c * plotWidth(), gainToY (band.gainDb));
-        const auto disc = [centre] (float diameter) { return juce::Rectangle<float> (diameter, diameter).withCentre (centre); };
-
-        g.setColour (alpha (colour, 0x4C));
-        g.fillEllipse (disc (24.0f));
-        g.setColour (alpha (colour, 0x14));
-        g.fillEllipse (disc (32.0f));
-        g.setColour (colour);
-        g.fillEllipse (disc (10.0f));
-        g.setColour (SK::bg);
-        g.drawEllipse (disc (10.0f), 1.0f);
-
-        g.setColour (alpha (colour, 0xB2));
-        g.drawText (nodeFrequencyText (band.frequencyHz), juce::Rectangle<float> (centre.x - 22.0f, centre.y - 20.0f, 44.0f, 12.0f),
-                    juce::Justification::centred, false);
-        g.drawText (nodeGainText (band.gainDb), juce::Rectangle<float> (centre.x - 22.0f, centre.y + 8.0f, 44.0f, 12.0f),
-                    juce::Justification::centred, false);
-    }
+    g.setColour (alpha (nodeColour (index), 0xB2));
+    g.drawText (nodeFrequencyText (band.frequencyHz), juce::Rectangle<float> (centre.x - 22.0f, centre.y - 20.0f, 44.0f, 12.0f),
+                juce::Justification::centred, false);
+    g.drawText (nodeGainText (band.gainDb), juce::Rectangle<float> (centre.x - 22.0f, centre.y + 8.0f, 44.0f, 12.0f),
+                juce::Justification::centred, false);
 }
 
 void QavoEditor::paintNoSignalMessage (juce::Graphics& g) const

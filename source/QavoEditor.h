@@ -44,14 +44,33 @@ private:
 
     void updateCurveGains();
     void updateBinPositions();
+    void invalidateLayers();
+    void buildLayers();
 
     void paintHeader (juce::Graphics&) const;
     void paintSpectrum (juce::Graphics&) const;
-    void paintGridAndLabels (juce::Graphics&) const;
-    void paintCurve (juce::Graphics&) const;
-    void paintNodes (juce::Graphics&) const;
+    void paintGrid (juce::Graphics&) const;
+    void paintLabels (juce::Graphics&) const;
+    void paintNodeDiscs (juce::Graphics&, size_t index) const;
+    void paintNodeTexts (juce::Graphics&, size_t index) const;
     void paintNoSignalMessage (juce::Graphics&) const;
     juce::Path makeTrace (const std::array<float, numDisplayBins>& levels) const;
+    juce::Path makeCurve() const;
+    juce::Point<float> nodeCentre (const EQBand&) const;
+    static juce::Colour nodeColour (size_t index);
+
+    // Text kept in an image and drawn back at a whole-pixel offset; glyphs rasterise the same
+    // at any such offset, so the picture does not change.
+    struct Sprite
+    {
+        juce::Image image;
+        juce::Point<int> topLeft;
+    };
+
+    template <typename Draw>
+    static Sprite makeSprite (juce::Rectangle<float> area, Draw&& draw);
+    static void drawSprite (juce::Graphics&, const Sprite&);
+    static bool drawsAtUnitScale (juce::Graphics&);
 
     QavoProcessor& processorRef;
     SkarvelLAF laf;
@@ -72,6 +91,13 @@ private:
     std::array<float, numCurvePoints> curveGainsDb {};
     std::array<float, numDisplayBins> binX {};
     double binSampleRate = 0.0;
+
+    // What stays the same from tick to tick; rebuilt after an edit, a resize or a change of accent.
+    Sprite labelSprite;
+    std::vector<Sprite> nodeTextSprites;
+    juce::Path curveOutline;
+    juce::Colour layersAccent;
+    bool layersValid = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QavoEditor)
 };

@@ -253,11 +253,17 @@ TEST_F (EditorDisplay, PictureMatchesThePlainDrawing)
         const auto actual = paintOnly (*editor);
         const auto expected = reference.render();
         int worst = 0;
+        juce::Point<int> worstAt;
 
         for (int y = 0; y < scene.height; ++y)
             for (int x = 0; x < scene.width; ++x)
-                worst = juce::jmax (worst, channelDistance (actual.getPixelAt (x, y), expected.getPixelAt (x, y)));
+                if (const auto d = channelDistance (actual.getPixelAt (x, y), expected.getPixelAt (x, y)); d > worst)
+                {
+                    worst = d;
+                    worstAt = { x, y };
+                }
 
-        EXPECT_LE (worst, 1);
+        EXPECT_LE (worst, 1) << "at " << worstAt.toString() << ": " << actual.getPixelAt (worstAt.x, worstAt.y).toDisplayString (false)
+                             << " where the plain drawing has " << expected.getPixelAt (worstAt.x, worstAt.y).toDisplayString (false);
     }
 }
