@@ -84,6 +84,11 @@ TEST_F (HostListing, FactoryClassesCarryTheIdentityAndJucesDerivedIds)
     }
 }
 
+TEST_F (HostListing, CompatibilityClassDeclaresNoOlderPlugIn)
+{
+    EXPECT_EQ (fact ("class 2 compatibility json"), "[]");
+}
+
 TEST_F (HostListing, HostSeesOneAudioEffect)
 {
     EXPECT_EQ (fact ("plug-in name"), "Qavo");

@@ -8,6 +8,7 @@
 struct FactoryClass
 {
     juce::String name, category, subCategories, vendor, version, sdkVersion, classId;
+    juce::String compatibilityJson; // what a compatibility class answers, in one line
     juce::uint32 flags = 0;
     int cardinality = 0;
 };

@@ -67,6 +67,9 @@ void writeFactory (Lines& lines, const ModuleFactory& factory)
         lines.add (prefix + "flags", juce::String (info.flags));
         lines.add (prefix + "cardinality", juce::String (info.cardinality));
         lines.add (prefix + "id", info.classId);
+
+        if (info.category == "Plugin Compatibility Class")
+            lines.add (prefix + "compatibility json", info.compatibilityJson);
     }
 }
 
