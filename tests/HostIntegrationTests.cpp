@@ -113,6 +113,7 @@ TEST_F (HostListing, OnlyParameterIsTheBypassSwitch)
     EXPECT_EQ (fact ("parameter 0 value"), "0");
     EXPECT_EQ (fact ("parameter 0 steps"), "2");
     EXPECT_EQ (fact ("parameter 0 flags"), "automatable bypass discrete");
+    EXPECT_EQ (fact ("parameter 0 unit"), "root");
 }
 
 TEST_F (HostListing, OneNamedProgramInTheRootUnit)

@@ -96,6 +96,17 @@ juce::String describeFlags (const juce::AudioProcessorParameter& parameter, bool
     return flags.joinIntoString (" ");
 }
 
+// JUCE's host groups parameters by their VST3 unit; one in no group sits in the root unit.
+juce::String describeUnit (const juce::AudioProcessorParameterGroup& tree, juce::AudioProcessorParameter* parameter)
+{
+    juce::StringArray path;
+
+    for (const auto* group : tree.getGroupsForParameter (parameter))
+        path.add (group->getName());
+
+    return path.isEmpty() ? juce::String ("root") : path.joinIntoString ("/");
+}
+
 void writeParameters (Lines& lines, juce::AudioPluginInstance& instance)
 {
     const auto& parameters = instance.getParameters();
@@ -112,6 +123,7 @@ void writeParameters (Lines& lines, juce::AudioPluginInstance& instance)
         lines.add (prefix + "steps", juce::String (parameter->getNumSteps()));
         lines.add (prefix + "label", parameter->getLabel());
         lines.add (prefix + "flags", describeFlags (*parameter, parameter == instance.getBypassParameter()));
+        lines.add (prefix + "unit", describeUnit (instance.getParameterTree(), parameter));
     }
 }
 
