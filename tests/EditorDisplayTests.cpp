@@ -37,13 +37,6 @@ float designedDb (const std::vector<QavoProcessor::EQBand>& bands, float hz, dou
     return static_cast<float> (db);
 }
 
-juce::Image paintOnly (QavoEditor& editor)
-{
-    juce::Image image (juce::Image::RGB, editor.getWidth(), editor.getHeight(), true, juce::SoftwareImageType());
-    juce::Graphics g (image);
-    editor.paint (g);
-    return image;
-}
 } // namespace
 
 struct EditorDisplay : OpenEditorFixture
@@ -203,6 +196,7 @@ struct Scene
     int width, height;
     bool withSignal;
     std::vector<QavoProcessor::EQBand> bands;
+    float scale = 1.0f; // a host drawing at more than one pixel per point
 };
 
 // The editor draws from caches; it must look like the plain drawing of every step.
@@ -225,6 +219,7 @@ TEST_F (EditorDisplay, PictureMatchesThePlainDrawing)
         { "signal, smallest", 500, 300, true, crowded },
         { "signal, largest", 1400, 900, true, crowded },
         { "nodes off the plot", 800, 500, true, { peakBand (10.0f, 24.0f), peakBand (25000.0f, -30.0f), peakBand (1000.0f, 0.0f) } },
+        { "signal, bands, double scale", 800, 500, true, crowded, 2.0f },
     };
 
     for (const auto& scene : scenes)
@@ -250,13 +245,23 @@ TEST_F (EditorDisplay, PictureMatchesThePlainDrawing)
             reference.tick (processor.analyzer);
         }
 
-        const auto actual = paintOnly (*editor);
-        const auto expected = reference.render();
+        const auto render = [&scene] (auto&& paint)
+        {
+            juce::Image image (juce::Image::RGB, juce::roundToInt (static_cast<float> (scene.width) * scene.scale),
+                               juce::roundToInt (static_cast<float> (scene.height) * scene.scale), true, juce::SoftwareImageType());
+            juce::Graphics g (image);
+            g.addTransform (juce::AffineTransform::scale (scene.scale));
+            paint (g);
+            return image;
+        };
+
+        const auto actual = render ([this] (juce::Graphics& g) { editor->paint (g); });
+        const auto expected = render ([&reference] (juce::Graphics& g) { reference.paint (g); });
         int worst = 0;
         juce::Point<int> worstAt;
 
-        for (int y = 0; y < scene.height; ++y)
-            for (int x = 0; x < scene.width; ++x)
+        for (int y = 0; y < actual.getHeight(); ++y)
+            for (int x = 0; x < actual.getWidth(); ++x)
                 if (const auto d = channelDistance (actual.getPixelAt (x, y), expected.getPixelAt (x, y)); d > worst)
                 {
                     worst = d;

@@ -156,11 +156,3 @@ void ReferenceDisplay::paint (juce::Graphics& g) const
                     juce::Rectangle<float> (plot.left, plot.top, plot.width(), plot.height()), juce::Justification::centred, false);
     }
 }
-
-juce::Image ReferenceDisplay::render() const
-{
-    juce::Image image (juce::Image::RGB, width, height, true, juce::SoftwareImageType());
-    juce::Graphics g (image);
-    paint (g);
-    return image;
-}

@@ -19,5 +19,4 @@ struct ReferenceDisplay
 
     void tick (const AudioAnalyzer&);
     void paint (juce::Graphics&) const;
-    juce::Image render() const;
 };
