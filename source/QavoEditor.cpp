@@ -44,7 +44,8 @@ const juce::String& noSignalMessage()
 QavoEditor::QavoEditor (QavoProcessor& p)
     : juce::AudioProcessorEditor (p),
       processorRef (p),
-      bands (p.getBands())
+      bands (p.getBands()),
+      displayedSampleRate (p.getFilterSampleRate())
 {
     setLookAndFeel (&laf);
     SK::accent = juce::Colour (0xFF80D8FF);
@@ -256,21 +257,30 @@ void QavoEditor::timerCallback()
             hasSignal = true;
     }
 
-    if (binSampleRate != processorRef.getFilterSampleRate())
-        updateBinPositions();
+    const auto rateChanged = displayedSampleRate != processorRef.getFilterSampleRate();
 
-    // Without a signal the picture depends only on the bands, and every edit repaints by itself.
-    if (hasSignal || hadSignal)
+    if (rateChanged)
+        followSampleRate();
+
+    // Without a signal the picture depends only on the bands and the rate, and every edit repaints by itself.
+    if (hasSignal || hadSignal || rateChanged)
         repaint();
+}
+
+void QavoEditor::followSampleRate()
+{
+    // A new rate moves the bins, and the processor designs its filters anew for it.
+    displayedSampleRate = processorRef.getFilterSampleRate();
+    updateBinPositions();
+    updateCurveGains();
+    invalidateLayers();
 }
 
 void QavoEditor::updateBinPositions()
 {
-    binSampleRate = processorRef.getFilterSampleRate();
-
     for (size_t i = 0; i < numDisplayBins; ++i)
     {
-        const auto frequency = static_cast<float> (static_cast<double> (2 * i) * binSampleRate / 2048.0);
+        const auto frequency = static_cast<float> (static_cast<double> (2 * i) * displayedSampleRate / 2048.0);
         binX[i] = juce::jlimit (plotLeft, plotRight, frequencyToX (frequency));
     }
 }
@@ -278,7 +288,7 @@ void QavoEditor::updateBinPositions()
 void QavoEditor::updateCurveGains()
 {
     // The same designs that setBands installs, so the curve shows what is heard.
-    const auto sampleRate = processorRef.getFilterSampleRate();
+    const auto sampleRate = displayedSampleRate;
     std::array<juce::dsp::IIR::Coefficients<float>::Ptr, numFilterSlots> designs;
     const auto numHeard = juce::jmin (bands.size(), designs.size());
 

@@ -42,6 +42,7 @@ private:
     float plotWidth() const noexcept { return plotRight - plotLeft; }
     float plotHeight() const noexcept { return plotBottom - plotTop; }
 
+    void followSampleRate();
     void updateCurveGains();
     void updateBinPositions();
     void invalidateLayers();
@@ -87,10 +88,11 @@ private:
     float plotTop = 24.0f;
     float plotBottom = 0.0f;
 
-    // Derived from the band list and the layout, so that a tick's paint only redraws the trace.
+    // Derived from the band list, the layout and the processor's rate, so that a tick's paint
+    // only redraws the trace.
+    double displayedSampleRate = 0.0;
     std::array<float, numCurvePoints> curveGainsDb {};
     std::array<float, numDisplayBins> binX {};
-    double binSampleRate = 0.0;
 
     // What stays the same from tick to tick; rebuilt after an edit, a resize or a change of accent.
     Sprite labelSprite;

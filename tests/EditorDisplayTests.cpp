@@ -157,6 +157,20 @@ TEST_F (EditorDisplay, CurveFollowsTheDesignedFilterForEachQ)
     }
 }
 
+TEST_F (EditorDisplay, CurveFollowsTheRateTheFiltersAreDesignedAt)
+{
+    const auto band = peakBand (14000.0f, 12.0f, 2.0f);
+    openWith ({ band });
+    processor.prepareToPlay (32000.0, blockSize);
+    tick();
+    const auto image = snapshot();
+
+    const auto x = std::floor (editor->frequencyToX (11000.0f)) + 0.5f;
+    const auto expectedY = editor->gainToY (designedDb ({ band }, editor->xToFrequency (x), 32000.0));
+    ASSERT_GT (std::abs (expectedY - editor->gainToY (designedDb ({ band }, editor->xToFrequency (x), sampleRate))), 5.0f);
+    EXPECT_NEAR (curveYNear (image, x, expectedY), expectedY, 1.0f);
+}
+
 TEST_F (EditorDisplay, BandsPastTheEighthAreDimmedAndLeaveTheCurveAlone)
 {
     std::vector<QavoProcessor::EQBand> bands;
