@@ -3,8 +3,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <map>
+#include <cmath>
 #include <memory>
+#include <tuple>
 
 namespace
 {
