@@ -1,5 +1,95 @@
 #include "FilterChain.h"
 
+namespace
+{
+using Lanes = juce::dsp::SIMDRegister<float>;
+constexpr size_t numLanes = Lanes::SIMDNumElements;
+constexpr size_t halfLanes = numLanes / 2;
+
+// Lane moves between the lower and the upper half of a register.
+#if JUCE_USE_SIMD && JUCE_INTEL && ! defined (__AVX2__)
+constexpr bool hasFastLaneMoves = true;
+Lanes loadLowerHalf (const float* p) noexcept { return Lanes::fromNative (_mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (p))); }
+void storeLowerHalf (float* p, Lanes v) noexcept { _mm_storel_pi (reinterpret_cast<__m64*> (p), v.value); }
+void storeUpperHalf (float* p, Lanes v) noexcept { _mm_storeh_pi (reinterpret_cast<__m64*> (p), v.value); }
+Lanes joinLowerHalves (Lanes lower, Lanes upper) noexcept { return Lanes::fromNative (_mm_movelh_ps (lower.value, upper.value)); }
+Lanes select (Lanes mask, Lanes ifSet, Lanes ifClear) noexcept
+{
+    return Lanes::fromNative (_mm_or_ps (_mm_and_ps (mask.value, ifSet.value), _mm_andnot_ps (mask.value, ifClear.value)));
+}
+#elif JUCE_USE_SIMD && JUCE_ARM
+constexpr bool hasFastLaneMoves = true;
+Lanes loadLowerHalf (const float* p) noexcept { return Lanes::fromNative (vcombine_f32 (vld1_f32 (p), vdup_n_f32 (0.0f))); }
+void storeLowerHalf (float* p, Lanes v) noexcept { vst1_f32 (p, vget_low_f32 (v.value)); }
+void storeUpperHalf (float* p, Lanes v) noexcept { vst1_f32 (p, vget_high_f32 (v.value)); }
+Lanes joinLowerHalves (Lanes lower, Lanes upper) noexcept { return Lanes::fromNative (vcombine_f32 (vget_low_f32 (lower.value), vget_low_f32 (upper.value))); }
+Lanes select (Lanes mask, Lanes ifSet, Lanes ifClear) noexcept
+{
+    return Lanes::fromNative (vbslq_f32 (vreinterpretq_u32_f32 (mask.value), ifSet.value, ifClear.value));
+}
+#else
+constexpr bool hasFastLaneMoves = false;
+Lanes loadLowerHalf (const float* p) noexcept
+{
+    auto v = Lanes::expand (0.0f);
+    for (size_t i = 0; i < halfLanes; ++i)
+        v.set (i, p[i]);
+    return v;
+}
+
+void storeLowerHalf (float* p, Lanes v) noexcept
+{
+    for (size_t i = 0; i < halfLanes; ++i)
+        p[i] = v.get (i);
+}
+
+void storeUpperHalf (float* p, Lanes v) noexcept
+{
+    for (size_t i = 0; i < halfLanes; ++i)
+        p[i] = v.get (halfLanes + i);
+}
+
+Lanes joinLowerHalves (Lanes lower, Lanes upper) noexcept
+{
+    for (size_t i = 0; i < halfLanes; ++i)
+        lower.set (halfLanes + i, upper.get (i));
+    return lower;
+}
+
+Lanes select (Lanes mask, Lanes ifSet, Lanes ifClear) noexcept
+{
+    for (size_t i = 0; i < numLanes; ++i)
+        if (juce::exactlyEqual (mask.get (i), 0.0f))
+            ifSet.set (i, ifClear.get (i));
+    return ifSet;
+}
+#endif
+
+// A mask whose lower half is set when `lower` holds and whose upper half when `upper` holds.
+Lanes halvesMask (bool lower, bool upper) noexcept
+{
+    float allBits;
+    const auto setBits = ~juce::uint32 {};
+    std::memcpy (&allBits, &setBits, sizeof (allBits));
+    alignas (16) std::array<float, numLanes> bits {};
+
+    for (size_t i = 0; i < numLanes; ++i)
+        bits[i] = (i < halfLanes ? lower : upper) ? allBits : 0.0f;
+
+    return Lanes::fromRawArray (bits.data());
+}
+
+Lanes halvesOf (float lower, float upper) noexcept
+{
+    alignas (16) std::array<float, numLanes> values {};
+
+    for (size_t i = 0; i < numLanes; ++i)
+        values[i] = i < halfLanes ? lower : upper;
+
+    return Lanes::fromRawArray (values.data());
+}
+} // namespace
+
 FilterChain::FilterChain()
 {
     prepare (2);
@@ -30,7 +120,12 @@ void FilterChain::process (juce::AudioBuffer<float>& buffer, const ChainSettings
         const auto groupChannels = juce::jmin (lanesPerGroup, numChannels - first);
 
         matchOrders (group, settings);
-        processGroup (group, channels + first, groupChannels, buffer.getNumSamples(), live);
+
+        if (canPairHalves (groupChannels, buffer.getNumSamples(), live))
+            processPairedGroup (group, channels + first, groupChannels, buffer.getNumSamples(), live);
+        else
+            processGroup (group, channels + first, groupChannels, buffer.getNumSamples(), live);
+
         settleMemories (group, groupChannels);
     }
 }
@@ -84,6 +179,184 @@ void FilterChain::processGroup (ChannelGroup& group, float* const* channels, int
             for (int frame = 0; frame < numFrames; ++frame)
                 channels[channel][start + frame] = interleaved[static_cast<size_t> (frame * lanesPerGroup + channel)];
     }
+}
+
+bool FilterChain::canPairHalves (int numChannels, int numSamples, const LiveSections& live) noexcept
+{
+    // The fallback lane moves go through memory and would cost more than they save.
+    return hasFastLaneMoves && static_cast<size_t> (numChannels) <= halfLanes && numSamples > 0
+        && live.allSecondOrder && live.size >= 2;
+}
+
+std::pair<FilterChain::LiveSections, FilterChain::LiveSections> FilterChain::splitInHalves (const LiveSections& live) noexcept
+{
+    LiveSections first, second;
+    const auto firstSize = (live.size + 1) / 2;
+
+    for (size_t i = 0; i < live.size; ++i)
+    {
+        auto& half = i < firstSize ? first : second;
+        half.terms[half.size++] = live.terms[i];
+    }
+
+    return { first, second };
+}
+
+// The lower lanes carry the first half's slots and the upper lanes the second half's. Places
+// without a slot are bypassed and their memories never kept: always running every place lets
+// the compiler keep all memories in registers.
+void FilterChain::packHalves (PairedSections& paired, const ChannelGroup& group,
+                              const LiveSections& first, const LiveSections& second) noexcept
+{
+    const auto zero = Lanes::expand (0.0f);
+    paired.size = first.size;
+
+    for (size_t i = 0; i < PairedSections::capacity; ++i)
+    {
+        const auto hasLower = i < first.size;
+        const auto hasUpper = i < second.size;
+        const auto& lower = first.terms[hasLower ? i : 0];
+        const auto& upper = second.terms[hasUpper ? i : 0];
+        const auto pair = [&] (const Lanes& l, const Lanes& u)
+        {
+            return halvesOf (hasLower ? l.get (0) : 0.0f, hasUpper ? u.get (0) : 0.0f);
+        };
+
+        paired.terms[i] = { pair (lower.b0, upper.b0), pair (lower.b1, upper.b1), pair (lower.b2, upper.b2),
+                            pair (lower.a1, upper.a1), pair (lower.a2, upper.a2),
+                            halvesMask (hasLower && ! lower.bypassed, hasUpper && ! upper.bypassed) };
+
+        paired.v1[i] = joinLowerHalves (hasLower ? group.sections[lower.slot].v1 : zero, hasUpper ? group.sections[upper.slot].v1 : zero);
+        paired.v2[i] = joinLowerHalves (hasLower ? group.sections[lower.slot].v2 : zero, hasUpper ? group.sections[upper.slot].v2 : zero);
+    }
+}
+
+void FilterChain::unpackHalves (const PairedSections& paired, ChannelGroup& group,
+                                const LiveSections& first, const LiveSections& second) noexcept
+{
+    for (size_t i = 0; i < first.size; ++i)
+    {
+        auto& lowerMemory = group.sections[first.terms[i].slot];
+
+        for (size_t lane = 0; lane < halfLanes; ++lane)
+        {
+            lowerMemory.v1.set (lane, paired.v1[i].get (lane));
+            lowerMemory.v2.set (lane, paired.v2[i].get (lane));
+        }
+
+        if (i < second.size)
+        {
+            auto& upperMemory = group.sections[second.terms[i].slot];
+
+            for (size_t lane = 0; lane < halfLanes; ++lane)
+            {
+                upperMemory.v1.set (lane, paired.v1[i].get (halfLanes + lane));
+                upperMemory.v2.set (lane, paired.v2[i].get (halfLanes + lane));
+            }
+        }
+    }
+}
+
+// The first chunk goes through the first half alone and the last through the second half
+// alone, so that both halves end the block exactly where the plain chain would.
+void FilterChain::processPairedGroup (ChannelGroup& group, float* const* channels, int numChannels, int numSamples,
+                                      const LiveSections& live) noexcept
+{
+    using Chunk = std::array<float, static_cast<size_t> (framesPerPairedChunk) * halfLanes>;
+    const auto [firstHalf, secondHalf] = splitInHalves (live);
+
+    PairedSections paired;
+    packHalves (paired, group, firstHalf, secondHalf);
+
+    const auto readChunk = [&] (Chunk& chunk, int start, int numFrames)
+    {
+        for (int channel = 0; channel < numChannels; ++channel)
+            for (int frame = 0; frame < numFrames; ++frame)
+                chunk[static_cast<size_t> (frame) * halfLanes + static_cast<size_t> (channel)] = channels[channel][start + frame];
+    };
+
+    const auto writeChunk = [&] (const Chunk& chunk, int start, int numFrames)
+    {
+        for (int channel = 0; channel < numChannels; ++channel)
+            for (int frame = 0; frame < numFrames; ++frame)
+                channels[channel][start + frame] = chunk[static_cast<size_t> (frame) * halfLanes + static_cast<size_t> (channel)];
+    };
+
+    Chunk input {}, middle {}, nextMiddle {}, output {};
+    auto previousStart = 0;
+    auto previousFrames = juce::jmin (framesPerPairedChunk, numSamples);
+    readChunk (input, 0, previousFrames);
+    runPairedFrames<ActiveHalves::lower> (paired, input.data(), nullptr, middle.data(), nullptr, previousFrames);
+
+    for (auto start = previousFrames; start < numSamples; start += framesPerPairedChunk)
+    {
+        const auto numFrames = juce::jmin (framesPerPairedChunk, numSamples - start);
+        readChunk (input, start, numFrames);
+        runPairedFrames<ActiveHalves::both> (paired, input.data(), middle.data(), nextMiddle.data(), output.data(), numFrames);
+
+        const auto tail = static_cast<size_t> (numFrames) * halfLanes;
+        runPairedFrames<ActiveHalves::upper> (paired, nullptr, middle.data() + tail, nullptr, output.data() + tail,
+                                              previousFrames - numFrames);
+
+        writeChunk (output, previousStart, previousFrames);
+        std::swap (middle, nextMiddle);
+        previousStart = start;
+        previousFrames = numFrames;
+    }
+
+    runPairedFrames<ActiveHalves::upper> (paired, nullptr, middle.data(), nullptr, output.data(), previousFrames);
+    writeChunk (output, previousStart, previousFrames);
+
+    unpackHalves (paired, group, firstHalf, secondHalf);
+}
+
+// The lower lanes run the first half of the slots over one chunk while the upper lanes run the
+// second half over the chunk before it; a half that has nothing to do keeps its memories.
+template <FilterChain::ActiveHalves active>
+void FilterChain::runPairedFrames (PairedSections& paired, const float* lowerInput, const float* upperInput,
+                                   float* lowerOutput, float* upperOutput, int numFrames) noexcept
+{
+    const auto keep = halvesMask (active != ActiveHalves::upper, active != ActiveHalves::lower);
+    auto v1 = paired.v1;
+    auto v2 = paired.v2;
+    const auto zero = Lanes::expand (0.0f);
+
+    for (int frame = 0; frame < numFrames; ++frame)
+    {
+        const auto offset = static_cast<size_t> (frame) * halfLanes;
+        auto x = joinLowerHalves (active != ActiveHalves::upper ? loadLowerHalf (lowerInput + offset) : zero,
+                                  active != ActiveHalves::lower ? loadLowerHalf (upperInput + offset) : zero);
+
+        for (size_t i = 0; i < PairedSections::capacity; ++i)
+        {
+            const auto& t = paired.terms[i];
+            const auto y = (x * t.b0) + v1[i];
+            const auto nextV1 = ((x * t.b1) - (y * t.a1)) + v2[i];
+            const auto nextV2 = (x * t.b2) - (y * t.a2);
+
+            if constexpr (active == ActiveHalves::both)
+            {
+                v1[i] = nextV1;
+                v2[i] = nextV2;
+            }
+            else
+            {
+                v1[i] = select (keep, nextV1, v1[i]);
+                v2[i] = select (keep, nextV2, v2[i]);
+            }
+
+            x = select (t.pass, y, x);
+        }
+
+        if constexpr (active != ActiveHalves::upper)
+            storeLowerHalf (lowerOutput + offset, x);
+
+        if constexpr (active != ActiveHalves::lower)
+            storeUpperHalf (upperOutput + offset, x);
+    }
+
+    paired.v1 = v1;
+    paired.v2 = v2;
 }
 
 // The per-sample arithmetic, operand order included, is that of

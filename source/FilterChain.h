@@ -27,6 +27,7 @@ private:
     using Lanes = juce::dsp::SIMDRegister<float>;
     static constexpr int lanesPerGroup = static_cast<int> (Lanes::SIMDNumElements);
     static constexpr int framesPerChunk = 64;
+    static constexpr int framesPerPairedChunk = 16; // short, as each block's first and last chunk run one half alone
 
     struct SectionMemory
     {
@@ -55,8 +56,39 @@ private:
         bool allSecondOrder = true;
     };
 
+    // With the channels in half the lanes, the other half runs the second half of the slots
+    // one sample behind, so that each operation does the work of two slots.
+    struct PairedSections
+    {
+        struct Terms
+        {
+            Lanes b0, b1, b2, a1, a2, pass;
+        };
+
+        static constexpr size_t capacity = (FilterSection::numSlots + 1) / 2;
+        std::array<Terms, capacity> terms;
+        std::array<Lanes, capacity> v1, v2;
+        size_t size = 0;
+    };
+
     static LiveSections findLiveSections (const ChainSettings&) noexcept;
+    static bool canPairHalves (int numChannels, int numSamples, const LiveSections&) noexcept;
+    static std::pair<LiveSections, LiveSections> splitInHalves (const LiveSections&) noexcept;
+    static void packHalves (PairedSections&, const ChannelGroup&, const LiveSections& first, const LiveSections& second) noexcept;
+    static void unpackHalves (const PairedSections&, ChannelGroup&, const LiveSections& first, const LiveSections& second) noexcept;
+    enum class ActiveHalves
+    {
+        both,
+        lower,
+        upper
+    };
+
+    template <ActiveHalves>
+    static void runPairedFrames (PairedSections&, const float* lowerInput, const float* upperInput,
+                                 float* lowerOutput, float* upperOutput, int numFrames) noexcept;
+
     void processGroup (ChannelGroup&, float* const* channels, int numChannels, int numSamples, const LiveSections&) noexcept;
+    void processPairedGroup (ChannelGroup&, float* const* channels, int numChannels, int numSamples, const LiveSections&) noexcept;
 
     template <bool allSecondOrder>
     static void runChunk (ChannelGroup&, float* interleaved, int numFrames, const LiveSections&) noexcept;
