@@ -225,3 +225,71 @@ TEST (FilterChain, PassesChannelsBeyondThePreparedOnesUnfiltered)
     EXPECT_NE (std::memcmp (buffer.getReadPointer (0), input.getReadPointer (0), 512 * sizeof (float)), 0);
     EXPECT_EQ (std::memcmp (buffer.getReadPointer (2), input.getReadPointer (2), 512 * sizeof (float)), 0);
 }
+
+TEST (ProcessorLifecycle, AFreshProcessorPassesAudioAndFeedsTheAnalyser)
+{
+    auto processor = makeProcessor();
+    std::mt19937 random (41);
+
+    for (int block = 0; block < 5; ++block)
+    {
+        juce::AudioBuffer<float> buffer (2, 512);
+        fillWithNoise (buffer, random);
+        const auto input = buffer;
+        process (*processor, buffer);
+        ASSERT_TRUE (bitIdentical (buffer, input));
+    }
+
+    EXPECT_GT (processor->analyzer.spectrum[10].load(), 0.0f);
+}
+
+// After the host prepares again or releases, the filters start from silence, as freshly designed ones do.
+TEST (ProcessorLifecycle, PreparingOrReleasingClearsTheFilterMemories)
+{
+    const std::vector<Band> bands { peak (700.0f, 9.0f, 4.0f), { 3000.0f, 0.0f, 2.0f, Band::LowPass, true } };
+
+    for (const auto release : { false, true })
+    {
+        auto used = makeProcessor();
+        used->prepareToPlay (48000.0, 512);
+        used->setBands (bands);
+
+        std::mt19937 random (43);
+        juce::AudioBuffer<float> buffer (2, 512);
+        fillWithNoise (buffer, random);
+        process (*used, buffer);
+
+        if (release)
+            used->releaseResources();
+        else
+            used->prepareToPlay (48000.0, 512);
+
+        auto fresh = makeProcessor();
+        fresh->prepareToPlay (48000.0, 512);
+        fresh->setBands (bands);
+
+        fillWithNoise (buffer, random);
+        auto expected = buffer;
+        process (*used, buffer);
+        process (*fresh, expected);
+
+        EXPECT_TRUE (bitIdentical (buffer, expected)) << (release ? "released" : "prepared again");
+        EXPECT_TRUE (used->eqActive);
+    }
+}
+
+TEST (ProcessorLifecycle, PreparingClearsTheSpectrum)
+{
+    auto processor = makeProcessor();
+    processor->prepareToPlay (48000.0, 4096);
+
+    std::mt19937 random (47);
+    juce::AudioBuffer<float> buffer (1, 4096);
+    fillWithNoise (buffer, random);
+    process (*processor, buffer);
+    ASSERT_GT (processor->analyzer.spectrum[10].load(), 0.0f);
+
+    processor->prepareToPlay (44100.0, 4096);
+    for (const auto& value : processor->analyzer.spectrum)
+        ASSERT_EQ (value.load(), 0.0f);
+}
