@@ -80,23 +80,30 @@ inline void setPerFrameCounter (benchmark::State& state)
                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-// Times only every fourth block of 512: the one in which the 2048-sample frame is analysed.
+// Times only every fourth block of 512: the one whose first sample completes a 2048-sample
+// frame, so that it carries the analysis.
 template <typename ProcessBlock>
 void timeBlocksCarryingTheTransform (benchmark::State& state, juce::AudioBuffer<float>& buffer,
                                      const juce::AudioBuffer<float>& input, ProcessBlock&& processBlock)
 {
-    for (auto _ : state)
+    const auto processUntimed = [&] (int numBlocks)
     {
-        for (int block = 0; block < 3; ++block)
+        for (int block = 0; block < numBlocks; ++block)
         {
             buffer.makeCopyOf (input, true);
             processBlock (buffer);
         }
+    };
 
+    processUntimed (4);
+
+    for (auto _ : state)
+    {
         buffer.makeCopyOf (input, true);
         const auto start = std::chrono::steady_clock::now();
         processBlock (buffer);
         state.SetIterationTime (std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count());
+        processUntimed (3);
     }
 }
 } // namespace engine_benchmark
