@@ -71,7 +71,7 @@ Lanes halvesMask (bool lower, bool upper) noexcept
     float allBits;
     const auto setBits = ~juce::uint32 {};
     std::memcpy (&allBits, &setBits, sizeof (allBits));
-    alignas (16) std::array<float, numLanes> bits {};
+    alignas (sizeof (Lanes)) std::array<float, numLanes> bits {};
 
     for (size_t i = 0; i < numLanes; ++i)
         bits[i] = (i < halfLanes ? lower : upper) ? allBits : 0.0f;
@@ -81,7 +81,7 @@ Lanes halvesMask (bool lower, bool upper) noexcept
 
 Lanes halvesOf (float lower, float upper) noexcept
 {
-    alignas (16) std::array<float, numLanes> values {};
+    alignas (sizeof (Lanes)) std::array<float, numLanes> values {};
 
     for (size_t i = 0; i < numLanes; ++i)
         values[i] = i < halfLanes ? lower : upper;
@@ -160,7 +160,7 @@ void FilterChain::processGroup (ChannelGroup& group, float* const* channels, int
                                 const LiveSections& live) noexcept
 {
     // Unused lanes stay at zero, so their memories stay at zero too.
-    alignas (16) std::array<float, static_cast<size_t> (framesPerChunk * lanesPerGroup)> interleaved {};
+    alignas (sizeof (Lanes)) std::array<float, static_cast<size_t> (framesPerChunk * lanesPerGroup)> interleaved {};
 
     for (int start = 0; start < numSamples; start += framesPerChunk)
     {
