@@ -13,11 +13,15 @@ struct FilterSection
 
     static FilterSection fromCoefficients (const juce::dsp::IIR::Coefficients<float>& coefficients) noexcept
     {
+        // Every maker the bands use designs a biquad.
+        jassert (coefficients.getFilterOrder() <= 2);
+
         FilterSection section;
         section.order = static_cast<int> (coefficients.getFilterOrder());
         const auto* raw = coefficients.getRawCoefficients();
+        const auto numTerms = juce::jmin (2 * coefficients.getFilterOrder() + 1, section.terms.size());
 
-        for (size_t i = 0; i < static_cast<size_t> (2 * section.order + 1); ++i)
+        for (size_t i = 0; i < numTerms; ++i)
             section.terms[i] = raw[i];
 
         return section;
