@@ -1,0 +1,49 @@
+#include "EngineTestSupport.h"
+#include "HostTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace host_test;
+
+namespace
+{
+double riseDb (const juce::File& wav, float inputPeakDb)
+{
+    const auto contents = readWav (wav);
+    const auto half = contents.audio.getNumSamples() / 2;
+    const auto inputRms = juce::Decibels::decibelsToGain (inputPeakDb) / std::sqrt (2.0f);
+    return juce::Decibels::gainToDecibels (contents.audio.getRMSLevel (0, half, half) / inputRms);
+}
+} // namespace
+
+// One +6 dB bell at 1 kHz, Q 1, handed over as the plug-in's own state: the host hears it
+// at 48 kHz, again after preparing at 96 kHz, and again from the project state it saved.
+TEST (HostEngine, AStateWithOneBellRaisesASineAtEveryRateAndAfterReloading)
+{
+    ScratchFolder scratch;
+
+    juce::MemoryBlock bandState;
+    auto processor = engine_test::makeProcessor();
+    processor->setBands ({ engine_test::peak (1000.0f, 6.0f, 1.0f) });
+    processor->getStateInformation (bandState);
+    ASSERT_TRUE (scratch.file ("band.state").replaceWithData (bandState.getData(), bandState.getSize()));
+
+    const auto bundle = builtBundle().getFullPathName();
+    const juce::StringArray sine { "--signal", "sine", "--frequency", "1000", "--level", "-12", "--seconds", "1" };
+
+    auto first = juce::StringArray { bundle };
+    first.addArray (sine);
+    first.addArray ({ "--load-component-state", scratch.path ("band.state"), "--render", scratch.path ("48k.wav"),
+                      "--rate", "96000", "--render", scratch.path ("96k.wav"), "--save-state", scratch.path ("project.state") });
+    const auto firstRun = runHost (first, true);
+    ASSERT_EQ (firstRun.exitCode, 0) << firstRun.output;
+
+    auto second = juce::StringArray { bundle, "--load-state", scratch.path ("project.state") };
+    second.addArray (sine);
+    second.addArray ({ "--render", scratch.path ("reloaded.wav") });
+    const auto secondRun = runHost (second, true);
+    ASSERT_EQ (secondRun.exitCode, 0) << secondRun.output;
+
+    for (const auto* name : { "48k.wav", "96k.wav", "reloaded.wav" })
+        EXPECT_NEAR (riseDb (scratch.file (name), -12.0f), 6.0, 0.05) << name;
+}
