@@ -74,28 +74,28 @@ void fillPinkNoise (float* samples, int length, double amplitude, juce::Random& 
     juce::FloatVectorOperations::multiply (samples, peak > 0.0 ? static_cast<float> (amplitude / peak) : 0.0f, length);
 }
 
-SourceAudio generate (const SignalSpec& spec, std::optional<double> requestedRate)
+SourceAudio generate (const SignalSpec& request, std::optional<double> requestedRate)
 {
     SourceAudio source;
     source.sampleRate = requestedRate.value_or (SignalSource::defaultSampleRate);
 
-    if (spec.kind == SignalSpec::Kind::sine && spec.frequencyHz >= source.sampleRate / 2.0)
+    if (request.kind == SignalSpec::Kind::sine && request.frequencyHz >= source.sampleRate / 2.0)
         throw HostError ("the sine's frequency must lie below half the sample rate");
 
-    const auto length = juce::roundToInt (spec.seconds * source.sampleRate);
-    const auto amplitude = juce::Decibels::decibelsToGain (spec.levelDb, -300.0);
+    const auto length = juce::roundToInt (request.seconds * source.sampleRate);
+    const auto amplitude = juce::Decibels::decibelsToGain (request.levelDb, -300.0);
     juce::Random random (1);
 
-    source.samples.setSize (spec.channels, length);
+    source.samples.setSize (request.channels, length);
     source.samples.clear();
 
-    for (int channel = 0; channel < spec.channels; ++channel)
+    for (int channel = 0; channel < request.channels; ++channel)
     {
         auto* samples = source.samples.getWritePointer (channel);
 
-        switch (spec.kind)
+        switch (request.kind)
         {
-            case SignalSpec::Kind::sine:  fillSine (samples, length, amplitude, juce::MathConstants<double>::twoPi * spec.frequencyHz / source.sampleRate); break;
+            case SignalSpec::Kind::sine:  fillSine (samples, length, amplitude, juce::MathConstants<double>::twoPi * request.frequencyHz / source.sampleRate); break;
             case SignalSpec::Kind::noise: fillWhiteNoise (samples, length, amplitude, random); break;
             case SignalSpec::Kind::pink:  fillPinkNoise (samples, length, amplitude, random); break;
             case SignalSpec::Kind::none:
@@ -108,16 +108,16 @@ SourceAudio generate (const SignalSpec& spec, std::optional<double> requestedRat
 }
 } // namespace
 
-SourceAudio SignalSource::make (const SignalSpec& spec, std::optional<double> requestedRate)
+SourceAudio SignalSource::make (const SignalSpec& request, std::optional<double> requestedRate)
 {
-    switch (spec.kind)
+    switch (request.kind)
     {
         case SignalSpec::Kind::none:    throw HostError ("no source: give --input FILE.wav or --signal sine|noise|pink|silence before this step");
-        case SignalSpec::Kind::wavFile: return readWavFile (spec.wavFile, requestedRate);
+        case SignalSpec::Kind::wavFile: return readWavFile (request.wavFile, requestedRate);
         case SignalSpec::Kind::sine:
         case SignalSpec::Kind::noise:
         case SignalSpec::Kind::pink:
-        case SignalSpec::Kind::silence: return generate (spec, requestedRate);
+        case SignalSpec::Kind::silence: return generate (request, requestedRate);
     }
 
     return {};

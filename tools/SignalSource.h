@@ -18,5 +18,5 @@ namespace SignalSource
 constexpr double defaultSampleRate = 48000.0;
 
 // Reads the WAV file or generates the signal; throws HostError for a missing, unreadable or non-WAV file.
-SourceAudio make (const SignalSpec& spec, std::optional<double> requestedRate);
+SourceAudio make (const SignalSpec& request, std::optional<double> requestedRate);
 } // namespace SignalSource
