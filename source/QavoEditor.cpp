@@ -1,5 +1,6 @@
 #include "QavoEditor.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -341,8 +342,31 @@ void QavoEditor::invalidateLayers()
     layersValid = false;
 }
 
+void QavoEditor::drawRows (juce::Graphics& g, const juce::Image& image, int top, int bottom)
+{
+    juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (0, top, image.getWidth(), bottom - top);
+    g.setOpacity (1.0f);
+    g.drawImageAt (image, 0, 0);
+}
+
+void QavoEditor::buildBackdrops()
+{
+    backdrop = juce::Image (juce::Image::RGB, getWidth(), getHeight(), false, juce::SoftwareImageType());
+    juce::Graphics g (backdrop);
+    paintHeader (g);
+
+    filledBackdrop = backdrop.createCopy();
+    juce::Graphics filled (filledBackdrop);
+    filled.setGradientFill (spectrumGradient());
+    filled.fillRect (juce::Rectangle<float> (plotLeft, plotTop, plotWidth(), plotHeight()).toNearestInt());
+}
+
 void QavoEditor::buildLayers()
 {
+    if (backdrop.getBounds() != getLocalBounds() || layersAccent != SK::accent)
+        buildBackdrops();
+
     labelSprite = makeSprite ({ plotLeft - 16.0f, plotBottom + 1.0f, plotWidth() + 32.0f, 16.0f },
                               [this] (juce::Graphics& g) { paintLabels (g); });
 
@@ -366,11 +390,17 @@ void QavoEditor::paint (juce::Graphics& g)
     if (useLayers && (! layersValid || layersAccent != SK::accent))
         buildLayers();
 
-    paintHeader (g);
+    if (! hasSignal)
+    {
+        if (useLayers)
+            drawRows (g, backdrop, 0, getHeight());
+        else
+            paintHeader (g);
+    }
 
     if (hasSignal)
     {
-        paintSpectrum (g);
+        paintSpectrum (g, useLayers);
         paintGrid (g);
 
         if (useLayers)
@@ -426,18 +456,51 @@ juce::Path QavoEditor::makeTrace (const std::array<float, numDisplayBins>& level
     return trace;
 }
 
-void QavoEditor::paintSpectrum (juce::Graphics& g) const
+juce::ColourGradient QavoEditor::spectrumGradient() const
 {
-    const auto trace = makeTrace (smoothedLevels);
+    return juce::ColourGradient (alpha (SK::accent, 0x1F), 0.0f, plotTop, alpha (SK::accent, 0x05), 0.0f, plotBottom, false);
+}
 
+int QavoEditor::firstRowBeneathTrace() const
+{
+    // The fill closes down the plot's edges; only when the trace ends on the right edge are the rows
+    // below its lowest point covered wall to wall. The margin keeps a row that is nearly covered out.
+    if (binX.back() < plotRight)
+        return getHeight();
+
+    const auto lowest = *std::min_element (smoothedLevels.begin(), smoothedLevels.end());
+    return juce::jmin (getHeight(), static_cast<int> (std::ceil (plotBottom - lowest * plotHeight() + 0.01f)));
+}
+
+void QavoEditor::paintSpectrumFill (juce::Graphics& g, const juce::Path& trace, bool useLayers) const
+{
     auto fill = trace;
     fill.lineTo (plotRight, plotBottom);
     fill.lineTo (plotLeft, plotBottom);
     fill.closeSubPath();
 
-    g.setGradientFill (juce::ColourGradient (alpha (SK::accent, 0x1F), 0.0f, plotTop,
-                                             alpha (SK::accent, 0x05), 0.0f, plotBottom, false));
+    if (! useLayers)
+    {
+        paintHeader (g);
+        g.setGradientFill (spectrumGradient());
+        g.fillPath (fill);
+        return;
+    }
+
+    const auto firstFullRow = firstRowBeneathTrace();
+    drawRows (g, backdrop, 0, firstFullRow);
+    drawRows (g, filledBackdrop, firstFullRow, getHeight());
+
+    juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (0, 0, getWidth(), firstFullRow);
+    g.setGradientFill (spectrumGradient());
     g.fillPath (fill);
+}
+
+void QavoEditor::paintSpectrum (juce::Graphics& g, bool useLayers) const
+{
+    const auto trace = makeTrace (smoothedLevels);
+    paintSpectrumFill (g, trace, useLayers);
 
     g.setColour (alpha (SK::accent, 0x40));
     g.strokePath (trace, juce::PathStrokeType (2.5f));

@@ -48,8 +48,12 @@ private:
     void invalidateLayers();
     void buildLayers();
 
+    void buildBackdrops();
+    juce::ColourGradient spectrumGradient() const;
+    int firstRowBeneathTrace() const;
     void paintHeader (juce::Graphics&) const;
-    void paintSpectrum (juce::Graphics&) const;
+    void paintSpectrumFill (juce::Graphics&, const juce::Path& trace, bool useLayers) const;
+    void paintSpectrum (juce::Graphics&, bool useLayers) const;
     void paintGrid (juce::Graphics&) const;
     void paintLabels (juce::Graphics&) const;
     void paintNodeDiscs (juce::Graphics&, size_t index) const;
@@ -71,6 +75,7 @@ private:
     template <typename Draw>
     static Sprite makeSprite (juce::Rectangle<float> area, Draw&& draw);
     static void drawSprite (juce::Graphics&, const Sprite&);
+    static void drawRows (juce::Graphics&, const juce::Image&, int top, int bottom);
     static bool drawsAtUnitScale (juce::Graphics&);
 
     QavoProcessor& processorRef;
@@ -98,6 +103,11 @@ private:
     Sprite labelSprite;
     std::vector<Sprite> nodeTextSprites;
     juce::Path curveOutline;
+
+    // The background and header as painted first, and the same under the spectrum's fill across the
+    // whole plot: rows wholly beneath the trace are copied from the second rather than filled pixel by pixel.
+    juce::Image backdrop;
+    juce::Image filledBackdrop;
     juce::Colour layersAccent;
     bool layersValid = false;
 
