@@ -318,14 +318,37 @@ QavoEditor::Sprite QavoEditor::makeSprite (juce::Rectangle<float> area, Draw&& d
     Sprite sprite { juce::Image (juce::Image::ARGB, juce::jmax (1, bounds.getWidth()), juce::jmax (1, bounds.getHeight()), true,
                                  juce::SoftwareImageType()),
                     bounds.getPosition() };
-    juce::Graphics g (sprite.image);
-    g.setOrigin (-bounds.getPosition());
-    draw (g);
-    return sprite;
+    {
+        juce::Graphics g (sprite.image);
+        g.setOrigin (-bounds.getPosition());
+        draw (g);
+    }
+
+    return trimmed (sprite);
+}
+
+QavoEditor::Sprite QavoEditor::trimmed (const Sprite& sprite)
+{
+    // Transparent pixels leave the picture as it is, so blending them is wasted work.
+    const juce::Image::BitmapData pixels (sprite.image, juce::Image::BitmapData::readOnly);
+    juce::Rectangle<int> drawn;
+
+    for (int y = 0; y < pixels.height; ++y)
+        for (int x = 0; x < pixels.width; ++x)
+            if (pixels.getPixelColour (x, y).getAlpha() != 0)
+                drawn = drawn.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : drawn.getUnion ({ x, y, 1, 1 });
+
+    if (drawn.isEmpty())
+        return {};
+
+    return { sprite.image.getClippedImage (drawn), sprite.topLeft + drawn.getPosition() };
 }
 
 void QavoEditor::drawSprite (juce::Graphics& g, const Sprite& sprite)
 {
+    if (! sprite.image.isValid())
+        return;
+
     // Images take the context's opacity, which the last colour set.
     g.setOpacity (1.0f);
     g.drawImageAt (sprite.image, sprite.topLeft.x, sprite.topLeft.y);
@@ -356,6 +379,7 @@ void QavoEditor::buildBackdrops()
     juce::Graphics g (backdrop);
     paintHeader (g);
 
+    spectrumLayer = backdrop.createCopy();
     filledBackdrop = backdrop.createCopy();
     juce::Graphics filled (filledBackdrop);
     filled.setGradientFill (spectrumGradient());
@@ -472,43 +496,70 @@ int QavoEditor::firstRowBeneathTrace() const
     return juce::jmin (getHeight(), static_cast<int> (std::ceil (plotBottom - lowest * plotHeight() + 0.01f)));
 }
 
-void QavoEditor::paintSpectrumFill (juce::Graphics& g, const juce::Path& trace, bool useLayers) const
+void QavoEditor::paintSpectrumFill (juce::Graphics& g, const juce::Path& trace) const
 {
     auto fill = trace;
     fill.lineTo (plotRight, plotBottom);
     fill.lineTo (plotLeft, plotBottom);
     fill.closeSubPath();
 
-    if (! useLayers)
-    {
-        paintHeader (g);
-        g.setGradientFill (spectrumGradient());
-        g.fillPath (fill);
-        return;
-    }
-
-    const auto firstFullRow = firstRowBeneathTrace();
-    drawRows (g, backdrop, 0, firstFullRow);
-    drawRows (g, filledBackdrop, firstFullRow, getHeight());
-
-    juce::Graphics::ScopedSaveState saved (g);
-    g.reduceClipRegion (0, 0, getWidth(), firstFullRow);
     g.setGradientFill (spectrumGradient());
     g.fillPath (fill);
 }
 
-void QavoEditor::paintSpectrum (juce::Graphics& g, bool useLayers) const
+void QavoEditor::paintSpectrum (juce::Graphics& g, bool useLayers)
 {
     const auto trace = makeTrace (smoothedLevels);
-    paintSpectrumFill (g, trace, useLayers);
+    const auto peaks = makeTrace (peakLevels);
 
-    g.setColour (alpha (SK::accent, 0x40));
-    g.strokePath (trace, juce::PathStrokeType (2.5f));
-    g.setColour (alpha (SK::accent, 0xD9));
-    g.strokePath (trace, juce::PathStrokeType (1.2f));
+    struct TraceStroke
+    {
+        const juce::Path& path;
+        float thickness;
+        int alphaByte;
+    };
 
-    g.setColour (alpha (SK::accent, 0x26));
-    g.strokePath (makeTrace (peakLevels), juce::PathStrokeType (0.8f));
+    const TraceStroke strokes[] = { { trace, 2.5f, 0x40 }, { trace, 1.2f, 0xD9 }, { peaks, 0.8f, 0x26 } };
+
+    if (! useLayers)
+    {
+        paintHeader (g);
+        paintSpectrumFill (g, trace);
+
+        for (const auto& stroke : strokes)
+        {
+            g.setColour (alpha (SK::accent, stroke.alphaByte));
+            g.strokePath (stroke.path, juce::PathStrokeType (stroke.thickness));
+        }
+
+        return;
+    }
+
+    {
+        juce::Graphics layer (spectrumLayer);
+        const auto firstFullRow = firstRowBeneathTrace();
+        drawRows (layer, backdrop, 0, firstFullRow);
+        drawRows (layer, filledBackdrop, firstFullRow, getHeight());
+        layer.reduceClipRegion (0, 0, getWidth(), firstFullRow);
+        paintSpectrumFill (layer, trace);
+    }
+
+    for (const auto& stroke : strokes)
+        strokeOntoLayer (stroke.path, stroke.thickness, alpha (SK::accent, stroke.alphaByte));
+
+    drawRows (g, spectrumLayer, 0, getHeight());
+}
+
+void QavoEditor::strokeOntoLayer (const juce::Path& path, float thickness, juce::Colour colour)
+{
+    // What Graphics::strokePath does at one pixel per unit, with the outline's table built the cheaper way.
+    strokeOutline.clear();
+    juce::PathStrokeType (thickness).createStrokedPath (strokeOutline, path, {}, 1.0f);
+    scanlines.build (spectrumLayer.getBounds(), strokeOutline);
+
+    const juce::Image::BitmapData pixels (spectrumLayer, juce::Image::BitmapData::readWrite);
+    juce::RenderingHelpers::EdgeTableFillers::renderSolidFill (scanlines, pixels, colour.getPixelARGB(), false,
+                                                               static_cast<juce::PixelRGB*> (nullptr));
 }
 
 void QavoEditor::paintGrid (juce::Graphics& g) const

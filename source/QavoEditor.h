@@ -2,6 +2,7 @@
 
 #include "LookAndFeel.h"
 #include "QavoProcessor.h"
+#include "ScanlineTable.h"
 
 #include <array>
 #include <vector>
@@ -52,8 +53,9 @@ private:
     juce::ColourGradient spectrumGradient() const;
     int firstRowBeneathTrace() const;
     void paintHeader (juce::Graphics&) const;
-    void paintSpectrumFill (juce::Graphics&, const juce::Path& trace, bool useLayers) const;
-    void paintSpectrum (juce::Graphics&, bool useLayers) const;
+    void paintSpectrumFill (juce::Graphics&, const juce::Path& trace) const;
+    void paintSpectrum (juce::Graphics&, bool useLayers);
+    void strokeOntoLayer (const juce::Path&, float thickness, juce::Colour);
     void paintGrid (juce::Graphics&) const;
     void paintLabels (juce::Graphics&) const;
     void paintNodeDiscs (juce::Graphics&, size_t index) const;
@@ -74,6 +76,7 @@ private:
 
     template <typename Draw>
     static Sprite makeSprite (juce::Rectangle<float> area, Draw&& draw);
+    static Sprite trimmed (const Sprite&);
     static void drawSprite (juce::Graphics&, const Sprite&);
     static void drawRows (juce::Graphics&, const juce::Image&, int top, int bottom);
     static bool drawsAtUnitScale (juce::Graphics&);
@@ -108,6 +111,12 @@ private:
     // whole plot: rows wholly beneath the trace are copied from the second rather than filled pixel by pixel.
     juce::Image backdrop;
     juce::Image filledBackdrop;
+
+    // The spectrum is drawn here, over a copy of the backdrop, so that its strokes can go through
+    // a scanline table kept between paints instead of the framework's table built afresh.
+    juce::Image spectrumLayer;
+    ScanlineTable scanlines;
+    juce::Path strokeOutline;
     juce::Colour layersAccent;
     bool layersValid = false;
 
