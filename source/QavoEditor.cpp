@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -34,6 +35,45 @@ juce::String nodeGainText (float gainDb)
 {
     return (gainDb >= 0.0f ? "+" : "") + juce::String (gainDb, 1) + "dB";
 }
+
+// Fills as the framework's gradient filler does, except that runs of full coverage are copied from an
+// image that already has the gradient over the same background: the same pixels, without blending.
+class GradientOverBackdrop : public juce::RenderingHelpers::EdgeTableFillers::Gradient<juce::PixelRGB, juce::RenderingHelpers::GradientPixelIterators::Linear>
+{
+public:
+    GradientOverBackdrop (const juce::Image::BitmapData& pixels, const juce::Image::BitmapData& filledPixels,
+                          const juce::ColourGradient& gradient, const juce::PixelARGB* lookup, int lookupSize)
+        : Gradient (pixels, gradient, {}, lookup, lookupSize), dest (pixels), filled (filledPixels)
+    {
+    }
+
+    void setEdgeTableYPos (int y) noexcept
+    {
+        Gradient::setEdgeTableYPos (y);
+        destLine = dest.getLinePointer (y);
+        filledLine = filled.getLinePointer (y);
+    }
+
+    void handleEdgeTableLine (int x, int width, int alphaLevel) noexcept
+    {
+        if (alphaLevel >= 0xff)
+            handleEdgeTableLineFull (x, width);
+        else
+            Gradient::handleEdgeTableLine (x, width, alphaLevel);
+    }
+
+    void handleEdgeTableLineFull (int x, int width) noexcept
+    {
+        const auto offset = static_cast<size_t> (x * dest.pixelStride);
+        std::memcpy (destLine + offset, filledLine + offset, static_cast<size_t> (width * dest.pixelStride));
+    }
+
+private:
+    const juce::Image::BitmapData& dest;
+    const juce::Image::BitmapData& filled;
+    juce::uint8* destLine = nullptr;
+    const juce::uint8* filledLine = nullptr;
+};
 
 const juce::String& noSignalMessage()
 {
@@ -485,26 +525,13 @@ juce::ColourGradient QavoEditor::spectrumGradient() const
     return juce::ColourGradient (alpha (SK::accent, 0x1F), 0.0f, plotTop, alpha (SK::accent, 0x05), 0.0f, plotBottom, false);
 }
 
-int QavoEditor::firstRowBeneathTrace() const
-{
-    // The fill closes down the plot's edges; only when the trace ends on the right edge are the rows
-    // below its lowest point covered wall to wall. The margin keeps a row that is nearly covered out.
-    if (binX.back() < plotRight)
-        return getHeight();
-
-    const auto lowest = *std::min_element (smoothedLevels.begin(), smoothedLevels.end());
-    return juce::jmin (getHeight(), static_cast<int> (std::ceil (plotBottom - lowest * plotHeight() + 0.01f)));
-}
-
-void QavoEditor::paintSpectrumFill (juce::Graphics& g, const juce::Path& trace) const
+juce::Path QavoEditor::makeFill (const juce::Path& trace) const
 {
     auto fill = trace;
     fill.lineTo (plotRight, plotBottom);
     fill.lineTo (plotLeft, plotBottom);
     fill.closeSubPath();
-
-    g.setGradientFill (spectrumGradient());
-    g.fillPath (fill);
+    return fill;
 }
 
 void QavoEditor::paintSpectrum (juce::Graphics& g, bool useLayers)
@@ -524,7 +551,8 @@ void QavoEditor::paintSpectrum (juce::Graphics& g, bool useLayers)
     if (! useLayers)
     {
         paintHeader (g);
-        paintSpectrumFill (g, trace);
+        g.setGradientFill (spectrumGradient());
+        g.fillPath (makeFill (trace));
 
         for (const auto& stroke : strokes)
         {
@@ -535,19 +563,31 @@ void QavoEditor::paintSpectrum (juce::Graphics& g, bool useLayers)
         return;
     }
 
-    {
-        juce::Graphics layer (spectrumLayer);
-        const auto firstFullRow = firstRowBeneathTrace();
-        drawRows (layer, backdrop, 0, firstFullRow);
-        drawRows (layer, filledBackdrop, firstFullRow, getHeight());
-        layer.reduceClipRegion (0, 0, getWidth(), firstFullRow);
-        paintSpectrumFill (layer, trace);
-    }
+    juce::Graphics (spectrumLayer).drawImageAt (backdrop, 0, 0);
+    fillOntoLayer (makeFill (trace));
 
     for (const auto& stroke : strokes)
         strokeOntoLayer (stroke.path, stroke.thickness, alpha (SK::accent, stroke.alphaByte));
 
     drawRows (g, spectrumLayer, 0, getHeight());
+}
+
+void QavoEditor::fillOntoLayer (const juce::Path& fill)
+{
+    // What Graphics::fillPath does with this gradient at one pixel per unit: sampled at pixel centres.
+    auto gradient = spectrumGradient();
+    const auto pixelCentres = juce::AffineTransform::translation (-0.5f, -0.5f);
+    gradient.point1.applyTransform (pixelCentres);
+    gradient.point2.applyTransform (pixelCentres);
+
+    juce::HeapBlock<juce::PixelARGB> lookup;
+    const auto numEntries = gradient.createLookupTable ({}, lookup);
+
+    scanlines.build (spectrumLayer.getBounds(), fill);
+    const juce::Image::BitmapData pixels (spectrumLayer, juce::Image::BitmapData::readWrite);
+    const juce::Image::BitmapData filled (filledBackdrop, juce::Image::BitmapData::readOnly);
+    GradientOverBackdrop filler (pixels, filled, gradient, lookup, numEntries);
+    scanlines.iterate (filler);
 }
 
 void QavoEditor::strokeOntoLayer (const juce::Path& path, float thickness, juce::Colour colour)

@@ -51,10 +51,10 @@ private:
 
     void buildBackdrops();
     juce::ColourGradient spectrumGradient() const;
-    int firstRowBeneathTrace() const;
     void paintHeader (juce::Graphics&) const;
-    void paintSpectrumFill (juce::Graphics&, const juce::Path& trace) const;
+    juce::Path makeFill (const juce::Path& trace) const;
     void paintSpectrum (juce::Graphics&, bool useLayers);
+    void fillOntoLayer (const juce::Path& fill);
     void strokeOntoLayer (const juce::Path&, float thickness, juce::Colour);
     void paintGrid (juce::Graphics&) const;
     void paintLabels (juce::Graphics&) const;
@@ -108,16 +108,16 @@ private:
     juce::Path curveOutline;
 
     // The background and header as painted first, and the same under the spectrum's fill across the
-    // whole plot: rows wholly beneath the trace are copied from the second rather than filled pixel by pixel.
+    // whole plot, from which the fill copies wherever it covers pixels fully.
     juce::Image backdrop;
     juce::Image filledBackdrop;
+    juce::Colour layersAccent;
 
-    // The spectrum is drawn here, over a copy of the backdrop, so that its strokes can go through
-    // a scanline table kept between paints instead of the framework's table built afresh.
+    // The spectrum is drawn here, over a copy of the backdrop, through a scanline table kept between
+    // paints: it builds the framework's table far faster for a trace crowded into few columns.
     juce::Image spectrumLayer;
     ScanlineTable scanlines;
     juce::Path strokeOutline;
-    juce::Colour layersAccent;
     bool layersValid = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QavoEditor)
