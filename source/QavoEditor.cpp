@@ -405,25 +405,26 @@ void QavoEditor::invalidateLayers()
     layersValid = false;
 }
 
-void QavoEditor::drawRows (juce::Graphics& g, const juce::Image& image, int top, int bottom)
-{
-    juce::Graphics::ScopedSaveState saved (g);
-    g.reduceClipRegion (0, top, image.getWidth(), bottom - top);
-    g.setOpacity (1.0f);
-    g.drawImageAt (image, 0, 0);
-}
-
 void QavoEditor::buildBackdrops()
 {
     backdrop = juce::Image (juce::Image::RGB, getWidth(), getHeight(), false, juce::SoftwareImageType());
     juce::Graphics g (backdrop);
     paintHeader (g);
 
-    spectrumLayer = backdrop.createCopy();
+    displayLayer = backdrop.createCopy();
     filledBackdrop = backdrop.createCopy();
     juce::Graphics filled (filledBackdrop);
     filled.setGradientFill (spectrumGradient());
     filled.fillRect (juce::Rectangle<float> (plotLeft, plotTop, plotWidth(), plotHeight()).toNearestInt());
+}
+
+QavoEditor::FilledTable QavoEditor::tableOf (const FilledShape& shape) const
+{
+    // Only the rows and columns the shape reaches, which hold the same crossings as in a table of the whole editor.
+    FilledTable filled { {}, shape.colour };
+    filled.table.build (shape.path.getBounds().getSmallestIntegerContainer().expanded (1).getIntersection (getLocalBounds()),
+                        shape.path);
+    return filled;
 }
 
 void QavoEditor::buildLayers()
@@ -434,14 +435,21 @@ void QavoEditor::buildLayers()
     labelSprite = makeSprite ({ plotLeft - 16.0f, plotBottom + 1.0f, plotWidth() + 32.0f, 16.0f },
                               [this] (juce::Graphics& g) { paintLabels (g); });
 
-    nodeTextSprites.clear();
+    nodeLayers.clear();
 
     for (size_t i = 0; i < bands.size(); ++i)
-        nodeTextSprites.push_back (makeSprite (juce::Rectangle<float> (46.0f, 42.0f).withCentre (nodeCentre (bands[i])),
-                                               [this, i] (juce::Graphics& g) { paintNodeTexts (g, i); }));
+    {
+        NodeLayer node;
 
-    curveOutline.clear();
-    juce::PathStrokeType (curveThickness).createStrokedPath (curveOutline, makeCurve(), {}, 1.0f);
+        for (const auto& shape : nodeDiscShapes (i))
+            node.discs.push_back (tableOf (shape));
+
+        node.texts = makeSprite (juce::Rectangle<float> (46.0f, 42.0f).withCentre (nodeCentre (bands[i])),
+                                 [this, i] (juce::Graphics& g) { paintNodeTexts (g, i); });
+        nodeLayers.push_back (std::move (node));
+    }
+
+    curveLayer = tableOf ({ makeCurveOutline(), alpha (SK::accent, 0x4C) });
 
     layersAccent = SK::accent;
     layersValid = true;
@@ -449,18 +457,30 @@ void QavoEditor::buildLayers()
 
 void QavoEditor::paint (juce::Graphics& g)
 {
-    const auto useLayers = drawsAtUnitScale (g);
+    if (! drawsAtUnitScale (g))
+    {
+        paintDisplay (g, false);
+        return;
+    }
 
-    if (useLayers && (! layersValid || layersAccent != SK::accent))
+    if (! layersValid || layersAccent != SK::accent)
         buildLayers();
 
-    if (! hasSignal)
     {
-        if (useLayers)
-            drawRows (g, backdrop, 0, getHeight());
-        else
-            paintHeader (g);
+        juce::Graphics layer (displayLayer);
+        paintDisplay (layer, true);
     }
+
+    g.setOpacity (1.0f);
+    g.drawImageAt (displayLayer, 0, 0);
+}
+
+void QavoEditor::paintDisplay (juce::Graphics& g, bool useLayers)
+{
+    if (useLayers)
+        g.drawImageAt (backdrop, 0, 0);
+    else
+        paintHeader (g);
 
     if (hasSignal)
     {
@@ -475,26 +495,40 @@ void QavoEditor::paint (juce::Graphics& g)
 
     if (! bands.empty())
     {
-        g.setColour (alpha (SK::accent, 0x4C));
-
         if (useLayers)
-            g.fillPath (curveOutline);
+            fillOntoLayer (curveLayer.table, curveLayer.colour);
         else
-            g.strokePath (makeCurve(), juce::PathStrokeType (curveThickness));
+            paintShape (g, { makeCurveOutline(), alpha (SK::accent, 0x4C) });
 
         for (size_t i = 0; i < bands.size(); ++i)
-        {
-            paintNodeDiscs (g, i);
-
-            if (useLayers)
-                drawSprite (g, nodeTextSprites[i]);
-            else
-                paintNodeTexts (g, i);
-        }
+            paintNode (g, i, useLayers);
     }
 
     if (! hasSignal)
         paintNoSignalMessage (g);
+}
+
+void QavoEditor::paintNode (juce::Graphics& g, size_t index, bool useLayers)
+{
+    if (! useLayers)
+    {
+        for (const auto& shape : nodeDiscShapes (index))
+            paintShape (g, shape);
+
+        paintNodeTexts (g, index);
+        return;
+    }
+
+    for (const auto& disc : nodeLayers[index].discs)
+        fillOntoLayer (disc.table, disc.colour);
+
+    drawSprite (g, nodeLayers[index].texts);
+}
+
+void QavoEditor::paintShape (juce::Graphics& g, const FilledShape& shape)
+{
+    g.setColour (shape.colour);
+    g.fillPath (shape.path);
 }
 
 void QavoEditor::paintHeader (juce::Graphics& g) const
@@ -563,16 +597,19 @@ void QavoEditor::paintSpectrum (juce::Graphics& g, bool useLayers)
         return;
     }
 
-    juce::Graphics (spectrumLayer).drawImageAt (backdrop, 0, 0);
-    fillOntoLayer (makeFill (trace));
+    fillSpectrumOntoLayer (makeFill (trace));
 
     for (const auto& stroke : strokes)
-        strokeOntoLayer (stroke.path, stroke.thickness, alpha (SK::accent, stroke.alphaByte));
-
-    drawRows (g, spectrumLayer, 0, getHeight());
+    {
+        // What Graphics::strokePath does at one pixel per unit, with the outline's table built the cheaper way.
+        strokeOutline.clear();
+        juce::PathStrokeType (stroke.thickness).createStrokedPath (strokeOutline, stroke.path, {}, 1.0f);
+        scanlines.build (displayLayer.getBounds(), strokeOutline);
+        fillOntoLayer (scanlines, alpha (SK::accent, stroke.alphaByte));
+    }
 }
 
-void QavoEditor::fillOntoLayer (const juce::Path& fill)
+void QavoEditor::fillSpectrumOntoLayer (const juce::Path& fill)
 {
     // What Graphics::fillPath does with this gradient at one pixel per unit: sampled at pixel centres.
     auto gradient = spectrumGradient();
@@ -583,22 +620,17 @@ void QavoEditor::fillOntoLayer (const juce::Path& fill)
     juce::HeapBlock<juce::PixelARGB> lookup;
     const auto numEntries = gradient.createLookupTable ({}, lookup);
 
-    scanlines.build (spectrumLayer.getBounds(), fill);
-    const juce::Image::BitmapData pixels (spectrumLayer, juce::Image::BitmapData::readWrite);
+    scanlines.build (displayLayer.getBounds(), fill);
+    const juce::Image::BitmapData pixels (displayLayer, juce::Image::BitmapData::readWrite);
     const juce::Image::BitmapData filled (filledBackdrop, juce::Image::BitmapData::readOnly);
     GradientOverBackdrop filler (pixels, filled, gradient, lookup, numEntries);
     scanlines.iterate (filler);
 }
 
-void QavoEditor::strokeOntoLayer (const juce::Path& path, float thickness, juce::Colour colour)
+void QavoEditor::fillOntoLayer (const ScanlineTable& table, juce::Colour colour)
 {
-    // What Graphics::strokePath does at one pixel per unit, with the outline's table built the cheaper way.
-    strokeOutline.clear();
-    juce::PathStrokeType (thickness).createStrokedPath (strokeOutline, path, {}, 1.0f);
-    scanlines.build (spectrumLayer.getBounds(), strokeOutline);
-
-    const juce::Image::BitmapData pixels (spectrumLayer, juce::Image::BitmapData::readWrite);
-    juce::RenderingHelpers::EdgeTableFillers::renderSolidFill (scanlines, pixels, colour.getPixelARGB(), false,
+    const juce::Image::BitmapData pixels (displayLayer, juce::Image::BitmapData::readWrite);
+    juce::RenderingHelpers::EdgeTableFillers::renderSolidFill (table, pixels, colour.getPixelARGB(), false,
                                                                static_cast<juce::PixelRGB*> (nullptr));
 }
 
@@ -645,6 +677,13 @@ juce::Path QavoEditor::makeCurve() const
     return curve;
 }
 
+juce::Path QavoEditor::makeCurveOutline() const
+{
+    juce::Path outline;
+    juce::PathStrokeType (curveThickness).createStrokedPath (outline, makeCurve(), {}, 1.0f);
+    return outline;
+}
+
 juce::Point<float> QavoEditor::nodeCentre (const EQBand& band) const
 {
     const auto c = juce::jlimit (0.0f, 1.0f, std::log10 (band.frequencyHz / 20.0f) / 3.0f);
@@ -657,23 +696,30 @@ juce::Colour QavoEditor::nodeColour (size_t index)
     return index < numFilterSlots ? SK::accent : SK::textDim;
 }
 
-void QavoEditor::paintNodeDiscs (juce::Graphics& g, size_t index) const
+std::vector<QavoEditor::FilledShape> QavoEditor::nodeDiscShapes (size_t index) const
 {
     if (! bands[index].enabled)
-        return;
+        return {};
 
     const auto colour = nodeColour (index);
     const auto centre = nodeCentre (bands[index]);
-    const auto disc = [centre] (float diameter) { return juce::Rectangle<float> (diameter, diameter).withCentre (centre); };
+    const auto area = [centre] (float diameter) { return juce::Rectangle<float> (diameter, diameter).withCentre (centre); };
+    const auto disc = [] (juce::Rectangle<float> bounds)
+    {
+        juce::Path path;
+        path.addEllipse (bounds);
+        return path;
+    };
 
-    g.setColour (alpha (colour, 0x4C));
-    g.fillEllipse (disc (24.0f));
-    g.setColour (alpha (colour, 0x14));
-    g.fillEllipse (disc (32.0f));
-    g.setColour (colour);
-    g.fillEllipse (disc (10.0f));
-    g.setColour (SK::bg);
-    g.drawEllipse (disc (10.0f), 1.0f);
+    // The path Graphics::drawEllipse fills for a circle's outline 1 pixel thick.
+    auto ring = disc (area (10.0f).expanded (0.5f));
+    ring.addEllipse (area (10.0f).reduced (0.5f));
+    ring.setUsingNonZeroWinding (false);
+
+    return { { disc (area (24.0f)), alpha (colour, 0x4C) },
+             { disc (area (32.0f)), alpha (colour, 0x14) },
+             { disc (area (10.0f)), colour },
+             { ring, SK::bg } };
 }
 
 void QavoEditor::paintNodeTexts (juce::Graphics& g, size_t index) const

@@ -51,18 +51,20 @@ private:
 
     void buildBackdrops();
     juce::ColourGradient spectrumGradient() const;
+    void paintDisplay (juce::Graphics&, bool useLayers);
     void paintHeader (juce::Graphics&) const;
     juce::Path makeFill (const juce::Path& trace) const;
     void paintSpectrum (juce::Graphics&, bool useLayers);
-    void fillOntoLayer (const juce::Path& fill);
-    void strokeOntoLayer (const juce::Path&, float thickness, juce::Colour);
+    void fillSpectrumOntoLayer (const juce::Path& fill);
+    void fillOntoLayer (const ScanlineTable&, juce::Colour);
     void paintGrid (juce::Graphics&) const;
     void paintLabels (juce::Graphics&) const;
-    void paintNodeDiscs (juce::Graphics&, size_t index) const;
+    void paintNode (juce::Graphics&, size_t index, bool useLayers);
     void paintNodeTexts (juce::Graphics&, size_t index) const;
     void paintNoSignalMessage (juce::Graphics&) const;
     juce::Path makeTrace (const std::array<float, numDisplayBins>& levels) const;
     juce::Path makeCurve() const;
+    juce::Path makeCurveOutline() const;
     juce::Point<float> nodeCentre (const EQBand&) const;
     static juce::Colour nodeColour (size_t index);
 
@@ -78,7 +80,28 @@ private:
     static Sprite makeSprite (juce::Rectangle<float> area, Draw&& draw);
     static Sprite trimmed (const Sprite&);
     static void drawSprite (juce::Graphics&, const Sprite&);
-    static void drawRows (juce::Graphics&, const juce::Image&, int top, int bottom);
+
+    struct FilledShape
+    {
+        juce::Path path;
+        juce::Colour colour;
+    };
+
+    struct FilledTable
+    {
+        ScanlineTable table;
+        juce::Colour colour;
+    };
+
+    struct NodeLayer
+    {
+        std::vector<FilledTable> discs;
+        Sprite texts;
+    };
+
+    std::vector<FilledShape> nodeDiscShapes (size_t index) const;
+    FilledTable tableOf (const FilledShape&) const;
+    static void paintShape (juce::Graphics&, const FilledShape&);
     static bool drawsAtUnitScale (juce::Graphics&);
 
     QavoProcessor& processorRef;
@@ -104,8 +127,8 @@ private:
 
     // What stays the same from tick to tick; rebuilt after an edit, a resize or a change of accent.
     Sprite labelSprite;
-    std::vector<Sprite> nodeTextSprites;
-    juce::Path curveOutline;
+    std::vector<NodeLayer> nodeLayers;
+    FilledTable curveLayer;
 
     // The background and header as painted first, and the same under the spectrum's fill across the
     // whole plot, from which the fill copies wherever it covers pixels fully.
@@ -113,9 +136,9 @@ private:
     juce::Image filledBackdrop;
     juce::Colour layersAccent;
 
-    // The spectrum is drawn here, over a copy of the backdrop, through a scanline table kept between
-    // paints: it builds the framework's table far faster for a trace crowded into few columns.
-    juce::Image spectrumLayer;
+    // The picture is drawn here and copied out whole. The spectrum goes through a scanline table kept
+    // between paints, which builds the framework's table far faster for a trace crowded into few columns.
+    juce::Image displayLayer;
     ScanlineTable scanlines;
     juce::Path strokeOutline;
     bool layersValid = false;

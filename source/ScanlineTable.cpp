@@ -6,6 +6,7 @@
 void ScanlineTable::build (juce::Rectangle<int> area, const juce::Path& path)
 {
     bounds = area;
+    useNonZeroWinding = path.isUsingNonZeroWinding();
     unsorted.clear();
 
     for (juce::PathFlatteningIterator segment (path); segment.next();)
@@ -88,7 +89,7 @@ void ScanlineTable::groupByRow()
 void ScanlineTable::mergeRow (size_t row)
 {
     // As the framework's table: crossings in order, those at one x summed, windings turned into
-    // non-zero coverage levels, the last level zero.
+    // coverage levels, the last level zero.
     auto* begin = crossings.data() + rowStarts[row];
     auto* end = begin + rowSizes[row];
 
@@ -110,7 +111,7 @@ void ScanlineTable::mergeRow (size_t row)
         for (; source < end && source->x == x; ++source)
             level += source->level;
 
-        *merged++ = { x, std::min (std::abs (level), 255) };
+        *merged++ = { x, coverage (level) };
     }
 
     (merged - 1)->level = 0;
@@ -141,4 +142,18 @@ void ScanlineTable::sortByColumn (Crossing* begin, Crossing* end)
             std::swap (scratch[j], scratch[j - 1]);
 
     std::copy (scratch.begin(), scratch.end(), begin);
+}
+
+int ScanlineTable::coverage (int winding) const noexcept
+{
+    const auto level = std::abs (winding);
+
+    if (level < scale)
+        return level;
+
+    if (useNonZeroWinding)
+        return 255;
+
+    const auto wrapped = level & 511;
+    return wrapped < scale ? wrapped : 511 - wrapped;
 }

@@ -101,10 +101,12 @@ private:
     void groupByRow();
     void mergeRow (size_t row);
     void sortByColumn (Crossing* begin, Crossing* end);
+    int coverage (int winding) const noexcept;
 
     static constexpr std::ptrdiff_t longRow = 48;
 
     juce::Rectangle<int> bounds;
+    bool useNonZeroWinding = true;
     std::vector<RowCrossing> unsorted;
     std::vector<Crossing> crossings;
     std::vector<int> rowStarts, rowSizes, columnStarts;
