@@ -7,14 +7,15 @@ void ScanlineTable::build (juce::Rectangle<int> area, const juce::Path& path)
 {
     bounds = area;
     useNonZeroWinding = path.isUsingNonZeroWinding();
-    unsorted.clear();
+    rows.resize (static_cast<size_t> (juce::jmax (0, bounds.getHeight())));
+
+    for (auto& row : rows)
+        row.clear();
 
     for (juce::PathFlatteningIterator segment (path); segment.next();)
         addSegment (segment.x1, segment.y1, segment.x2, segment.y2);
 
-    groupByRow();
-
-    for (size_t row = 0; row < rowSizes.size(); ++row)
+    for (auto& row : rows)
         mergeRow (row);
 }
 
@@ -58,40 +59,19 @@ void ScanlineTable::addSegment (float x1, float y1, float x2, float y2)
     {
         const auto step = juce::jmin (stepSize, bottom - top, 256 - (top & 255));
         const auto x = static_cast<int64_t> (startX + multiplier * static_cast<double> ((top + (step >> 1)) - startY));
-        unsorted.push_back ({ static_cast<int> (top / scale),
-                              { static_cast<int> (juce::jlimit (leftLimit, rightLimit - 1, x)), static_cast<int> (direction * step) } });
+        rows[static_cast<size_t> (top / scale)].push_back ({ static_cast<int> (juce::jlimit (leftLimit, rightLimit - 1, x)),
+                                                             static_cast<int> (direction * step) });
         top += step;
     }
     while (top < bottom);
 }
 
-void ScanlineTable::groupByRow()
-{
-    const auto numRows = static_cast<size_t> (bounds.getHeight());
-    rowSizes.assign (numRows, 0);
-    rowStarts.resize (numRows + 1);
-
-    for (const auto& point : unsorted)
-        ++rowSizes[static_cast<size_t> (point.row)];
-
-    rowStarts[0] = 0;
-
-    for (size_t row = 0; row < numRows; ++row)
-        rowStarts[row + 1] = rowStarts[row] + rowSizes[row];
-
-    crossings.resize (unsorted.size());
-    auto next = rowStarts;
-
-    for (const auto& point : unsorted)
-        crossings[static_cast<size_t> (next[static_cast<size_t> (point.row)]++)] = point.crossing;
-}
-
-void ScanlineTable::mergeRow (size_t row)
+void ScanlineTable::mergeRow (std::vector<Crossing>& row)
 {
     // As the framework's table: crossings in order, those at one x summed, windings turned into
     // coverage levels, the last level zero.
-    auto* begin = crossings.data() + rowStarts[row];
-    auto* end = begin + rowSizes[row];
+    auto* begin = row.data();
+    auto* end = begin + row.size();
 
     if (begin == end)
         return;
@@ -115,7 +95,7 @@ void ScanlineTable::mergeRow (size_t row)
     }
 
     (merged - 1)->level = 0;
-    rowSizes[row] = static_cast<int> (merged - begin);
+    row.resize (static_cast<size_t> (merged - begin));
 }
 
 void ScanlineTable::sortByColumn (Crossing* begin, Crossing* end)

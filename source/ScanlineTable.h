@@ -19,8 +19,9 @@ public:
     {
         for (int row = 0; row < bounds.getHeight(); ++row)
         {
-            const auto* crossing = crossings.data() + rowStarts[static_cast<size_t> (row)];
-            auto numPoints = rowSizes[static_cast<size_t> (row)];
+            const auto& crossings = rows[static_cast<size_t> (row)];
+            const auto* crossing = crossings.data();
+            auto numPoints = static_cast<int> (crossings.size());
 
             if (--numPoints > 0)
             {
@@ -91,15 +92,8 @@ private:
         bool operator< (const Crossing& other) const noexcept { return x < other.x; }
     };
 
-    struct RowCrossing
-    {
-        int row;
-        Crossing crossing;
-    };
-
     void addSegment (float x1, float y1, float x2, float y2);
-    void groupByRow();
-    void mergeRow (size_t row);
+    void mergeRow (std::vector<Crossing>& row);
     void sortByColumn (Crossing* begin, Crossing* end);
     int coverage (int winding) const noexcept;
 
@@ -107,8 +101,7 @@ private:
 
     juce::Rectangle<int> bounds;
     bool useNonZeroWinding = true;
-    std::vector<RowCrossing> unsorted;
-    std::vector<Crossing> crossings;
-    std::vector<int> rowStarts, rowSizes, columnStarts;
+    std::vector<std::vector<Crossing>> rows;
+    std::vector<int> columnStarts;
     std::vector<Crossing> scratch;
 };
