@@ -12,6 +12,7 @@ constexpr float removeTolerance = 16.0f;
 constexpr float gainRangeDb = 18.0f;
 constexpr int numFilterSlots = 8;
 constexpr float curveThickness = 1.5f;
+constexpr float traceHaloThickness = 2.5f;
 
 juce::Colour alpha (juce::Colour colour, int alphaByte)
 {
@@ -304,8 +305,28 @@ void QavoEditor::timerCallback()
         followSampleRate();
 
     // Without a signal the picture depends only on the bands and the rate, and every edit repaints by itself.
-    if (hasSignal || hadSignal || rateChanged)
+    // With one, only the spectrum moves: what it covered and covers now, which on most ticks stays clear
+    // of the header, so the title and buttons painted over it are left alone.
+    const auto area = spectrumArea();
+
+    if (rateChanged || hasSignal != hadSignal)
         repaint();
+    else if (hasSignal)
+        repaint (area.getUnion (lastSpectrumArea));
+
+    lastSpectrumArea = area;
+}
+
+juce::Rectangle<int> QavoEditor::spectrumArea() const
+{
+    // Mitred joints reach three and a half stroke thicknesses past a point.
+    constexpr auto strokeReach = 3.5f * traceHaloThickness + 1.0f;
+    const auto highest = juce::jmax (*std::max_element (smoothedLevels.begin(), smoothedLevels.end()),
+                                     *std::max_element (peakLevels.begin(), peakLevels.end()));
+
+    return juce::Rectangle<float>::leftTopRightBottom (plotLeft, plotBottom - highest * plotHeight(), plotRight, plotBottom)
+        .expanded (strokeReach)
+        .getSmallestIntegerContainer();
 }
 
 void QavoEditor::followSampleRate()
@@ -580,7 +601,7 @@ void QavoEditor::paintSpectrum (juce::Graphics& g, bool useLayers)
         int alphaByte;
     };
 
-    const TraceStroke strokes[] = { { trace, 2.5f, 0x40 }, { trace, 1.2f, 0xD9 }, { peaks, 0.8f, 0x26 } };
+    const TraceStroke strokes[] = { { trace, traceHaloThickness, 0x40 }, { trace, 1.2f, 0xD9 }, { peaks, 0.8f, 0x26 } };
 
     if (! useLayers)
     {

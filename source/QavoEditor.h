@@ -25,6 +25,9 @@ public:
     void resized() override;
     void timerCallback() override;
 
+    // Where the spectrum's trace, peaks and fill can change the picture.
+    juce::Rectangle<int> spectrumArea() const;
+
     float frequencyToX (float frequencyHz) const;
     float xToFrequency (float x) const;
     float gainToY (float gainDb) const;
@@ -112,6 +115,7 @@ private:
     std::array<float, numDisplayBins> smoothedLevels {};
     std::array<float, numDisplayBins> peakLevels {};
     bool hasSignal = false;
+    juce::Rectangle<int> lastSpectrumArea;
     std::vector<EQBand> bands;
     int dragBand = -1;
     float plotLeft = 44.0f;

@@ -204,6 +204,36 @@ TEST_F (EditorDisplay, BandsPastTheEighthAreDimmedAndLeaveTheCurveAlone)
     EXPECT_NEAR (curveYNear (image, besideNinth, raisedY), raisedY, 1.0f);
 }
 
+// A tick repaints only the spectrum's area before and after it, which must hold every pixel the tick changes.
+TEST_F (EditorDisplay, TickChangesPixelsOnlyWhereTheSpectrumWasAndIs)
+{
+    openWith ({ peakBand (1000.0f, 12.0f), peakBand (200.0f, -18.0f, 4.0f) });
+    setSpectrum ([] (int k) { return 300.0f / static_cast<float> (1 + k) * (1.0f + 0.5f * std::sin (static_cast<float> (k))); });
+    tick (60);
+    const auto before = snapshot();
+    const auto areaBefore = editor->spectrumArea();
+
+    setSpectrum ([] (int k) { return 2.0f + 8.0f * static_cast<float> (k % 5); });
+    tick (5);
+    const auto after = snapshot();
+    const auto repainted = areaBefore.getUnion (editor->spectrumArea());
+
+    EXPECT_GT (repainted.getY(), 40) << "a quiet spectrum leaves the header's title and buttons alone";
+
+    int changed = 0, outside = 0;
+
+    for (int y = 0; y < after.getHeight(); ++y)
+        for (int x = 0; x < after.getWidth(); ++x)
+            if (after.getPixelAt (x, y) != before.getPixelAt (x, y))
+            {
+                ++changed;
+                outside += repainted.contains (x, y) ? 0 : 1;
+            }
+
+    EXPECT_GT (changed, 1000);
+    EXPECT_EQ (outside, 0);
+}
+
 struct Scene
 {
     const char* name;
