@@ -470,7 +470,9 @@ void QavoEditor::buildLayers()
         nodeLayers.push_back (std::move (node));
     }
 
-    curveLayer = tableOf ({ makeCurveOutline(), alpha (SK::accent, 0x4C) });
+    juce::Path curveOutline;
+    juce::PathStrokeType (curveThickness).createStrokedPath (curveOutline, makeCurve(), {}, 1.0f);
+    curveLayer = tableOf ({ curveOutline, alpha (SK::accent, 0x4C) });
 
     layersAccent = SK::accent;
     layersValid = true;
@@ -517,9 +519,14 @@ void QavoEditor::paintDisplay (juce::Graphics& g, bool useLayers)
     if (! bands.empty())
     {
         if (useLayers)
+        {
             fillOntoLayer (curveLayer.table, curveLayer.colour);
+        }
         else
-            paintShape (g, { makeCurveOutline(), alpha (SK::accent, 0x4C) });
+        {
+            g.setColour (alpha (SK::accent, 0x4C));
+            g.strokePath (makeCurve(), juce::PathStrokeType (curveThickness));
+        }
 
         for (size_t i = 0; i < bands.size(); ++i)
             paintNode (g, i, useLayers);
@@ -605,7 +612,6 @@ void QavoEditor::paintSpectrum (juce::Graphics& g, bool useLayers)
 
     if (! useLayers)
     {
-        paintHeader (g);
         g.setGradientFill (spectrumGradient());
         g.fillPath (makeFill (trace));
 
@@ -696,13 +702,6 @@ juce::Path QavoEditor::makeCurve() const
     }
 
     return curve;
-}
-
-juce::Path QavoEditor::makeCurveOutline() const
-{
-    juce::Path outline;
-    juce::PathStrokeType (curveThickness).createStrokedPath (outline, makeCurve(), {}, 1.0f);
-    return outline;
 }
 
 juce::Point<float> QavoEditor::nodeCentre (const EQBand& band) const

@@ -67,7 +67,6 @@ private:
     void paintNoSignalMessage (juce::Graphics&) const;
     juce::Path makeTrace (const std::array<float, numDisplayBins>& levels) const;
     juce::Path makeCurve() const;
-    juce::Path makeCurveOutline() const;
     juce::Point<float> nodeCentre (const EQBand&) const;
     static juce::Colour nodeColour (size_t index);
 
@@ -139,13 +138,13 @@ private:
     juce::Image backdrop;
     juce::Image filledBackdrop;
     juce::Colour layersAccent;
+    bool layersValid = false;
 
     // The picture is drawn here and copied out whole. The spectrum goes through a scanline table kept
     // between paints, which builds the framework's table far faster for a trace crowded into few columns.
     juce::Image displayLayer;
     ScanlineTable scanlines;
     juce::Path strokeOutline;
-    bool layersValid = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QavoEditor)
 };
