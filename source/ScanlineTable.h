@@ -6,8 +6,9 @@
 
 // The coverage table that juce::EdgeTable builds for a path, built the same way (same sub-row
 // steps, same merging of crossings, same iteration), so a fill through it sets the same pixels.
-// Its crossings sit in compact rows reused from fill to fill, which makes paths with many
-// crossings per row far cheaper than the framework's table.
+// Rows crossed hundreds of times, as by a spectrum crowded into the top octaves, are sorted by
+// pixel column rather than by comparison, and the rows are kept from fill to fill: such paths
+// cost a fraction of what the framework's table costs.
 class ScanlineTable
 {
 public:
