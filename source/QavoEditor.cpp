@@ -86,6 +86,7 @@ const juce::String& noSignalMessage()
 QavoEditor::QavoEditor (QavoProcessor& p)
     : juce::AudioProcessorEditor (p),
       processorRef (p),
+      shownBandsRevision (p.getBandsRevision()),
       bands (p.getBands()),
       displayedSampleRate (p.getFilterSampleRate())
 {
@@ -113,7 +114,7 @@ QavoEditor::QavoEditor (QavoProcessor& p)
 
     // The processor kept the bands it was last given: show them, and show them suspended if they are.
     updateCurveGains();
-    bypassButton.setButtonText (bands.empty() || processorRef.eqActive ? "BYPASS" : "BYPASSED");
+    showProcessingState();
 
     startTimer (16);
 }
@@ -144,6 +145,7 @@ void QavoEditor::resized()
 void QavoEditor::commitBands()
 {
     processorRef.setBands (bands);
+    shownBandsRevision = processorRef.getBandsRevision();
     updateCurveGains();
     invalidateLayers();
     bypassButton.setButtonText (processorRef.eqActive ? "BYPASS" : "BYPASSED");
@@ -299,6 +301,9 @@ void QavoEditor::timerCallback()
             hasSignal = true;
     }
 
+    if (processorRef.getBandsRevision() != shownBandsRevision && dragBand < 0)
+        followRestoredBands();
+
     const auto rateChanged = displayedSampleRate != processorRef.getFilterSampleRate();
 
     if (rateChanged)
@@ -327,6 +332,22 @@ juce::Rectangle<int> QavoEditor::spectrumArea() const
     return juce::Rectangle<float>::leftTopRightBottom (plotLeft, plotBottom - highest * plotHeight(), plotRight, plotBottom)
         .expanded (strokeReach)
         .getSmallestIntegerContainer();
+}
+
+// The host restored a project or preset while the editor was open: show what is now heard.
+void QavoEditor::followRestoredBands()
+{
+    shownBandsRevision = processorRef.getBandsRevision();
+    bands = processorRef.getBands();
+    updateCurveGains();
+    invalidateLayers();
+    showProcessingState();
+    repaint();
+}
+
+void QavoEditor::showProcessingState()
+{
+    bypassButton.setButtonText (bands.empty() || processorRef.eqActive ? "BYPASS" : "BYPASSED");
 }
 
 void QavoEditor::followSampleRate()

@@ -47,6 +47,8 @@ private:
     float plotHeight() const noexcept { return plotBottom - plotTop; }
 
     void followSampleRate();
+    void followRestoredBands();
+    void showProcessingState();
     void updateCurveGains();
     void updateBinPositions();
     void invalidateLayers();
@@ -115,6 +117,7 @@ private:
     std::array<float, numDisplayBins> peakLevels {};
     bool hasSignal = false;
     juce::Rectangle<int> lastSpectrumArea;
+    juce::uint32 shownBandsRevision = 0; // read before the list, so a restore in between is not missed
     std::vector<EQBand> bands;
     int dragBand = -1;
     float plotLeft = 44.0f;

@@ -146,3 +146,28 @@ TEST_F (EditorShell, ReopenedEditorShowsSuspendedBandsAsBypassedAndClearedOnesAs
     EXPECT_FALSE (processor.eqActive.load());
     EXPECT_EQ (bypassButton().getButtonText(), "BYPASS");
 }
+
+TEST_F (EditorShell, OpenEditorFollowsAStateTheHostRestores)
+{
+    click (300.0f, 150.0f);
+
+    QavoProcessor other;
+    other.setBands ({ { 120.0f, -4.0f, 2.0f, QavoProcessor::EQBand::LowShelf, true },
+                      { 5000.0f, 3.0f, 1.0f, QavoProcessor::EQBand::Peak, true } });
+    other.eqActive = false;
+    juce::MemoryBlock state;
+    other.getStateInformation (state);
+
+    processor.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+    editor->timerCallback();
+    EXPECT_EQ (bypassButton().getButtonText(), "BYPASSED");
+
+    // The restored bands are the ones the editor now edits: a press on the second node picks it up.
+    const auto node = nodeOf (other.getBands()[1]);
+    drag (node.x, node.y, node.x, node.y - 30.0f);
+    const auto edited = processor.getBands();
+    ASSERT_EQ (edited.size(), 2u);
+    EXPECT_EQ (edited[0].type, QavoProcessor::EQBand::LowShelf);
+    EXPECT_GT (edited[1].gainDb, 3.0f);
+    EXPECT_TRUE (processor.eqActive.load());
+}
