@@ -1,8 +1,10 @@
 #include "QavoProcessor.h"
+#include "EngineTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <thread>
 
 namespace
 {
@@ -74,4 +76,55 @@ TEST (QavoProcessorShell, HasOneNamedProgramThatChangesNothing)
     processor->changeProgramName (0, "Renamed");
     EXPECT_EQ (processor->getCurrentProgram(), 0);
     EXPECT_EQ (processor->getProgramName (0), "Default");
+}
+
+// Hosts run many instances side by side, each on its own audio thread and with editors
+// opened and closed at will: nothing may be shared between instances but the palette.
+TEST (QavoProcessorShell, ManyInstancesWithEditorsFilterIndependently)
+{
+    constexpr int numInstances = 12;
+    constexpr int blockSize = 37;
+    std::vector<std::unique_ptr<QavoProcessor>> processors;
+
+    for (int i = 0; i < numInstances; ++i)
+    {
+        processors.push_back (engine_test::makeProcessor());
+        processors.back()->prepareToPlay (48000.0, blockSize);
+        std::unique_ptr<juce::AudioProcessorEditor> editor (processors.back()->createEditor());
+        processors.back()->setBands ({ engine_test::peak (1000.0f, 6.0f), engine_test::peak (80.0f, -12.0f, 4.0f) });
+    }
+
+    std::mt19937 random (7);
+    juce::AudioBuffer<float> input (2, 48000);
+    engine_test::fillWithNoise (input, random, 0.5f);
+
+    std::vector<juce::AudioBuffer<float>> outputs (numInstances, input);
+    std::vector<std::thread> audioThreads;
+
+    for (size_t i = 0; i < processors.size(); ++i)
+        audioThreads.emplace_back ([&, i]
+        {
+            juce::MidiBuffer midi;
+
+            for (int start = 0; start + blockSize <= input.getNumSamples(); start += blockSize)
+            {
+                juce::AudioBuffer<float> block (outputs[i].getArrayOfWritePointers(), 2, start, blockSize);
+                processors[i]->processBlock (block, midi);
+            }
+        });
+
+    for (int cycle = 0; cycle < 20; ++cycle)
+        for (auto& processor : processors)
+            std::unique_ptr<juce::AudioProcessorEditor> (processor->createEditor());
+
+    for (auto& thread : audioThreads)
+        thread.join();
+
+    for (size_t i = 1; i < outputs.size(); ++i)
+        for (int channel = 0; channel < 2; ++channel)
+            ASSERT_EQ (std::memcmp (outputs[i].getReadPointer (channel), outputs[0].getReadPointer (channel),
+                                    sizeof (float) * static_cast<size_t> (input.getNumSamples())), 0)
+                << "instance " << i << " channel " << channel;
+
+    EXPECT_NE (std::memcmp (outputs[0].getReadPointer (0), input.getReadPointer (0), sizeof (float) * 1000), 0);
 }
