@@ -47,15 +47,10 @@ void AudioAnalyzer::computeSpectrum()
     window.multiplyWithWindowingTable (fftData.data(), static_cast<size_t> (fftSize));
     fft.performRealOnlyForwardTransform (fftData.data(), true);
 
-    std::array<float, spectrumSize> magnitudes;
-
-    for (size_t k = 0; k < magnitudes.size(); ++k)
+    for (size_t k = 0; k < spectrum.size(); ++k)
     {
         const auto re = static_cast<double> (fftData[2 * k]);
         const auto im = static_cast<double> (fftData[2 * k + 1]);
-        magnitudes[k] = static_cast<float> (std::sqrt (re * re + im * im));
+        spectrum[k].store (static_cast<float> (std::sqrt (re * re + im * im)), std::memory_order_relaxed);
     }
-
-    for (size_t k = 0; k < magnitudes.size(); ++k)
-        spectrum[k].store (magnitudes[k], std::memory_order_relaxed);
 }
