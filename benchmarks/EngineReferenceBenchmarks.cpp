@@ -1,4 +1,4 @@
-#include "AudioAnalyzer.h"
+#include "dsp/AudioAnalyzer.h"
 
 #include <benchmark/benchmark.h>
 

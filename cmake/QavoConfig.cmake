@@ -1,14 +1,14 @@
 # Settings shared by every target that compiles the plug-in's code or JUCE.
 
 set(QAVO_SOURCES
-    source/AudioAnalyzer.cpp
-    source/BandState.cpp
-    source/ChainSettingsExchange.cpp
-    source/FilterChain.cpp
-    source/QavoProcessor.cpp
+    source/model/BandState.cpp
+    source/dsp/AudioAnalyzer.cpp
+    source/dsp/ChainSettingsExchange.cpp
+    source/dsp/FilterChain.cpp
+    source/plugin/QavoProcessor.cpp
+    source/look/LookAndFeel.cpp
     source/QavoEditor.cpp
-    source/ScanlineTable.cpp
-    source/LookAndFeel.cpp)
+    source/ScanlineTable.cpp)
 list(TRANSFORM QAVO_SOURCES PREPEND "${CMAKE_CURRENT_SOURCE_DIR}/")
 
 # Debian's JUCE leaves out its bundled zlib, libpng and libjpeg and expects the system's.

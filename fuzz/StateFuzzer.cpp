@@ -1,4 +1,4 @@
-#include "QavoProcessor.h"
+#include "plugin/QavoProcessor.h"
 
 #include <juce_events/juce_events.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "LookAndFeel.h"
-#include "QavoProcessor.h"
+#include "look/LookAndFeel.h"
+#include "plugin/QavoProcessor.h"
 #include "ScanlineTable.h"
 
 #include <array>

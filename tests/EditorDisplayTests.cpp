@@ -1,6 +1,6 @@
 #include "EditorTestSupport.h"
 #include "ReferenceDisplay.h"
-#include "Palette.h"
+#include "look/Palette.h"
 
 namespace
 {

@@ -1,5 +1,5 @@
-#include "HostTestSupport.h"
-#include "QavoProcessor.h"
+#include "host/HostTestSupport.h"
+#include "plugin/QavoProcessor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "ReferenceDisplay.h"
-#include "Palette.h"
+#include "look/Palette.h"
 
 #include <cmath>
 

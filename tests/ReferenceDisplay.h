@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QavoProcessor.h"
+#include "plugin/QavoProcessor.h"
 
 #include <array>
 #include <vector>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "AudioAnalyzer.h"
-#include "ChainSettingsExchange.h"
-#include "FilterChain.h"
+#include "dsp/AudioAnalyzer.h"
+#include "dsp/ChainSettingsExchange.h"
+#include "dsp/FilterChain.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>

@@ -1,5 +1,5 @@
 #include "EditorTestSupport.h"
-#include "LookAndFeel.h"
+#include "look/LookAndFeel.h"
 
 namespace
 {

@@ -1,5 +1,5 @@
-#include "QavoProcessor.h"
-#include "EngineTestSupport.h"
+#include "plugin/QavoProcessor.h"
+#include "support/EngineTestSupport.h"
 
 #include <gtest/gtest.h>
 

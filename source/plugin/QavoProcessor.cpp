@@ -1,6 +1,6 @@
 #include "QavoProcessor.h"
 #include "QavoEditor.h"
-#include "BandState.h"
+#include "model/BandState.h"
 
 QavoProcessor::QavoProcessor()
     : juce::AudioProcessor (BusesProperties()
