@@ -64,7 +64,7 @@ struct OpenEditor
     {
         feedAudio();
         editor->timerCallback();
-        reference.tick (processor.analyzer);
+        reference.tick (processor.getAnalyzer());
     }
 
     QavoProcessor processor;
@@ -172,7 +172,7 @@ void BM_OpenEditorWithSignal (benchmark::State& state)
                       },
                       [&]
                       {
-                          open.reference.tick (open.processor.analyzer);
+                          open.reference.tick (open.processor.getAnalyzer());
                           juce::Graphics g (image);
                           open.reference.paint (g);
                           paintChildren (g);

@@ -8,13 +8,13 @@ using namespace engine_benchmark;
 
 namespace
 {
-std::vector<QavoProcessor::EQBand> eightPeakBands()
+std::vector<Band> eightPeakBands()
 {
-    std::vector<QavoProcessor::EQBand> bands;
+    std::vector<Band> bands;
 
     for (int slot = 0; slot < numSlots; ++slot)
         bands.push_back ({ 60.0f * std::pow (2.0f, 1.1f * static_cast<float> (slot)), slot % 2 == 0 ? 6.0f : -4.0f,
-                           1.0f, QavoProcessor::EQBand::Peak, true });
+                           1.0f, Band::Peak, true });
 
     return bands;
 }

@@ -1,10 +1,12 @@
 # Settings shared by every target that compiles the plug-in's code or JUCE.
 
 set(QAVO_SOURCES
+    source/model/BandDesign.cpp
     source/model/BandState.cpp
     source/dsp/AudioAnalyzer.cpp
     source/dsp/ChainSettingsExchange.cpp
     source/dsp/FilterChain.cpp
+    source/plugin/BandStore.cpp
     source/plugin/QavoProcessor.cpp
     source/look/LookAndFeel.cpp
     source/QavoEditor.cpp

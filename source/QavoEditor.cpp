@@ -1,4 +1,5 @@
 #include "QavoEditor.h"
+#include "model/BandDesign.h"
 
 #include <algorithm>
 #include <cmath>
@@ -148,14 +149,14 @@ void QavoEditor::commitBands()
     shownBandsRevision = processorRef.getBandsRevision();
     updateCurveGains();
     invalidateLayers();
-    bypassButton.setButtonText (processorRef.eqActive ? "BYPASS" : "BYPASSED");
+    bypassButton.setButtonText (processorRef.isEqActive() ? "BYPASS" : "BYPASSED");
 }
 
 void QavoEditor::onBypassClicked()
 {
-    if (processorRef.eqActive)
+    if (processorRef.isEqActive())
     {
-        processorRef.eqActive = false;
+        processorRef.setEqActive (false);
         bypassButton.setButtonText ("BYPASSED");
         return;
     }
@@ -287,7 +288,7 @@ void QavoEditor::timerCallback()
     for (size_t i = 0; i < numDisplayBins; ++i)
     {
         // Relative to full scale: a full-scale sine centred on a bin reads 0 dB.
-        const auto m = processorRef.analyzer.spectrum[2 * i].load (std::memory_order_relaxed) / 1024.0f;
+        const auto m = processorRef.getAnalyzer().spectrum[2 * i].load (std::memory_order_relaxed) / 1024.0f;
         const auto d = m > 0.0001f ? 20.0f * std::log10 (m) : -120.0f;
         const auto v = juce::jlimit (0.0f, 1.0f, (d + 100.0f) / 100.0f);
 
@@ -347,7 +348,7 @@ void QavoEditor::followRestoredBands()
 
 void QavoEditor::showProcessingState()
 {
-    bypassButton.setButtonText (bands.empty() || processorRef.eqActive ? "BYPASS" : "BYPASSED");
+    bypassButton.setButtonText (bands.empty() || processorRef.isEqActive() ? "BYPASS" : "BYPASSED");
 }
 
 void QavoEditor::followSampleRate()
@@ -376,7 +377,7 @@ void QavoEditor::updateCurveGains()
     const auto numHeard = juce::jmin (bands.size(), designs.size());
 
     for (size_t i = 0; i < numHeard; ++i)
-        designs[i] = QavoProcessor::designBand (bands[i], sampleRate);
+        designs[i] = designBand (bands[i], sampleRate);
 
     for (size_t i = 0; i < numCurvePoints; ++i)
     {

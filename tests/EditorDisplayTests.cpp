@@ -1,6 +1,7 @@
 #include "EditorTestSupport.h"
 #include "ReferenceDisplay.h"
 #include "look/Palette.h"
+#include "model/BandDesign.h"
 
 namespace
 {
@@ -31,7 +32,7 @@ float designedDb (const std::vector<QavoProcessor::EQBand>& bands, float hz, dou
     auto db = 0.0;
 
     for (size_t i = 0; i < bands.size() && i < 8; ++i)
-        if (const auto design = QavoProcessor::designBand (bands[i], sampleRate))
+        if (const auto design = designBand (bands[i], sampleRate))
             db += juce::Decibels::gainToDecibels (design->getMagnitudeForFrequency (hz, sampleRate));
 
     return static_cast<float> (db);
@@ -286,7 +287,7 @@ TEST_F (EditorDisplay, PictureMatchesThePlainDrawing)
                 setSpectrum ([&scene] (int k) { return scene.withSignal ? 30.0f / static_cast<float> (1 + k % 7) : 0.0f; });
 
             tick();
-            reference.tick (processor.analyzer);
+            reference.tick (processor.getAnalyzer());
         }
 
         const auto render = [&scene] (auto&& paint)

@@ -209,15 +209,15 @@ TEST_F (BandGestures, PickUpAndReleaseDoNotCommit)
 {
     click (300.0f, 200.0f);
     bypassButton().onClick();
-    ASSERT_FALSE (processor.eqActive.load());
+    ASSERT_FALSE (processor.isEqActive());
 
     click (300.0f, 200.0f);
     editor->mouseDrag (mouseAt (300.0f, 200.0f)); // released already: nothing to drag
     wheel (700.0f, 450.0f, 1.0f);
     click (700.0f, 450.0f, 2);
-    EXPECT_FALSE (processor.eqActive.load());
+    EXPECT_FALSE (processor.isEqActive());
 
     press (300.0f, 200.0f);
     editor->mouseDrag (mouseAt (300.0f, 200.0f));
-    EXPECT_TRUE (processor.eqActive.load());
+    EXPECT_TRUE (processor.isEqActive());
 }

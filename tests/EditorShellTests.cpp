@@ -83,7 +83,7 @@ TEST_F (EditorShell, BypassAndClearMoveBetweenTheProcessingStates)
 
         (c.clickBypass ? bypassButton() : clearButton()).onClick();
 
-        EXPECT_EQ (processor.eqActive.load(), c.expectedActive);
+        EXPECT_EQ (processor.isEqActive(), c.expectedActive);
         EXPECT_EQ (bypassButton().getButtonText(), c.expectedLabel);
         EXPECT_EQ (processor.getBands().size(), c.expectedBands);
     }
@@ -93,16 +93,16 @@ TEST_F (EditorShell, AnEditWhileSuspendedReengagesAndDeletingTheLastBandShowsByp
 {
     click (300.0f, 150.0f);
     bypassButton().onClick();
-    ASSERT_FALSE (processor.eqActive.load());
+    ASSERT_FALSE (processor.isEqActive());
 
     click (500.0f, 300.0f);
-    EXPECT_TRUE (processor.eqActive.load());
+    EXPECT_TRUE (processor.isEqActive());
     EXPECT_EQ (bypassButton().getButtonText(), "BYPASS");
 
     doubleClick (500.0f, 300.0f);
     doubleClick (300.0f, 150.0f);
     EXPECT_TRUE (processor.getBands().empty());
-    EXPECT_FALSE (processor.eqActive.load());
+    EXPECT_FALSE (processor.isEqActive());
     EXPECT_EQ (bypassButton().getButtonText(), "BYPASSED");
 }
 
@@ -133,17 +133,17 @@ TEST_F (EditorShell, ReopenedEditorShowsSuspendedBandsAsBypassedAndClearedOnesAs
     closeEditor();
     openEditor();
     EXPECT_EQ (bypassButton().getButtonText(), "BYPASSED");
-    EXPECT_FALSE (processor.eqActive.load());
+    EXPECT_FALSE (processor.isEqActive());
 
     bypassButton().onClick();
-    EXPECT_TRUE (processor.eqActive.load());
+    EXPECT_TRUE (processor.isEqActive());
     EXPECT_EQ (processor.getBands().size(), 1u);
 
     clearButton().onClick();
     closeEditor();
     openEditor();
     EXPECT_TRUE (processor.getBands().empty());
-    EXPECT_FALSE (processor.eqActive.load());
+    EXPECT_FALSE (processor.isEqActive());
     EXPECT_EQ (bypassButton().getButtonText(), "BYPASS");
 }
 
@@ -154,7 +154,7 @@ TEST_F (EditorShell, OpenEditorFollowsAStateTheHostRestores)
     QavoProcessor other;
     other.setBands ({ { 120.0f, -4.0f, 2.0f, QavoProcessor::EQBand::LowShelf, true },
                       { 5000.0f, 3.0f, 1.0f, QavoProcessor::EQBand::Peak, true } });
-    other.eqActive = false;
+    other.setEqActive (false);
     juce::MemoryBlock state;
     other.getStateInformation (state);
 
@@ -169,5 +169,5 @@ TEST_F (EditorShell, OpenEditorFollowsAStateTheHostRestores)
     ASSERT_EQ (edited.size(), 2u);
     EXPECT_EQ (edited[0].type, QavoProcessor::EQBand::LowShelf);
     EXPECT_GT (edited[1].gainDb, 3.0f);
-    EXPECT_TRUE (processor.eqActive.load());
+    EXPECT_TRUE (processor.isEqActive());
 }

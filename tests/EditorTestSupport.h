@@ -87,8 +87,11 @@ struct OpenEditorFixture : testing::Test
 
     void setSpectrum (const std::function<float (int)>& magnitudeOfBin)
     {
+        // Stands in for the audio thread, the analyser's one writer.
+        auto& analyzer = const_cast<AudioAnalyzer&> (processor.getAnalyzer());
+
         for (int k = 0; k < AudioAnalyzer::spectrumSize; ++k)
-            processor.analyzer.spectrum[static_cast<size_t> (k)].store (magnitudeOfBin (k));
+            analyzer.spectrum[static_cast<size_t> (k)].store (magnitudeOfBin (k));
     }
 
     void tick (int times = 1)

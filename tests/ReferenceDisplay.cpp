@@ -1,5 +1,6 @@
 #include "ReferenceDisplay.h"
 #include "look/Palette.h"
+#include "model/BandDesign.h"
 
 #include <cmath>
 
@@ -105,7 +106,7 @@ void ReferenceDisplay::paint (juce::Graphics& g) const
             auto db = 0.0;
 
             for (size_t b = 0; b < bands.size() && b < 8; ++b)
-                if (const auto design = QavoProcessor::designBand (bands[b], sampleRate))
+                if (const auto design = designBand (bands[b], sampleRate))
                     db += juce::Decibels::gainToDecibels (design->getMagnitudeForFrequency (hz, sampleRate), -1000.0);
 
             const juce::Point<float> p (plot.left + plot.width() * t, juce::jlimit (plot.top, plot.bottom, plot.yOf (static_cast<float> (db))));

@@ -65,7 +65,7 @@ std::optional<BandState> BandState::readFrom (const void* data, int sizeInBytes)
 
     for (juce::uint32 i = 0; i < numBands; ++i)
     {
-        QavoProcessor::EQBand band;
+        Band band;
         band.frequencyHz = input.readFloat();
         band.gainDb = input.readFloat();
         band.q = input.readFloat();

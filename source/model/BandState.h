@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plugin/QavoProcessor.h"
+#include "Band.h"
 
 #include <optional>
 #include <vector>
@@ -9,7 +9,7 @@
 // in a versioned little-endian layout that is read back bit for bit.
 struct BandState
 {
-    std::vector<QavoProcessor::EQBand> bands;
+    std::vector<Band> bands;
     bool eqActive = false;
 
     void writeTo (juce::MemoryBlock& destination) const;

@@ -192,7 +192,7 @@ TEST (AudioAnalyzer, MeasuresTheInputBeforeTheEqualiser)
             process (*processor, buffer);
         }
 
-        measured[withBands ? 1 : 0] = spectrumOf (processor->analyzer);
+        measured[withBands ? 1 : 0] = spectrumOf (processor->getAnalyzer());
     }
 
     EXPECT_FALSE (isSilent (measured[0]));

@@ -27,7 +27,7 @@ void runAgainstReference (const BitIdentityCase& testCase, std::mt19937& random)
     ReferenceEqualiser reference (numChannels);
 
     // The editor may engage the equaliser before it ever hands over a band.
-    processor->eqActive = testCase.engagedBeforeAnyBand;
+    processor->setEqActive (testCase.engagedBeforeAnyBand);
     reference.active = testCase.engagedBeforeAnyBand;
 
     std::uniform_int_distribution<int> blockSize (0, 700);
@@ -43,8 +43,8 @@ void runAgainstReference (const BitIdentityCase& testCase, std::mt19937& random)
         }
         else if (blockIndex >= 20 && event (random) == 0)
         {
-            const bool engaged = ! processor->eqActive;
-            processor->eqActive = engaged;
+            const bool engaged = ! processor->isEqActive();
+            processor->setEqActive (engaged);
             reference.active = engaged;
         }
 
@@ -101,7 +101,7 @@ TEST (FilterChain, LeavesTheBlockUntouchedWhenNothingFilters)
         processor->prepareToPlay (48000.0, 512);
         processor->setBands ({ peak (500.0f, -9.0f), peak (3000.0f, 6.0f) });
         processor->setBands (testCase.bands);
-        processor->eqActive = testCase.engaged;
+        processor->setEqActive (testCase.engaged);
 
         juce::AudioBuffer<float> buffer (2, 512);
         fillWithNoise (buffer, random);
@@ -240,7 +240,7 @@ TEST (ProcessorLifecycle, AFreshProcessorPassesAudioAndFeedsTheAnalyser)
         ASSERT_TRUE (bitIdentical (buffer, input));
     }
 
-    EXPECT_GT (processor->analyzer.spectrum[10].load(), 0.0f);
+    EXPECT_GT (processor->getAnalyzer().spectrum[10].load(), 0.0f);
 }
 
 // After the host prepares again or releases, the filters start from silence, as freshly designed ones do.
@@ -274,7 +274,7 @@ TEST (ProcessorLifecycle, PreparingOrReleasingClearsTheFilterMemories)
         process (*fresh, expected);
 
         EXPECT_TRUE (bitIdentical (buffer, expected)) << (release ? "released" : "prepared again");
-        EXPECT_TRUE (used->eqActive);
+        EXPECT_TRUE (used->isEqActive());
     }
 }
 
@@ -287,9 +287,9 @@ TEST (ProcessorLifecycle, PreparingClearsTheSpectrum)
     juce::AudioBuffer<float> buffer (1, 4096);
     fillWithNoise (buffer, random);
     process (*processor, buffer);
-    ASSERT_GT (processor->analyzer.spectrum[10].load(), 0.0f);
+    ASSERT_GT (processor->getAnalyzer().spectrum[10].load(), 0.0f);
 
     processor->prepareToPlay (44100.0, 4096);
-    for (const auto& value : processor->analyzer.spectrum)
+    for (const auto& value : processor->getAnalyzer().spectrum)
         ASSERT_EQ (value.load(), 0.0f);
 }

@@ -79,7 +79,7 @@ void stress (bool engagedThroughout, std::chrono::milliseconds duration)
         processor->setBands (audibleBands (random));
 
         if (! engagedThroughout && commit % 5 == 0)
-            processor->eqActive = ! processor->eqActive;
+            processor->setEqActive (! processor->isEqActive());
 
         // Mouse-rate commits alternate with bursts faster than any block.
         if (commit % 50 < 25)

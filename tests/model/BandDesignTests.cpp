@@ -50,15 +50,15 @@ TEST (BandDesign, DesignsLikeTheMakerOfItsType)
         { "low pass", { 12000.0f, 4.5f, 2.0f, Band::LowPass, true }, Coefficients::makeLowPass (rate, 12000.0f, 2.0f) },
         { "type 7 as a peak", { 1200.0f, 4.5f, 0.8f, 7, true }, Coefficients::makePeakFilter (rate, 1200.0f, 0.8f, gain) },
         { "type -1 as a peak", { 1200.0f, 4.5f, 0.8f, -1, true }, Coefficients::makePeakFilter (rate, 1200.0f, 0.8f, gain) },
-        { "peak at 1 Hz as at 2 Hz", { 1.0f, 3.0f, 1.0f, Band::Peak, true }, QavoProcessor::designBand (peak (2.0f, 3.0f), rate) },
+        { "peak at 1 Hz as at 2 Hz", { 1.0f, 3.0f, 1.0f, Band::Peak, true }, designBand (peak (2.0f, 3.0f), rate) },
         { "editor's edges", { 20.0f, -18.0f, 10.0f, Band::Peak, true }, Coefficients::makePeakFilter (rate, 20.0f, 10.0f, juce::Decibels::decibelsToGain (-18.0f)) },
-        { "any frequency from half the rate up alike", { 1.0e9f, 0.0f, 0.7f, Band::LowPass, true }, QavoProcessor::designBand ({ 24000.0f, 0.0f, 0.7f, Band::LowPass, true }, rate) },
-        { "Q of zero as the smallest Q", { 1000.0f, 6.0f, 0.0f, Band::Peak, true }, QavoProcessor::designBand (peak (1000.0f, 6.0f, -5.0f), rate) },
-        { "cut beyond the floor as the floor", peak (1000.0f, -500.0f), QavoProcessor::designBand (peak (1000.0f, -120.0f), rate) },
+        { "any frequency from half the rate up alike", { 1.0e9f, 0.0f, 0.7f, Band::LowPass, true }, designBand ({ 24000.0f, 0.0f, 0.7f, Band::LowPass, true }, rate) },
+        { "Q of zero as the smallest Q", { 1000.0f, 6.0f, 0.0f, Band::Peak, true }, designBand (peak (1000.0f, 6.0f, -5.0f), rate) },
+        { "cut beyond the floor as the floor", peak (1000.0f, -500.0f), designBand (peak (1000.0f, -120.0f), rate) },
     };
 
     for (const auto& testCase : cases)
-        EXPECT_EQ (termsOf (QavoProcessor::designBand (testCase.band, rate)), termsOf (testCase.expected)) << testCase.name;
+        EXPECT_EQ (termsOf (designBand (testCase.band, rate)), termsOf (testCase.expected)) << testCase.name;
 }
 
 // Where single precision cannot hold the maker's own poles inside the unit circle, the band moves.
@@ -94,10 +94,10 @@ TEST (BandDesign, DesignsWithTheMakersInsideTheEditorsRanges)
                         const auto expected = makerSet (band, rate);
 
                         if (isStable (expected))
-                            EXPECT_EQ (termsOf (QavoProcessor::designBand (band, rate)), termsOf (expected))
+                            EXPECT_EQ (termsOf (designBand (band, rate)), termsOf (expected))
                                 << rate << " " << type << " " << frequency << " " << q << " " << gain;
                         else
-                            EXPECT_NE (QavoProcessor::designBand (band, rate), nullptr);
+                            EXPECT_NE (designBand (band, rate), nullptr);
                     }
 }
 
@@ -113,17 +113,17 @@ TEST (BandDesign, KeepsNoDesignForABandThatCannotFilter)
     };
 
     for (const auto& band : cases)
-        EXPECT_EQ (QavoProcessor::designBand (band, 48000.0), nullptr) << band.frequencyHz << " " << band.gainDb << " " << band.q;
+        EXPECT_EQ (designBand (band, 48000.0), nullptr) << band.frequencyHz << " " << band.gainDb << " " << band.q;
 }
 
 TEST (BandDesign, SeparatesShapesThatTheGainOrFrequencyMustChange)
 {
-    EXPECT_EQ (termsOf (QavoProcessor::designBand ({ 100.0f, -30.0f, 1.0f, Band::HighPass, true }, 48000.0)),
-               termsOf (QavoProcessor::designBand ({ 100.0f, 12.0f, 1.0f, Band::HighPass, true }, 48000.0)));
-    EXPECT_NE (termsOf (QavoProcessor::designBand ({ 1.0f, 0.0f, 1.0f, Band::HighPass, true }, 48000.0)),
-               termsOf (QavoProcessor::designBand ({ 2.0f, 0.0f, 1.0f, Band::HighPass, true }, 48000.0)));
+    EXPECT_EQ (termsOf (designBand ({ 100.0f, -30.0f, 1.0f, Band::HighPass, true }, 48000.0)),
+               termsOf (designBand ({ 100.0f, 12.0f, 1.0f, Band::HighPass, true }, 48000.0)));
+    EXPECT_NE (termsOf (designBand ({ 1.0f, 0.0f, 1.0f, Band::HighPass, true }, 48000.0)),
+               termsOf (designBand ({ 2.0f, 0.0f, 1.0f, Band::HighPass, true }, 48000.0)));
 
-    const auto flat = termsOf (QavoProcessor::designBand (peak (1000.0f, 0.0f), 48000.0));
+    const auto flat = termsOf (designBand (peak (1000.0f, 0.0f), 48000.0));
     ASSERT_EQ (flat.size(), 5u);
     EXPECT_EQ (flat[0], 1.0f);
     EXPECT_EQ (flat[1], flat[3]);
@@ -150,10 +150,10 @@ TEST (BandDesign, SetBandsEngagesForAnyNonEmptyList)
     auto processor = makeProcessor();
 
     processor->setBands ({ { 1000.0f, 6.0f, 1.0f, Band::Peak, false } });
-    EXPECT_TRUE (processor->eqActive);
+    EXPECT_TRUE (processor->isEqActive());
 
     processor->setBands ({});
-    EXPECT_FALSE (processor->eqActive);
+    EXPECT_FALSE (processor->isEqActive());
 }
 
 TEST (BandDesign, DesignsAt44100BeforeTheHostPrepares)
@@ -188,7 +188,7 @@ TEST (BandDesign, KeepsTheListAndResumesAfterTheHostReleases)
     const auto kept = processor->getBands();
     ASSERT_EQ (kept.size(), bands.size());
     EXPECT_EQ (std::memcmp (kept.data(), bands.data(), sizeof (Band) * bands.size()), 0);
-    EXPECT_TRUE (processor->eqActive);
+    EXPECT_TRUE (processor->isEqActive());
     EXPECT_TRUE (bitIdentical (filterNoise (bands), [&]
     {
         std::mt19937 random (99);
@@ -219,7 +219,7 @@ TEST (BandDesign, EveryBandValueDesignsAStableFilter)
                     for (const auto gain : gains)
                     {
                         const Band band { frequency, gain, q, type, true };
-                        const auto coefficients = QavoProcessor::designBand (band, rate);
+                        const auto coefficients = designBand (band, rate);
 
                         if (coefficients == nullptr)
                         {
@@ -247,7 +247,7 @@ TEST (BandDesign, EveryBandValueDesignsAStableFilter)
             for (const auto frequency : { 20.0f, 1000.0f, 20000.0f })
                 for (const auto q : { 0.1f, 10.0f })
                     for (const auto gain : { -18.0f, 18.0f })
-                        EXPECT_NE (QavoProcessor::designBand ({ frequency, gain, q, type, true }, rate), nullptr)
+                        EXPECT_NE (designBand ({ frequency, gain, q, type, true }, rate), nullptr)
                             << rate << " " << type << " " << frequency << " " << q << " " << gain;
 }
 

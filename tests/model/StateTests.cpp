@@ -39,7 +39,7 @@ std::unique_ptr<QavoProcessor> processorWith (const std::vector<Band>& bands, bo
     auto processor = makeProcessor();
     processor->prepareToPlay (48000.0, 1024);
     processor->setBands (bands);
-    processor->eqActive = engaged;
+    processor->setEqActive (engaged);
     return processor;
 }
 
@@ -78,7 +78,7 @@ TEST (SavedState, RestoresTheBandsAndTheirFiltersExactly)
         restored->setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
 
         EXPECT_TRUE (sameBands (restored->getBands(), testCase.bands)) << testCase.name;
-        EXPECT_EQ (restored->eqActive.load(), testCase.engaged) << testCase.name;
+        EXPECT_EQ (restored->isEqActive(), testCase.engaged) << testCase.name;
         EXPECT_EQ (stateOf (*restored), saved) << testCase.name;
         EXPECT_TRUE (bitIdentical (filteredNoise (*restored), filteredNoise (*original))) << testCase.name;
     }
@@ -91,7 +91,7 @@ TEST (SavedState, AnEmptyBlockRestoresNoBands)
     processor->setStateInformation (nullptr, 0);
 
     EXPECT_TRUE (processor->getBands().empty());
-    EXPECT_FALSE (processor->eqActive);
+    EXPECT_FALSE (processor->isEqActive());
     EXPECT_NE (processor->getBandsRevision(), before);
 }
 
@@ -140,7 +140,7 @@ TEST (SavedState, RejectsDataThatIsNotExactlyOneState)
         processor->setStateInformation (data.getData(), static_cast<int> (data.getSize()));
 
         EXPECT_TRUE (sameBands (processor->getBands(), someBands)) << name;
-        EXPECT_TRUE (processor->eqActive) << name;
+        EXPECT_TRUE (processor->isEqActive()) << name;
         EXPECT_EQ (processor->getBandsRevision(), revision) << name;
         EXPECT_TRUE (bitIdentical (filteredNoise (*processor), filteredNoise (*untouched))) << name;
     }

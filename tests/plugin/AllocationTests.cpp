@@ -130,7 +130,7 @@ TEST (AudioThreadHeap, ProcessingNeverAllocatesOrFrees)
                 processor->setBands (randomBands (random));
 
             if (block % 7 == 0)
-                processor->eqActive = ! processor->eqActive;
+                processor->setEqActive (! processor->isEqActive());
 
             fillWithNoise (buffer, random);
 

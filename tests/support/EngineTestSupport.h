@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/BandDesign.h"
 #include "plugin/QavoProcessor.h"
 
 #include <cstring>
@@ -9,7 +10,6 @@
 
 namespace engine_test
 {
-using Band = QavoProcessor::EQBand;
 using Coefficients = juce::dsp::IIR::Coefficients<float>;
 
 inline std::unique_ptr<QavoProcessor> makeProcessor()
@@ -108,7 +108,7 @@ public:
 
         for (size_t slot = 0; slot < juce::jmin (bands.size(), slotSets.size()); ++slot)
         {
-            if (auto designed = QavoProcessor::designBand (bands[slot], sampleRate))
+            if (auto designed = designBand (bands[slot], sampleRate))
             {
                 slotSets[slot] = designed;
                 bypassed[slot] = false;

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// One band as the user sets it and as the host saves it; the filter it makes is designed
+// from it separately, for the rate the host runs at.
+struct Band
+{
+    enum Type : juce::int32
+    {
+        Peak = 0,
+        LowShelf = 1,
+        HighShelf = 2,
+        HighPass = 3,
+        LowPass = 4
+    };
+
+    float frequencyHz = 1000.0f;
+    float gainDb = 0.0f;
+    float q = 1.0f;
+    juce::int32 type = Peak;
+    bool enabled = true;
+};

@@ -1,0 +1,73 @@
+#include "BandDesign.h"
+
+namespace
+{
+// Outside the editor's ranges the makers' formulas go non-finite or put poles on
+// the unit circle in single precision; these limits keep every design stable.
+constexpr float minimumQ = 0.01f;
+constexpr float maximumQ = 100.0f;
+constexpr float minimumGainDb = -120.0f;
+constexpr float maximumGainDb = 60.0f;
+constexpr double frequencyMargin = 2.0e-5; // of the sample rate, off 0 Hz and off half the rate
+constexpr float frequencyStep = 1.05f;
+constexpr int maximumFrequencySteps = 200;
+
+using Coefficients = juce::dsp::IIR::Coefficients<float>;
+
+bool hasFiniteFields (const Band& band)
+{
+    return std::isfinite (band.frequencyHz) && std::isfinite (band.gainDb) && std::isfinite (band.q);
+}
+
+bool hasPolesInsideUnitCircle (const Coefficients& coefficients)
+{
+    const auto* c = coefficients.getRawCoefficients();
+
+    for (size_t i = 0; i < 5; ++i)
+        if (! std::isfinite (c[i]))
+            return false;
+
+    const auto a1 = c[3];
+    const auto a2 = c[4];
+    return std::abs (a2) < 1.0f && std::abs (a1) < 1.0f + a2;
+}
+
+Coefficients::Ptr makeCoefficients (juce::int32 type, double sampleRate, float frequency, float q, float gain)
+{
+    switch (type)
+    {
+        case Band::LowShelf:  return Coefficients::makeLowShelf (sampleRate, frequency, q, gain);
+        case Band::HighShelf: return Coefficients::makeHighShelf (sampleRate, frequency, q, gain);
+        case Band::HighPass:  return Coefficients::makeHighPass (sampleRate, frequency, q);
+        case Band::LowPass:   return Coefficients::makeLowPass (sampleRate, frequency, q);
+        default:              return Coefficients::makePeakFilter (sampleRate, frequency, q, gain);
+    }
+}
+} // namespace
+
+Coefficients::Ptr designBand (const Band& band, double sampleRate)
+{
+    if (! band.enabled || ! hasFiniteFields (band) || ! (sampleRate > 0.0 && std::isfinite (sampleRate)))
+        return nullptr;
+
+    const auto margin = static_cast<float> (sampleRate * frequencyMargin);
+    const auto half = static_cast<float> (sampleRate * 0.5);
+    auto frequency = juce::jlimit (margin, half - margin, band.frequencyHz);
+    const auto q = juce::jlimit (minimumQ, maximumQ, band.q);
+    const auto gain = juce::Decibels::decibelsToGain (juce::jlimit (minimumGainDb, maximumGainDb, band.gainDb),
+                                                      minimumGainDb - 1.0f);
+
+    // Very near 0 Hz or half the rate, single precision can round a pole onto or past the
+    // unit circle; such a band moves towards the middle of the range until it fits.
+    for (int attempt = 0; attempt < maximumFrequencySteps; ++attempt)
+    {
+        auto coefficients = makeCoefficients (band.type, sampleRate, frequency, q, gain);
+
+        if (hasPolesInsideUnitCircle (*coefficients))
+            return coefficients;
+
+        frequency = frequency < half * 0.5f ? frequency * frequencyStep : half - (half - frequency) * frequencyStep;
+    }
+
+    return nullptr;
+}
