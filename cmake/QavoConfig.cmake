@@ -22,25 +22,30 @@ if(NOT EXISTS "${QAVO_JUCE_DIR}/modules/juce_core/zip/zlib/zlib.h")
     find_package(JPEG REQUIRED)
 endif()
 
-function(qavo_configure_juce_target target)
-    target_compile_definitions(${target} PUBLIC
-        JUCE_WEB_BROWSER=0
-        JUCE_USE_CURL=0
-        JUCE_USE_FLAC=0
-        JUCE_USE_OGGVORBIS=0
-        JUCE_VST3_CAN_REPLACE_VST2=0
-        JUCE_DISPLAY_SPLASH_SCREEN=0
-        JUCE_REPORT_APP_USAGE=0)
-    # As system headers, JUCE's own warnings stay out of our strict builds.
-    target_include_directories(${target} SYSTEM PRIVATE
-        "${QAVO_JUCE_DIR}/modules"
-        "${QAVO_JUCE_DIR}/modules/juce_audio_processors/format_types/VST3_SDK")
-    if(QAVO_JUCE_NEEDS_SYSTEM_IMAGE_LIBS)
-        target_link_libraries(${target} PRIVATE ZLIB::ZLIB PNG::PNG JPEG::JPEG)
-    endif()
-endfunction()
+# Every target that compiles the plug-in's code or JUCE links this: how JUCE is configured, where
+# the headers are and the recommended flags. It carries no sources and no JUCE modules, since each
+# target that links a module compiles it: only the targets that build JUCE link their modules.
+add_library(QavoSharedCode INTERFACE)
+target_compile_definitions(QavoSharedCode INTERFACE
+    JUCE_WEB_BROWSER=0
+    JUCE_USE_CURL=0
+    JUCE_USE_FLAC=0
+    JUCE_USE_OGGVORBIS=0
+    JUCE_VST3_CAN_REPLACE_VST2=0
+    JUCE_DISPLAY_SPLASH_SCREEN=0
+    JUCE_REPORT_APP_USAGE=0)
+target_include_directories(QavoSharedCode INTERFACE "${PROJECT_SOURCE_DIR}/source")
+# As system headers, JUCE's own warnings stay out of our strict builds.
+target_include_directories(QavoSharedCode SYSTEM INTERFACE
+    "${QAVO_JUCE_DIR}/modules"
+    "${QAVO_JUCE_DIR}/modules/juce_audio_processors/format_types/VST3_SDK")
+target_link_libraries(QavoSharedCode INTERFACE juce::juce_recommended_config_flags)
+if(QAVO_JUCE_NEEDS_SYSTEM_IMAGE_LIBS)
+    target_link_libraries(QavoSharedCode INTERFACE ZLIB::ZLIB PNG::PNG JPEG::JPEG)
+endif()
 
-# Our own sources build warning-free under strict flags; JUCE's are left alone.
+# Our own sources build warning-free under strict flags. They are set per file because JUCE's
+# module sources compile in the same targets and are left alone.
 function(qavo_use_strict_warnings)
     if(MSVC)
         set(flags /W4 /WX)
