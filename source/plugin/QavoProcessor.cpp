@@ -36,7 +36,7 @@ void QavoProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
     analyzer.analyzeBlock (buffer);
 
     if (const auto* settings = bandStore.settingsToApply())
-        filterChain.process (buffer, *settings);
+        filterChain.process (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), buffer.getNumSamples(), *settings);
 }
 
 double QavoProcessor::getTailLengthSeconds() const { return 0.0; }
