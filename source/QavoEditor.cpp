@@ -196,18 +196,26 @@ float QavoEditor::yToGain (float y) const
 }
 
 //==============================================================================
+// Nodes are taken hold of where they are drawn; a band drawn without one takes no gesture.
 int QavoEditor::findBandAt (juce::Point<float> position, float tolerance) const
 {
     for (size_t i = 0; i < bands.size(); ++i)
     {
-        const auto dx = std::abs (position.x - frequencyToX (bands[i].frequencyHz));
-        const auto dy = std::abs (position.y - gainToY (bands[i].gainDb));
+        if (! bands[i].enabled)
+            continue;
 
-        if (dx < tolerance && dy < tolerance)
+        const auto offset = position - nodeCentre (bands[i]);
+
+        if (std::abs (offset.x) < tolerance && std::abs (offset.y) < tolerance)
             return static_cast<int> (i);
     }
 
     return -1;
+}
+
+bool QavoEditor::plotContains (juce::Point<float> position) const noexcept
+{
+    return position.x >= plotLeft && position.x <= plotRight && position.y >= plotTop && position.y <= plotBottom;
 }
 
 void QavoEditor::mouseDown (const juce::MouseEvent& e)
@@ -232,6 +240,9 @@ void QavoEditor::mouseDown (const juce::MouseEvent& e)
             dragBand = index;
             return;
         }
+
+        if (! plotContains (position))
+            return;
 
         EQBand band;
         band.frequencyHz = xToFrequency (position.x);
@@ -728,7 +739,7 @@ juce::Path QavoEditor::makeCurve() const
 juce::Point<float> QavoEditor::nodeCentre (const EQBand& band) const
 {
     const auto c = juce::jlimit (0.0f, 1.0f, std::log10 (band.frequencyHz / 20.0f) / 3.0f);
-    return { plotLeft + c * plotWidth(), gainToY (band.gainDb) };
+    return { plotLeft + c * plotWidth(), juce::jlimit (plotTop, plotBottom, gainToY (band.gainDb)) };
 }
 
 juce::Colour QavoEditor::nodeColour (size_t index)

@@ -42,6 +42,7 @@ private:
     void onClearClicked();
 
     int findBandAt (juce::Point<float> position, float tolerance) const;
+    bool plotContains (juce::Point<float> position) const noexcept;
 
     float plotWidth() const noexcept { return plotRight - plotLeft; }
     float plotHeight() const noexcept { return plotBottom - plotTop; }
