@@ -88,6 +88,7 @@ QavoEditor::QavoEditor (QavoProcessor& p)
       processorRef (p),
       shownBandsRevision (p.getBandsRevision()),
       bands (p.getBands()),
+      editNotifier ([&p] { p.updateHostDisplay (juce::AudioProcessor::ChangeDetails().withNonParameterStateChanged (true)); }),
       displayedSampleRate (p.getFilterSampleRate())
 {
     setLookAndFeel (&laf);
@@ -109,8 +110,16 @@ QavoEditor::QavoEditor (QavoProcessor& p)
         addAndMakeVisible (button);
     }
 
-    bypassButton.onClick = [this] { onBypassClicked(); };
-    clearButton.onClick = [this] { onClearClicked(); };
+    bypassButton.onClick = [this]
+    {
+        onBypassClicked();
+        editNotifier.editFinished();
+    };
+    clearButton.onClick = [this]
+    {
+        onClearClicked();
+        editNotifier.editFinished();
+    };
 
     // The processor kept the bands it was last given: show them, and show them suspended if they are.
     updateCurveGains();
@@ -218,6 +227,26 @@ bool QavoEditor::plotContains (juce::Point<float> position) const noexcept
     return position.x >= plotLeft && position.x <= plotRight && position.y >= plotTop && position.y <= plotBottom;
 }
 
+void QavoEditor::pickUp (int index)
+{
+    dragBand = index;
+    bandAtPickUp = bands[static_cast<size_t> (index)];
+    activeAtPickUp = processorRef.eqActive;
+}
+
+bool QavoEditor::dragChangedState() const
+{
+    if (dragBand < 0 || dragBand >= static_cast<int> (bands.size()))
+        return false;
+
+    const auto& band = bands[static_cast<size_t> (dragBand)];
+    const auto moved = ! juce::exactlyEqual (band.frequencyHz, bandAtPickUp.frequencyHz)
+                    || ! juce::exactlyEqual (band.gainDb, bandAtPickUp.gainDb);
+
+    // Even a band dragged back where it began brings a suspended list back into play.
+    return moved || processorRef.eqActive != activeAtPickUp;
+}
+
 void QavoEditor::mouseDown (const juce::MouseEvent& e)
 {
     const juce::Point<float> position (static_cast<float> (e.x), static_cast<float> (e.y));
@@ -237,7 +266,7 @@ void QavoEditor::mouseDown (const juce::MouseEvent& e)
 
         if (index >= 0)
         {
-            dragBand = index;
+            pickUp (index);
             return;
         }
 
@@ -255,6 +284,7 @@ void QavoEditor::mouseDown (const juce::MouseEvent& e)
 
     commitBands();
     repaint();
+    editNotifier.editFinished();
 }
 
 void QavoEditor::mouseDrag (const juce::MouseEvent& e)
@@ -272,6 +302,9 @@ void QavoEditor::mouseDrag (const juce::MouseEvent& e)
 
 void QavoEditor::mouseUp (const juce::MouseEvent&)
 {
+    if (dragChangedState())
+        editNotifier.editFinished();
+
     dragBand = -1;
 }
 
@@ -287,11 +320,14 @@ void QavoEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWhe
 
     commitBands();
     repaint();
+    editNotifier.stepTaken();
 }
 
 //==============================================================================
 void QavoEditor::timerCallback()
 {
+    editNotifier.tellDueStep();
+
     const auto hadSignal = hasSignal;
     hasSignal = false;
 

@@ -318,3 +318,151 @@ TEST_F (BandGestures, PickUpAndReleaseDoNotCommit)
     editor->mouseDrag (mouseAt (300.0f, 200.0f));
     EXPECT_TRUE (processor.eqActive.load());
 }
+
+// The host learns of each finished edit through the processor, as JUCE's plug-in wrapper listens to it.
+struct EditNotices : OpenEditorFixture
+{
+    struct Counter final : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+        {
+            heard += details.nonParameterStateChanged ? 1 : 0;
+        }
+
+        int heard = 0;
+    };
+
+    EditNotices() { processor.addListener (&counter); }
+
+    ~EditNotices() override
+    {
+        closeEditor();
+        processor.removeListener (&counter);
+    }
+
+    void reopenWith (const std::vector<QavoProcessor::EQBand>& bands, bool suspended)
+    {
+        closeEditor();
+        processor.setBands (bands);
+        processor.eqActive = ! bands.empty() && ! suspended;
+        openEditor();
+        counter.heard = 0;
+    }
+
+    // Ticks until a waiting wheel step is told; ticks on a while longer when none is.
+    void tickUntilTold()
+    {
+        const auto before = counter.heard;
+
+        for (int i = 0; i < 50 && counter.heard == before; ++i)
+        {
+            juce::Thread::sleep (10);
+            tick();
+        }
+    }
+
+    Counter counter;
+};
+
+struct NoticeCase
+{
+    const char* name;
+    std::vector<QavoProcessor::EQBand> bands;
+    bool suspended;
+    std::function<void()> gesture;
+    int expectedNotices;
+};
+
+TEST_F (EditNotices, EachFinishedEditIsToldOnce)
+{
+    // A band exactly on a pixel, so that a drag can bring it back where it began.
+    const auto onPixel = peakBand (editor->xToFrequency (465.0f), 0.0f);
+    const auto node = nodeOf (peakBand (1000.0f, 0.0f));
+
+    const NoticeCase cases[] = {
+        { "press adding a band", {}, false, [&] { click (300.0f, 200.0f); }, 1 },
+        { "press beside the plot", {}, false, [&] { click (760.0f, 20.0f); }, 0 },
+        { "press on a node", { peakBand (1000.0f, 0.0f) }, false, [&] { click (node.x, node.y); }, 0 },
+        { "drag of many moves", { peakBand (1000.0f, 0.0f) }, false, [&]
+          {
+              press (node.x, node.y);
+
+              for (int i = 1; i <= 10; ++i)
+                  editor->mouseDrag (mouseAt (node.x + 10.0f * static_cast<float> (i), node.y - 5.0f * static_cast<float> (i)));
+
+              EXPECT_EQ (counter.heard, 0) << "told before the release";
+              editor->mouseUp (mouseAt (node.x + 100.0f, node.y - 50.0f));
+          }, 1 },
+        { "drag that ends where it began", { onPixel }, false, [&]
+          {
+              press (465.0f, 251.0f);
+              editor->mouseDrag (mouseAt (500.0f, 200.0f));
+              editor->mouseDrag (mouseAt (465.0f, 251.0f));
+              editor->mouseUp (mouseAt (465.0f, 251.0f));
+          }, 0 },
+        { "drag that ends where it began, bringing suspended bands back", { onPixel }, true, [&] { drag (465.0f, 251.0f, 465.0f, 251.0f); }, 1 },
+        { "press adding a band, dragged on", {}, false, [&] { drag (300.0f, 200.0f, 400.0f, 300.0f); }, 1 },
+        { "double-click on a node", { peakBand (1000.0f, 0.0f) }, false, [&] { doubleClick (node.x, node.y); }, 1 },
+        { "double-click on empty plot adds and removes", {}, false, [&] { doubleClick (300.0f, 200.0f); }, 2 },
+        { "double-click beside the plot", {}, false, [&] { doubleClick (760.0f, 20.0f); }, 0 },
+        { "wheel away from nodes", { peakBand (1000.0f, 0.0f) }, false, [&] { wheel (700.0f, 400.0f, 1.0f); tickUntilTold(); }, 0 },
+        { "CLEAR", { peakBand (1000.0f, 0.0f) }, false, [&] { clearButton().onClick(); }, 1 },
+        { "BYPASS", { peakBand (1000.0f, 0.0f) }, false, [&] { bypassButton().onClick(); }, 1 },
+        { "BYPASS while suspended", { peakBand (1000.0f, 0.0f) }, true, [&] { bypassButton().onClick(); }, 1 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        reopenWith (c.bands, c.suspended);
+        c.gesture();
+        tick (3);
+        EXPECT_EQ (counter.heard, c.expectedNotices);
+    }
+}
+
+TEST_F (EditNotices, QuickRunOfWheelStepsIsToldOnceAndNeverLost)
+{
+    reopenWith ({ peakBand (1000.0f, 0.0f) }, false);
+    const auto node = nodeOf (peakBand (1000.0f, 0.0f));
+
+    for (int i = 0; i < 3; ++i)
+        wheel (node.x, node.y, 0.2f);
+
+    tickUntilTold();
+    EXPECT_EQ (counter.heard, 1);
+    tickUntilTold();
+    EXPECT_EQ (counter.heard, 1) << "ticks alone tell nothing more";
+
+    // A step still waiting when the editor closes is told then.
+    wheel (node.x, node.y, 0.2f);
+    closeEditor();
+    EXPECT_EQ (counter.heard, 2);
+}
+
+TEST_F (EditNotices, NothingButAnEditIsTold)
+{
+    reopenWith ({ peakBand (1000.0f, 6.0f) }, false);
+
+    setSpectrum ([] (int k) { return 100.0f / static_cast<float> (1 + k); });
+    tick (20);
+
+    QavoProcessor other;
+    other.setBands ({ peakBand (200.0f, -3.0f) });
+    juce::MemoryBlock state;
+    other.getStateInformation (state);
+    processor.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+    tick (5);
+
+    processor.prepareToPlay (96000.0, blockSize);
+    tick (5);
+
+    closeEditor();
+    openEditor();
+    tick (5);
+    closeEditor();
+
+    EXPECT_EQ (counter.heard, 0);
+}
