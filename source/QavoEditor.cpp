@@ -121,6 +121,8 @@ QavoEditor::QavoEditor (QavoProcessor& p)
         editNotifier.editFinished();
     };
 
+    keepKeyboardFocusAway();
+
     // The processor kept the bands it was last given: show them, and show them suspended if they are.
     updateCurveGains();
     showProcessingState();
@@ -132,6 +134,20 @@ QavoEditor::~QavoEditor()
 {
     stopTimer();
     setLookAndFeel (nullptr);
+}
+
+// Nothing here reads the keyboard; on Linux a window holding the focus would keep the host's
+// shortcuts from it.
+void QavoEditor::keepKeyboardFocusAway()
+{
+    setWantsKeyboardFocus (false);
+    setMouseClickGrabsKeyboardFocus (false);
+
+    for (auto* child : getChildren())
+    {
+        child->setWantsKeyboardFocus (false);
+        child->setMouseClickGrabsKeyboardFocus (false);
+    }
 }
 
 //==============================================================================

@@ -46,6 +46,7 @@ private:
     bool plotContains (juce::Point<float> position) const noexcept;
     void pickUp (int index);
     bool dragChangedState() const;
+    void keepKeyboardFocusAway();
 
     float plotWidth() const noexcept { return plotRight - plotLeft; }
     float plotHeight() const noexcept { return plotBottom - plotTop; }
