@@ -15,7 +15,7 @@ namespace
 {
 // Long enough for the plug-in to see and answer what a step did, from its timers and the
 // notices it queues for the message thread; short of how long a user waits between gestures.
-constexpr double settleSeconds = 0.4;
+constexpr double settleSeconds = 0.5;
 constexpr double settleSecondsWithoutEditor = 0.05;
 
 const juce::String hostStateTag ("VST3PluginState");
