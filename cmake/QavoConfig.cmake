@@ -7,6 +7,7 @@ set(QAVO_SOURCES
     source/FilterChain.cpp
     source/QavoProcessor.cpp
     source/QavoEditor.cpp
+    source/EditNotifier.cpp
     source/ScanlineTable.cpp
     source/LookAndFeel.cpp)
 list(TRANSFORM QAVO_SOURCES PREPEND "${CMAKE_CURRENT_SOURCE_DIR}/")
