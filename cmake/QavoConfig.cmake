@@ -13,6 +13,7 @@ set(QAVO_SOURCES
     source/plugin/QavoProcessor.cpp
     source/look/LookAndFeel.cpp
     source/QavoEditor.cpp
+    source/EditNotifier.cpp
     source/ScanlineTable.cpp)
 list(TRANSFORM QAVO_SOURCES PREPEND "${CMAKE_CURRENT_SOURCE_DIR}/")
 list(APPEND QAVO_SOURCES ${QAVO_MODEL_SOURCES})
