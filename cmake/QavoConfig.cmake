@@ -11,6 +11,7 @@ set(QAVO_SOURCES
     source/dsp/FilterChain.cpp
     source/plugin/BandStore.cpp
     source/plugin/QavoProcessor.cpp
+    source/editor/BandMenu.cpp
     source/look/LookAndFeel.cpp
     source/QavoEditor.cpp
     source/EditNotifier.cpp
