@@ -88,7 +88,7 @@ void SkarvelLAF::drawComboBox (juce::Graphics& g, int width, int height, bool, i
 
 void SkarvelLAF::drawPopupMenuBackground (juce::Graphics& g, int width, int height)
 {
-    g.fillAll (findColour (juce::PopupMenu::backgroundColourId));
+    g.fillAll (SK::surfaceRaised);
     g.setColour (SK::border);
     g.drawRect (0, 0, width, height, 1);
 }
@@ -98,6 +98,8 @@ juce::Rectangle<int> SkarvelLAF::popupMenuTickArea (juce::Rectangle<int> itemAre
     return itemArea.withWidth (menuTickColumn).withSizeKeepingCentre (10, 8);
 }
 
+// The palette is read at each paint rather than from the colour table, which holds the accent of
+// before the editor set it.
 void SkarvelLAF::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area, bool isSeparator, bool isActive,
                                     bool isHighlighted, bool isTicked, bool, const juce::String& text, const juce::String&,
                                     const juce::Drawable*, const juce::Colour* textColour)
@@ -113,7 +115,7 @@ void SkarvelLAF::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int
 
     if (highlighted)
     {
-        g.setColour (findColour (juce::PopupMenu::highlightedBackgroundColourId));
+        g.setColour (SK::accentBg);
         g.fillRoundedRectangle (area.reduced (2, 1).toFloat(), cornerSize);
     }
 
@@ -129,8 +131,8 @@ void SkarvelLAF::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int
         g.strokePath (mark, juce::PathStrokeType (1.5f));
     }
 
-    const auto normalText = textColour != nullptr ? *textColour : findColour (juce::PopupMenu::textColourId);
-    g.setColour (highlighted ? findColour (juce::PopupMenu::highlightedTextColourId) : isActive ? normalText : SK::textMuted);
+    const auto normalText = textColour != nullptr ? *textColour : SK::text;
+    g.setColour (highlighted ? SK::accent : isActive ? normalText : SK::textMuted);
     g.setFont (getPopupMenuFont());
     g.drawText (text, area.withTrimmedLeft (menuTickColumn).withTrimmedRight (menuTextEndGap), juce::Justification::centredLeft,
                 true);

@@ -203,8 +203,10 @@ struct MenuItemLook
 
 TEST (SkarvelLookAndFeel, MenuItemsLightUpOnlyWhenHighlightedAndActiveAndDimWhenDisabled)
 {
-    SK::accent = juce::Colour (0xFF80D8FF);
+    // As an editor does: its look is made before it sets the accent.
+    SK::accent = juce::Colour (0xFFFF8A80);
     SkarvelLAF laf;
+    SK::accent = juce::Colour (0xFF80D8FF);
     const auto raised = 0xFF2C2C30;
     const auto lit = juce::Colour (raised).overlaidWith (SK::accentBg).getARGB();
 
@@ -238,8 +240,9 @@ TEST (SkarvelLookAndFeel, MenuItemsLightUpOnlyWhenHighlightedAndActiveAndDimWhen
 
 TEST (SkarvelLookAndFeel, MenuTickIsAnAccentMarkInItsColumnAndNowhereElse)
 {
-    SK::accent = juce::Colour (0xFF80D8FF);
+    SK::accent = juce::Colour (0xFFFF8A80);
     SkarvelLAF laf;
+    SK::accent = juce::Colour (0xFF80D8FF);
 
     for (const auto highlighted : { false, true })
     {
