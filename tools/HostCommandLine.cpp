@@ -155,6 +155,7 @@ private:
         else if (option == "--level")     signal.levelDb = parseNumber (option, nextValue (option), -300.0, 20.0);
         else if (option == "--seconds")   signal.seconds = parseNumber (option, nextValue (option), 0.0, 3600.0);
         else if (option == "--channels")  signal.channels = parseWholeNumber (option, nextValue (option), 1, 8);
+        else if (option == "--input-channels") settings.inputChannels = parseWholeNumber (option, nextValue (option), 1, 8);
         else if (option == "--rate")      settings.sampleRate = parseNumber (option, nextValue (option), 1000.0, 1.0e6);
         else if (option == "--block")     settings.blockSizes = parseBlockSizes (nextValue (option));
         else if (option == "--wait")      settings.editorSeconds = parseNumber (option, nextValue (option), 0.0, 600.0);
@@ -206,6 +207,8 @@ Settings:
   --level DBFS                  peak level (-12)
   --seconds S                   generated length (1)
   --channels N                  generated channels (2); the buses take the source's count
+  --input-channels N            the input bus takes N channels, the first N of the source;
+                                the output bus keeps the source's count
   --rate HZ                     sample rate (48000, or the WAV file's); a new rate
                                 prepares the plug-in again
   --block N[,N...]              block sizes, used in turn (512); 0 sends an empty block

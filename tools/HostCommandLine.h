@@ -23,6 +23,7 @@ struct StepSettings
 {
     SignalSpec signal;
     std::optional<double> sampleRate;
+    std::optional<int> inputChannels; // the input bus's width when it differs from the source's
     std::vector<int> blockSizes { 512 };
     double editorSeconds = 1.5;
 };

@@ -136,7 +136,7 @@ void HostSession::render (const HostStep& step)
 {
     auto source = SignalSource::make (step.settings.signal, step.settings.sampleRate);
     instance->setNonRealtime (true);
-    prepareFor (source, step.settings.blockSizes);
+    prepareFor (source, step.settings);
     const auto levelIn = rmsLevelDb (source.samples);
     processInBlocks (*instance, source.samples, step.settings.blockSizes);
     OutputFile::write (step.file, OutputFile::encodeFloatWav (source.samples, source.sampleRate));
@@ -154,7 +154,7 @@ void HostSession::screenshot (const HostStep& step)
     {
         auto source = SignalSource::make (step.settings.signal, step.settings.sampleRate);
         instance->setNonRealtime (false);
-        prepareFor (source, step.settings.blockSizes);
+        prepareFor (source, step.settings);
         player = std::make_unique<RealtimePlayer> (*instance, std::move (source), step.settings.blockSizes);
     }
 
@@ -170,23 +170,33 @@ void HostSession::screenshot (const HostStep& step)
     std::cout << "captured " << step.file.getFullPathName() << ": " << image.getWidth() << " x " << image.getHeight() << std::endl;
 }
 
-void HostSession::prepareFor (const SourceAudio& source, const std::vector<int>& blockSizes)
+void HostSession::prepareFor (const SourceAudio& source, const StepSettings& settings)
 {
-    const auto channels = juce::AudioChannelSet::canonicalChannelSet (source.samples.getNumChannels());
+    const auto outputChannels = source.samples.getNumChannels();
+    const auto inputChannels = settings.inputChannels.value_or (outputChannels);
+
+    // The buffer the plug-in processes holds the output's channels, which must cover the input's.
+    if (inputChannels > outputChannels)
+        throw HostError ("--input-channels " + juce::String (inputChannels) + " is more than the source's "
+                         + juce::String (outputChannels) + " channels");
     auto layout = instance->getBusesLayout();
 
-    for (auto* buses : { &layout.inputBuses, &layout.outputBuses })
-        if (! buses->isEmpty())
-            buses->getReference (0) = channels;
+    if (! layout.inputBuses.isEmpty())
+        layout.inputBuses.getReference (0) = juce::AudioChannelSet::canonicalChannelSet (inputChannels);
+
+    if (! layout.outputBuses.isEmpty())
+        layout.outputBuses.getReference (0) = juce::AudioChannelSet::canonicalChannelSet (outputChannels);
 
     if (layout != instance->getBusesLayout())
     {
         instance->releaseResources();
 
         if (! instance->setBusesLayout (layout))
-            throw HostError ("the plug-in refuses " + channels.getDescription() + " on its main buses");
+            throw HostError ("the plug-in refuses " + juce::String (inputChannels) + " channels in and "
+                             + juce::String (outputChannels) + " out on its main buses");
     }
 
+    const auto& blockSizes = settings.blockSizes;
     instance->prepareToPlay (source.sampleRate, *std::max_element (blockSizes.begin(), blockSizes.end()));
 }
 

@@ -30,8 +30,9 @@ private:
     void saveComponentState (const juce::File& file);
     void loadComponentState (const juce::File& file);
 
-    // Sets both buses to the source's channel count and prepares for the rate and largest block.
-    void prepareFor (const SourceAudio& source, const std::vector<int>& blockSizes);
+    // Sets the buses to the source's channel count (the input to --input-channels when given)
+    // and prepares for the rate and largest block.
+    void prepareFor (const SourceAudio& source, const StepSettings& settings);
 
     juce::File bundle;
     juce::VST3PluginFormat format;

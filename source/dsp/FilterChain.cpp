@@ -112,22 +112,78 @@ void FilterChain::process (juce::AudioBuffer<float>& buffer, const ChainSettings
 {
     const auto numChannels = juce::jmin (buffer.getNumChannels(), preparedChannels);
     auto* const* channels = buffer.getArrayOfWritePointers();
+    const auto numSamples = buffer.getNumSamples();
     const auto live = findLiveSections (settings);
+
+    for (auto& group : groups)
+        matchOrders (group, settings);
+
+    // A non-finite sample spoils the memories it passes through; they restart from zero right
+    // after it, so the rest of the block comes out finite. Clean blocks run in one piece.
+    for (int start = 0; start < numSamples;)
+    {
+        const auto bad = findNonFinite (channels, numChannels, start, numSamples);
+        const auto end = bad < numSamples ? bad + 1 : numSamples;
+        processRange (channels, numChannels, start, end - start, live);
+
+        if (bad < numSamples)
+            for (auto& group : groups)
+                clearSpoiltMemories (group, lanesPerGroup);
+
+        start = end;
+    }
+
+    for (int first = 0; first < numChannels; first += lanesPerGroup)
+        settleMemories (groups[static_cast<size_t> (first / lanesPerGroup)], juce::jmin (lanesPerGroup, numChannels - first));
+}
+
+void FilterChain::processRange (float* const* channels, int numChannels, int start, int numSamples, const LiveSections& live) noexcept
+{
+    std::array<float*, static_cast<size_t> (lanesPerGroup)> pointers {};
 
     for (int first = 0; first < numChannels; first += lanesPerGroup)
     {
         auto& group = groups[static_cast<size_t> (first / lanesPerGroup)];
         const auto groupChannels = juce::jmin (lanesPerGroup, numChannels - first);
 
-        matchOrders (group, settings);
+        for (int channel = 0; channel < groupChannels; ++channel)
+            pointers[static_cast<size_t> (channel)] = channels[first + channel] + start;
 
-        if (canPairHalves (groupChannels, buffer.getNumSamples(), live))
-            processPairedGroup (group, channels + first, groupChannels, buffer.getNumSamples(), live);
+        if (canPairHalves (groupChannels, numSamples, live))
+            processPairedGroup (group, pointers.data(), groupChannels, numSamples, live);
         else
-            processGroup (group, channels + first, groupChannels, buffer.getNumSamples(), live);
-
-        settleMemories (group, groupChannels);
+            processGroup (group, pointers.data(), groupChannels, numSamples, live);
     }
+}
+
+// x - x is +0 for every finite x and NaN otherwise, so one pass of subtractions and ORs, which the
+// compiler turns into vector instructions, tells whether a stretch holds a non-finite sample.
+int FilterChain::findNonFinite (const float* const* channels, int numChannels, int start, int end) noexcept
+{
+    auto first = end;
+
+    for (int channel = 0; channel < numChannels; ++channel)
+    {
+        const auto* samples = channels[channel];
+        juce::uint32 spoilt = 0;
+
+        for (int i = start; i < first; ++i)
+        {
+            const auto difference = samples[i] - samples[i];
+            juce::uint32 bits;
+            std::memcpy (&bits, &difference, sizeof (bits));
+            spoilt |= bits;
+        }
+
+        if (spoilt == 0)
+            continue;
+
+        for (int i = start; i < first; ++i)
+            if (! std::isfinite (samples[i]))
+                first = i;
+    }
+
+    return first;
 }
 
 // A bypassed first-order slot still holds JUCE's default set: its memory is cleared before
@@ -422,8 +478,7 @@ void FilterChain::matchOrders (ChannelGroup& group, const ChainSettings& setting
     }
 }
 
-// JUCE snaps the memories to zero at the end of each block; beyond that, a memory
-// spoilt by a non-finite sample is cleared so that the next block comes out clean.
+// JUCE snaps the memories to zero at the end of each block.
 void FilterChain::settleMemories (ChannelGroup& group, int numChannels) noexcept
 {
     for (auto& memory : group.sections)
@@ -434,12 +489,25 @@ void FilterChain::settleMemories (ChannelGroup& group, int numChannels) noexcept
             auto v2 = memory.v2.get (lane);
             juce::dsp::util::snapToZero (v1);
             juce::dsp::util::snapToZero (v2);
-
-            if (! (std::isfinite (v1) && std::isfinite (v2)))
-                v1 = v2 = 0.0f;
-
             memory.v1.set (lane, v1);
             memory.v2.set (lane, v2);
+        }
+    }
+
+    clearSpoiltMemories (group, numChannels);
+}
+
+void FilterChain::clearSpoiltMemories (ChannelGroup& group, int numChannels) noexcept
+{
+    for (auto& memory : group.sections)
+    {
+        for (size_t lane = 0; lane < static_cast<size_t> (numChannels); ++lane)
+        {
+            if (! (std::isfinite (memory.v1.get (lane)) && std::isfinite (memory.v2.get (lane))))
+            {
+                memory.v1.set (lane, 0.0f);
+                memory.v2.set (lane, 0.0f);
+            }
         }
     }
 }

@@ -20,7 +20,8 @@ public:
 
     void reset() noexcept;
 
-    // Channels beyond the prepared count pass unfiltered.
+    // Channels beyond the prepared count pass unfiltered. A non-finite sample may come out as it
+    // went in, but what follows it in the block is finite.
     void process (juce::AudioBuffer<float>& buffer, const ChainSettings& settings) noexcept;
 
 private:
@@ -92,8 +93,11 @@ private:
 
     template <bool allSecondOrder>
     static void runChunk (ChannelGroup&, float* interleaved, int numFrames, const LiveSections&) noexcept;
+    void processRange (float* const* channels, int numChannels, int start, int numSamples, const LiveSections&) noexcept;
+    static int findNonFinite (const float* const* channels, int numChannels, int start, int end) noexcept;
     static void matchOrders (ChannelGroup&, const ChainSettings&) noexcept;
     static void settleMemories (ChannelGroup&, int numChannels) noexcept;
+    static void clearSpoiltMemories (ChannelGroup&, int numChannels) noexcept;
 
     std::vector<ChannelGroup> groups;
     int preparedChannels = 0;

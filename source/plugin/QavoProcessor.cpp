@@ -28,6 +28,11 @@ void QavoProcessor::releaseResources()
 void QavoProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     juce::ScopedNoDenormals noDenormals;
+
+    // An output without an input holds whatever the host left in its buffer.
+    for (auto channel = getTotalNumInputChannels(); channel < getTotalNumOutputChannels(); ++channel)
+        buffer.clear (channel, 0, buffer.getNumSamples());
+
     analyzer.analyzeBlock (buffer);
 
     if (const auto* settings = bandStore.settingsToApply())

@@ -185,28 +185,69 @@ TEST (FilterChain, MovesBandsWithTheSampleRate)
     EXPECT_NEAR (juce::Decibels::gainToDecibels (rms (buffer, 0, 24000) / rms (input, 0, 24000)), 6.0, 0.05);
 }
 
-TEST (FilterChain, RecoversFromANonFiniteSampleByTheNextBlock)
+// What follows a bad sample reaches the next plug-ins in the chain, many of which never recover
+// from a non-finite value; the other channels carry on exactly as without it.
+TEST (FilterChain, EverythingAfterANonFiniteSampleIsFinite)
 {
+    struct Case
+    {
+        int numChannels, spoiltChannel, position;
+    };
+
+    const Case cases[] = { { 2, 1, 100 }, { 2, 0, 0 }, { 2, 1, 511 }, { 1, 0, 37 }, { 6, 4, 300 } };
+
     for (const auto spoiler : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
                                 -std::numeric_limits<float>::infinity() })
     {
-        auto processor = makeProcessor();
-        processor->prepareToPlay (48000.0, 512);
-        processor->setBands ({ peak (1000.0f, 6.0f), { 200.0f, 0.0f, 0.7f, Band::HighPass, true },
-                               { 900.0f, -3.0f, 1.0f, Band::Peak, false } });
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (spoiler) + " in channel " + juce::String (c.spoiltChannel) + " of "
+                          + juce::String (c.numChannels) + " at " + juce::String (c.position));
 
-        std::mt19937 random (11);
-        juce::AudioBuffer<float> buffer (2, 512);
-        fillWithNoise (buffer, random);
-        buffer.setSample (1, 100, spoiler);
-        process (*processor, buffer);
+            const auto makeEqualiser = [&c]
+            {
+                auto processor = makeProcessor();
+                juce::AudioProcessor::BusesLayout layout;
+                layout.inputBuses.add (juce::AudioChannelSet::canonicalChannelSet (c.numChannels));
+                layout.outputBuses.add (juce::AudioChannelSet::canonicalChannelSet (c.numChannels));
+                EXPECT_TRUE (processor->setBusesLayout (layout));
+                processor->prepareToPlay (48000.0, 512);
+                processor->setBands ({ peak (1000.0f, 6.0f), { 200.0f, 0.0f, 0.7f, Band::HighPass, true },
+                                       { 900.0f, -3.0f, 1.0f, Band::Peak, false } });
+                return processor;
+            };
 
-        fillWithNoise (buffer, random);
-        process (*processor, buffer);
+            auto spoilt = makeEqualiser();
+            auto clean = makeEqualiser();
+            std::mt19937 random (11);
 
-        for (int channel = 0; channel < 2; ++channel)
-            for (int i = 0; i < buffer.getNumSamples(); ++i)
-                ASSERT_TRUE (std::isfinite (buffer.getSample (channel, i))) << spoiler << " channel " << channel;
+            for (int blockIndex = 0; blockIndex < 2; ++blockIndex)
+            {
+                juce::AudioBuffer<float> buffer (c.numChannels, 512);
+                fillWithNoise (buffer, random);
+                auto unspoilt = buffer;
+
+                if (blockIndex == 0)
+                    buffer.setSample (c.spoiltChannel, c.position, spoiler);
+
+                process (*spoilt, buffer);
+                process (*clean, unspoilt);
+
+                for (int channel = 0; channel < c.numChannels; ++channel)
+                {
+                    const auto firstChecked = channel == c.spoiltChannel && blockIndex == 0 ? c.position + 1 : 0;
+
+                    for (int i = firstChecked; i < buffer.getNumSamples(); ++i)
+                        ASSERT_TRUE (std::isfinite (buffer.getSample (channel, i))) << "channel " << channel << ", block " << blockIndex << ", sample " << i;
+
+                    if (channel != c.spoiltChannel)
+                    {
+                        EXPECT_EQ (std::memcmp (buffer.getReadPointer (channel), unspoilt.getReadPointer (channel), 512 * sizeof (float)), 0)
+                            << "channel " << channel << ", block " << blockIndex;
+                    }
+                }
+            }
+        }
     }
 }
 

@@ -47,3 +47,38 @@ TEST (HostEngine, AStateWithOneBellRaisesASineAtEveryRateAndAfterReloading)
     for (const auto* name : { "48k.wav", "96k.wav", "reloaded.wav" })
         EXPECT_NEAR (riseDb (scratch.file (name), -12.0f), 6.0, 0.05) << name;
 }
+
+// The host's buffer for an output without an input holds whatever it held before; the plug-in
+// must write silence there, filtering or not, while the first output carries the filtered input.
+TEST (HostEngine, MonoInStereoOutLeavesTheSecondOutputSilent)
+{
+    ScratchFolder scratch;
+
+    juce::MemoryBlock bandState;
+    auto processor = engine_test::makeProcessor();
+    processor->setBands ({ engine_test::peak (1000.0f, 6.0f, 1.0f) });
+    processor->getStateInformation (bandState);
+    ASSERT_TRUE (scratch.file ("band.state").replaceWithData (bandState.getData(), bandState.getSize()));
+
+    const auto run = runHost ({ builtBundle().getFullPathName(), "--load-component-state", scratch.path ("band.state"),
+                                "--signal", "sine", "--frequency", "1000", "--level", "-12", "--seconds", "0.5",
+                                "--channels", "1", "--render", scratch.path ("mono.wav"),
+                                "--channels", "2", "--input-channels", "1", "--render", scratch.path ("filtered.wav"),
+                                "--bypass", "on", "--render", scratch.path ("bypassed.wav"),
+                                "--channels", "1", "--render", scratch.path ("dry.wav") },
+                              true);
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    const auto mono = readWav (scratch.file ("mono.wav")).audio;
+    const auto dry = readWav (scratch.file ("dry.wav")).audio;
+
+    for (const auto& [name, expectedFirst] : { std::pair { "filtered.wav", &mono }, std::pair { "bypassed.wav", &dry } })
+    {
+        const auto output = readWav (scratch.file (name)).audio;
+        ASSERT_EQ (output.getNumChannels(), 2) << name;
+        EXPECT_EQ (output.findMinMax (1, 0, output.getNumSamples()), juce::Range<float>()) << name;
+
+        const auto n = static_cast<size_t> (output.getNumSamples());
+        EXPECT_EQ (std::memcmp (output.getReadPointer (0), expectedFirst->getReadPointer (0), n * sizeof (float)), 0) << name;
+    }
+}

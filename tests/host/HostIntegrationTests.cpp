@@ -408,6 +408,7 @@ INSTANTIATE_TEST_SUITE_P (
         BadInputCase { "foreign state", { "@bundle", "--load-state", "@text.txt" }, "not a state file" },
         BadInputCase { "only empty blocks", { "@bundle", "--block", "0", "--signal", "sine", "--render", "@out.wav" }, "--block" },
         BadInputCase { "bad number", { "@bundle", "--rate", "fast", "--signal", "sine", "--render", "@out.wav" }, "--rate" },
+        BadInputCase { "input wider than the source", { "@bundle", "--signal", "sine", "--channels", "1", "--input-channels", "2", "--render", "@out.wav" }, "--input-channels" },
         BadInputCase { "unknown option", { "@bundle", "--loud" }, "unknown option" }),
     [] (const testing::TestParamInfo<BadInputCase>& testCase)
     {

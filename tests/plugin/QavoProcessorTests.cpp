@@ -64,6 +64,39 @@ TEST (QavoProcessorShell, AcceptsEveryLayoutOnItsTwoBuses)
     }
 }
 
+// The host's buffer for an output without an input holds whatever it held before: in
+// JUCE-based hosts that can be NaN, which must not reach the next plug-in.
+TEST (QavoProcessorShell, AnOutputWithoutAnInputCarriesSilence)
+{
+    for (const auto engaged : { true, false })
+    {
+        auto processor = makeProcessor();
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (juce::AudioChannelSet::mono());
+        layout.outputBuses.add (juce::AudioChannelSet::stereo());
+        ASSERT_TRUE (processor->setBusesLayout (layout));
+        processor->prepareToPlay (48000.0, 512);
+        processor->setBands ({ engine_test::peak (1000.0f, 6.0f) });
+        processor->setEqActive (engaged);
+
+        engine_test::ReferenceEqualiser reference (1);
+        reference.setBands ({ engine_test::peak (1000.0f, 6.0f) }, 48000.0);
+        reference.active = engaged;
+
+        juce::AudioBuffer<float> buffer (2, 512);
+        engine_test::fillWithSine (buffer, 1000.0, 48000.0);
+        buffer.getWritePointer (1)[0] = std::numeric_limits<float>::quiet_NaN();
+        juce::AudioBuffer<float> expected (1, 512);
+        expected.copyFrom (0, 0, buffer, 0, 0, 512);
+
+        engine_test::process (*processor, buffer);
+        reference.process (expected);
+
+        EXPECT_EQ (std::memcmp (buffer.getReadPointer (0), expected.getReadPointer (0), 512 * sizeof (float)), 0) << "engaged " << engaged;
+        EXPECT_EQ (buffer.findMinMax (1, 0, 512), juce::Range<float>()) << "engaged " << engaged;
+    }
+}
+
 TEST (QavoProcessorShell, HasOneNamedProgramThatChangesNothing)
 {
     auto processor = makeProcessor();
