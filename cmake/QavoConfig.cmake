@@ -5,6 +5,7 @@ set(QAVO_SOURCES
     source/model/BandState.cpp
     source/dsp/AudioAnalyzer.cpp
     source/dsp/ChainSettingsExchange.cpp
+    source/dsp/CrossfadingChain.cpp
     source/dsp/FilterChain.cpp
     source/plugin/BandStore.cpp
     source/plugin/QavoProcessor.cpp

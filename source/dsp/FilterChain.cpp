@@ -108,6 +108,12 @@ void FilterChain::reset() noexcept
             memory.v1 = memory.v2 = Lanes::expand (0.0f);
 }
 
+void FilterChain::copyMemoriesFrom (const FilterChain& other) noexcept
+{
+    jassert (other.groups.size() == groups.size());
+    std::copy_n (other.groups.begin(), std::min (groups.size(), other.groups.size()), groups.begin());
+}
+
 void FilterChain::process (juce::AudioBuffer<float>& buffer, const ChainSettings& settings) noexcept
 {
     const auto numChannels = juce::jmin (buffer.getNumChannels(), preparedChannels);
