@@ -1,4 +1,4 @@
-#include "host/HostTestSupport.h"
+#include "support/HostTestSupport.h"
 #include "plugin/QavoProcessor.h"
 
 #include <gtest/gtest.h>

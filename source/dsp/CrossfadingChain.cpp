@@ -13,14 +13,6 @@ bool sameSettings (const ChainSettings& a, const ChainSettings& b) noexcept
 {
     return std::equal (a.begin(), a.end(), b.begin(), sameSection);
 }
-
-// The chain takes a buffer; one that refers to the channels allocates nothing below 32 channels.
-void runChain (FilterChain& chain, float* const* channels, int numChannels, int numSamples,
-               const ChainSettings& settings) noexcept
-{
-    juce::AudioBuffer<float> view (channels, numChannels, numSamples);
-    chain.process (view, settings);
-}
 } // namespace
 
 int CrossfadingChain::fadeLengthAt (double sampleRate) noexcept
@@ -77,7 +69,7 @@ void CrossfadingChain::process (float* const* channels, int numChannels, int num
         renderOldSound (channels, fadingChannels, fadingSamples);
 
     if (playingActive)
-        runChain (mainChain, channels, numChannels, numSamples, playing);
+        mainChain.process (channels, numChannels, numSamples, playing);
 
     if (fadingSamples > 0)
         glideToNewSound (channels, fadingChannels, fadingSamples);
@@ -120,7 +112,7 @@ void CrossfadingChain::renderOldSound (const float* const* channels, int numChan
         oldSound.copyFrom (channel, 0, channels[channel], numSamples);
 
     if (oldSoundFiltered)
-        runChain (ghostChain, oldSound.getArrayOfWritePointers(), numChannels, numSamples, ghostSettings);
+        ghostChain.process (oldSound.getArrayOfWritePointers(), numChannels, numSamples, ghostSettings);
 }
 
 void CrossfadingChain::glideToNewSound (float* const* channels, int numChannels, int numSamples) noexcept

@@ -1,94 +1,7 @@
 #include "FilterChain.h"
+#include "SimdLanes.h"
 
-namespace
-{
-using Lanes = juce::dsp::SIMDRegister<float>;
-constexpr size_t numLanes = Lanes::SIMDNumElements;
-constexpr size_t halfLanes = numLanes / 2;
-
-// Lane moves between the lower and the upper half of a register.
-#if JUCE_USE_SIMD && JUCE_INTEL && ! defined (__AVX2__)
-constexpr bool hasFastLaneMoves = true;
-Lanes loadLowerHalf (const float* p) noexcept { return Lanes::fromNative (_mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (p))); }
-void storeLowerHalf (float* p, Lanes v) noexcept { _mm_storel_pi (reinterpret_cast<__m64*> (p), v.value); }
-void storeUpperHalf (float* p, Lanes v) noexcept { _mm_storeh_pi (reinterpret_cast<__m64*> (p), v.value); }
-Lanes joinLowerHalves (Lanes lower, Lanes upper) noexcept { return Lanes::fromNative (_mm_movelh_ps (lower.value, upper.value)); }
-Lanes select (Lanes mask, Lanes ifSet, Lanes ifClear) noexcept
-{
-    return Lanes::fromNative (_mm_or_ps (_mm_and_ps (mask.value, ifSet.value), _mm_andnot_ps (mask.value, ifClear.value)));
-}
-#elif JUCE_USE_SIMD && JUCE_ARM
-constexpr bool hasFastLaneMoves = true;
-Lanes loadLowerHalf (const float* p) noexcept { return Lanes::fromNative (vcombine_f32 (vld1_f32 (p), vdup_n_f32 (0.0f))); }
-void storeLowerHalf (float* p, Lanes v) noexcept { vst1_f32 (p, vget_low_f32 (v.value)); }
-void storeUpperHalf (float* p, Lanes v) noexcept { vst1_f32 (p, vget_high_f32 (v.value)); }
-Lanes joinLowerHalves (Lanes lower, Lanes upper) noexcept { return Lanes::fromNative (vcombine_f32 (vget_low_f32 (lower.value), vget_low_f32 (upper.value))); }
-Lanes select (Lanes mask, Lanes ifSet, Lanes ifClear) noexcept
-{
-    return Lanes::fromNative (vbslq_f32 (vreinterpretq_u32_f32 (mask.value), ifSet.value, ifClear.value));
-}
-#else
-constexpr bool hasFastLaneMoves = false;
-Lanes loadLowerHalf (const float* p) noexcept
-{
-    auto v = Lanes::expand (0.0f);
-    for (size_t i = 0; i < halfLanes; ++i)
-        v.set (i, p[i]);
-    return v;
-}
-
-void storeLowerHalf (float* p, Lanes v) noexcept
-{
-    for (size_t i = 0; i < halfLanes; ++i)
-        p[i] = v.get (i);
-}
-
-void storeUpperHalf (float* p, Lanes v) noexcept
-{
-    for (size_t i = 0; i < halfLanes; ++i)
-        p[i] = v.get (halfLanes + i);
-}
-
-Lanes joinLowerHalves (Lanes lower, Lanes upper) noexcept
-{
-    for (size_t i = 0; i < halfLanes; ++i)
-        lower.set (halfLanes + i, upper.get (i));
-    return lower;
-}
-
-Lanes select (Lanes mask, Lanes ifSet, Lanes ifClear) noexcept
-{
-    for (size_t i = 0; i < numLanes; ++i)
-        if (juce::exactlyEqual (mask.get (i), 0.0f))
-            ifSet.set (i, ifClear.get (i));
-    return ifSet;
-}
-#endif
-
-// A mask whose lower half is set when `lower` holds and whose upper half when `upper` holds.
-Lanes halvesMask (bool lower, bool upper) noexcept
-{
-    float allBits;
-    const auto setBits = ~juce::uint32 {};
-    std::memcpy (&allBits, &setBits, sizeof (allBits));
-    alignas (sizeof (Lanes)) std::array<float, numLanes> bits {};
-
-    for (size_t i = 0; i < numLanes; ++i)
-        bits[i] = (i < halfLanes ? lower : upper) ? allBits : 0.0f;
-
-    return Lanes::fromRawArray (bits.data());
-}
-
-Lanes halvesOf (float lower, float upper) noexcept
-{
-    alignas (sizeof (Lanes)) std::array<float, numLanes> values {};
-
-    for (size_t i = 0; i < numLanes; ++i)
-        values[i] = i < halfLanes ? lower : upper;
-
-    return Lanes::fromRawArray (values.data());
-}
-} // namespace
+using namespace simd_lanes;
 
 FilterChain::FilterChain()
 {
@@ -114,11 +27,23 @@ void FilterChain::copyMemoriesFrom (const FilterChain& other) noexcept
     std::copy_n (other.groups.begin(), std::min (groups.size(), other.groups.size()), groups.begin());
 }
 
-void FilterChain::process (juce::AudioBuffer<float>& buffer, const ChainSettings& settings) noexcept
+// One frame through one slot, with the arithmetic of juce::dsp::IIR::Filter<float>::processInternal,
+// operand order included: a different order or a fused multiply-add would round differently.
+FilterChain::Step FilterChain::runSecondOrder (const Terms& t, Lanes input, Lanes v1, Lanes v2) noexcept
 {
-    const auto numChannels = juce::jmin (buffer.getNumChannels(), preparedChannels);
-    auto* const* channels = buffer.getArrayOfWritePointers();
-    const auto numSamples = buffer.getNumSamples();
+    const auto output = (input * t.b0) + v1;
+    return { output, ((input * t.b1) - (output * t.a1)) + v2, (input * t.b2) - (output * t.a2) };
+}
+
+FilterChain::Step FilterChain::runFirstOrder (const Terms& t, Lanes input, Lanes v1, Lanes v2) noexcept
+{
+    const auto output = (input * t.b0) + v1;
+    return { output, (input * t.b1) - (output * t.a1), v2 };
+}
+
+void FilterChain::process (float* const* channels, int numChannels, int numSamples, const ChainSettings& settings) noexcept
+{
+    numChannels = juce::jmin (numChannels, preparedChannels);
     const auto live = findLiveSections (settings);
 
     for (auto& group : groups)
@@ -207,11 +132,9 @@ FilterChain::LiveSections FilterChain::findLiveSections (const ChainSettings& se
         if (! isSecondOrder && section.bypassed)
             continue;
 
-        live.terms[live.size++] = { Lanes::expand (t[0]), Lanes::expand (t[1]),
-                                    Lanes::expand (isSecondOrder ? t[2] : 0.0f),
-                                    Lanes::expand (isSecondOrder ? t[3] : t[2]),
-                                    Lanes::expand (isSecondOrder ? t[4] : 0.0f),
-                                    slot, section.order, section.bypassed };
+        const Terms terms { Lanes::expand (t[0]), Lanes::expand (t[1]), Lanes::expand (isSecondOrder ? t[2] : 0.0f),
+                            Lanes::expand (isSecondOrder ? t[3] : t[2]), Lanes::expand (isSecondOrder ? t[4] : 0.0f) };
+        live.sections[live.size++] = { terms, slot, section.order, section.bypassed };
         live.allSecondOrder = live.allSecondOrder && isSecondOrder;
     }
 
@@ -246,7 +169,7 @@ void FilterChain::processGroup (ChannelGroup& group, float* const* channels, int
 bool FilterChain::canPairHalves (int numChannels, int numSamples, const LiveSections& live) noexcept
 {
     // The fallback lane moves go through memory and would cost more than they save.
-    return hasFastLaneMoves && static_cast<size_t> (numChannels) <= halfLanes && numSamples > 0
+    return hasFastHalfMoves && static_cast<size_t> (numChannels) <= halfLanes && numSamples > 0
         && live.allSecondOrder && live.size >= 2;
 }
 
@@ -258,7 +181,7 @@ std::pair<FilterChain::LiveSections, FilterChain::LiveSections> FilterChain::spl
     for (size_t i = 0; i < live.size; ++i)
     {
         auto& half = i < firstSize ? first : second;
-        half.terms[half.size++] = live.terms[i];
+        half.sections[half.size++] = live.sections[i];
     }
 
     return { first, second };
@@ -271,22 +194,22 @@ void FilterChain::packHalves (PairedSections& paired, const ChannelGroup& group,
                               const LiveSections& first, const LiveSections& second) noexcept
 {
     const auto zero = Lanes::expand (0.0f);
-    paired.size = first.size;
 
     for (size_t i = 0; i < PairedSections::capacity; ++i)
     {
         const auto hasLower = i < first.size;
         const auto hasUpper = i < second.size;
-        const auto& lower = first.terms[hasLower ? i : 0];
-        const auto& upper = second.terms[hasUpper ? i : 0];
+        const auto& lower = first.sections[hasLower ? i : 0];
+        const auto& upper = second.sections[hasUpper ? i : 0];
         const auto pair = [&] (const Lanes& l, const Lanes& u)
         {
             return halvesOf (hasLower ? l.get (0) : 0.0f, hasUpper ? u.get (0) : 0.0f);
         };
 
-        paired.terms[i] = { pair (lower.b0, upper.b0), pair (lower.b1, upper.b1), pair (lower.b2, upper.b2),
-                            pair (lower.a1, upper.a1), pair (lower.a2, upper.a2),
-                            halvesMask (hasLower && ! lower.bypassed, hasUpper && ! upper.bypassed) };
+        paired.terms[i] = { pair (lower.terms.b0, upper.terms.b0), pair (lower.terms.b1, upper.terms.b1),
+                            pair (lower.terms.b2, upper.terms.b2), pair (lower.terms.a1, upper.terms.a1),
+                            pair (lower.terms.a2, upper.terms.a2) };
+        paired.passes[i] = halvesMask (hasLower && ! lower.bypassed, hasUpper && ! upper.bypassed);
 
         paired.v1[i] = joinLowerHalves (hasLower ? group.sections[lower.slot].v1 : zero, hasUpper ? group.sections[upper.slot].v1 : zero);
         paired.v2[i] = joinLowerHalves (hasLower ? group.sections[lower.slot].v2 : zero, hasUpper ? group.sections[upper.slot].v2 : zero);
@@ -298,7 +221,7 @@ void FilterChain::unpackHalves (const PairedSections& paired, ChannelGroup& grou
 {
     for (size_t i = 0; i < first.size; ++i)
     {
-        auto& lowerMemory = group.sections[first.terms[i].slot];
+        auto& lowerMemory = group.sections[first.sections[i].slot];
 
         for (size_t lane = 0; lane < halfLanes; ++lane)
         {
@@ -308,7 +231,7 @@ void FilterChain::unpackHalves (const PairedSections& paired, ChannelGroup& grou
 
         if (i < second.size)
         {
-            auto& upperMemory = group.sections[second.terms[i].slot];
+            auto& upperMemory = group.sections[second.sections[i].slot];
 
             for (size_t lane = 0; lane < halfLanes; ++lane)
             {
@@ -391,23 +314,20 @@ void FilterChain::runPairedFrames (PairedSections& paired, const float* lowerInp
 
         for (size_t i = 0; i < PairedSections::capacity; ++i)
         {
-            const auto& t = paired.terms[i];
-            const auto y = (x * t.b0) + v1[i];
-            const auto nextV1 = ((x * t.b1) - (y * t.a1)) + v2[i];
-            const auto nextV2 = (x * t.b2) - (y * t.a2);
+            const auto step = runSecondOrder (paired.terms[i], x, v1[i], v2[i]);
 
             if constexpr (active == ActiveHalves::both)
             {
-                v1[i] = nextV1;
-                v2[i] = nextV2;
+                v1[i] = step.v1;
+                v2[i] = step.v2;
             }
             else
             {
-                v1[i] = select (keep, nextV1, v1[i]);
-                v2[i] = select (keep, nextV2, v2[i]);
+                v1[i] = select (keep, step.v1, v1[i]);
+                v2[i] = select (keep, step.v2, v2[i]);
             }
 
-            x = select (t.pass, y, x);
+            x = select (paired.passes[i], step.output, x);
         }
 
         if constexpr (active != ActiveHalves::upper)
@@ -421,9 +341,7 @@ void FilterChain::runPairedFrames (PairedSections& paired, const float* lowerInp
     paired.v2 = v2;
 }
 
-// The per-sample arithmetic, operand order included, is that of
-// juce::dsp::IIR::Filter<float>::processInternal; a bypassed slot advances its
-// memory and passes its input on, as JUCE does for a bypassed context.
+// A bypassed slot advances its memory and passes its input on, as JUCE does for a bypassed context.
 template <bool allSecondOrder>
 void FilterChain::runChunk (ChannelGroup& group, float* interleaved, int numFrames, const LiveSections& live) noexcept
 {
@@ -431,8 +349,8 @@ void FilterChain::runChunk (ChannelGroup& group, float* interleaved, int numFram
 
     for (size_t i = 0; i < live.size; ++i)
     {
-        v1[i] = group.sections[live.terms[i].slot].v1;
-        v2[i] = group.sections[live.terms[i].slot].v2;
+        v1[i] = group.sections[live.sections[i].slot].v1;
+        v2[i] = group.sections[live.sections[i].slot].v2;
     }
 
     for (int frame = 0; frame < numFrames; ++frame)
@@ -442,21 +360,14 @@ void FilterChain::runChunk (ChannelGroup& group, float* interleaved, int numFram
 
         for (size_t i = 0; i < live.size; ++i)
         {
-            const auto& t = live.terms[i];
-            const auto y = (x * t.b0) + v1[i];
+            const auto& section = live.sections[i];
+            const auto step = allSecondOrder || section.order == 2 ? runSecondOrder (section.terms, x, v1[i], v2[i])
+                                                                   : runFirstOrder (section.terms, x, v1[i], v2[i]);
+            v1[i] = step.v1;
+            v2[i] = step.v2;
 
-            if (allSecondOrder || t.order == 2)
-            {
-                v1[i] = ((x * t.b1) - (y * t.a1)) + v2[i];
-                v2[i] = (x * t.b2) - (y * t.a2);
-            }
-            else
-            {
-                v1[i] = (x * t.b1) - (y * t.a1);
-            }
-
-            if (! t.bypassed)
-                x = y;
+            if (! section.bypassed)
+                x = step.output;
         }
 
         x.copyToRawArray (samples);
@@ -464,8 +375,8 @@ void FilterChain::runChunk (ChannelGroup& group, float* interleaved, int numFram
 
     for (size_t i = 0; i < live.size; ++i)
     {
-        group.sections[live.terms[i].slot].v1 = v1[i];
-        group.sections[live.terms[i].slot].v2 = v2[i];
+        group.sections[live.sections[i].slot].v1 = v1[i];
+        group.sections[live.sections[i].slot].v2 = v2[i];
     }
 }
 

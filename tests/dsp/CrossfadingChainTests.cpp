@@ -86,10 +86,8 @@ juce::AudioBuffer<float> renderInstantly (const Timeline& timeline, int numSampl
 
     return render (timeline, { blockSize }, numSamples, [&] (float* const* channels, int numChannels, int size, const Sound& sound)
     {
-        juce::AudioBuffer<float> view (channels, numChannels, size);
-
         if (sound.active)
-            chain.process (view, sound.settings);
+            chain.process (channels, numChannels, size, sound.settings);
     });
 }
 

@@ -1,5 +1,5 @@
 #include "support/EngineTestSupport.h"
-#include "HostTestSupport.h"
+#include "support/HostTestSupport.h"
 
 #include <gtest/gtest.h>
 

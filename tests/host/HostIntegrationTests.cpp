@@ -1,5 +1,5 @@
-#include "HostTestSupport.h"
-#include "plugin/QavoProcessor.h"
+#include "support/EngineTestSupport.h"
+#include "support/HostTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -160,18 +160,6 @@ juce::AudioBuffer<float> awkwardNoise (int channels, int length)
     return audio;
 }
 
-bool sameBits (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-{
-    if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
-        return false;
-
-    for (int channel = 0; channel < a.getNumChannels(); ++channel)
-        if (std::memcmp (a.getReadPointer (channel), b.getReadPointer (channel), sizeof (float) * static_cast<size_t> (a.getNumSamples())) != 0)
-            return false;
-
-    return true;
-}
-
 struct PassCase
 {
     const char* blockSizes;
@@ -206,7 +194,7 @@ TEST_P (HostPassThrough, AudioComesOutBitForBit)
     EXPECT_TRUE (output.isFloat);
     EXPECT_EQ (output.bitsPerSample, 32u);
     EXPECT_EQ (output.sampleRate, 44100.0);
-    EXPECT_TRUE (sameBits (output.audio, input));
+    EXPECT_TRUE (engine_test::bitIdentical (output.audio, input));
 }
 
 INSTANTIATE_TEST_SUITE_P (BlockSizes, HostPassThrough,
