@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <utility>
 
 namespace
 {
@@ -105,6 +106,9 @@ public:
         if (commandLine.steps.empty())
             throw UsageError ("nothing to do: give --list, --render, --screenshot or a state option (see --help)");
 
+        if (! pendingChanges.empty())
+            throw UsageError ("--change-at takes effect in a --render, and none follows it");
+
         return commandLine;
     }
 
@@ -129,7 +133,7 @@ private:
 
     void addStep (std::vector<HostStep>& steps, HostStep::Kind kind, const juce::File& file = {}, bool bypassOn = false)
     {
-        steps.push_back ({ kind, file, bypassOn, settings });
+        steps.push_back ({ kind, file, bypassOn, settings, {} });
     }
 
     void handle (const juce::String& option, std::vector<HostStep>& steps)
@@ -143,7 +147,16 @@ private:
         else if (option == "--load-component-state") addStep (steps, Kind::loadComponentState, nextFile (option));
         else if (option == "--save-component-state") addStep (steps, Kind::saveComponentState, nextFile (option));
         else if (option == "--bypass")               addStep (steps, Kind::bypass, {}, parseSwitch (option, nextValue (option)));
-        else if (option == "--render")               addStep (steps, Kind::render, nextFile (option));
+        else if (option == "--render")
+        {
+            addStep (steps, Kind::render, nextFile (option));
+            steps.back().changes = std::exchange (pendingChanges, {});
+        }
+        else if (option == "--change-at")
+        {
+            const auto seconds = parseNumber (option, nextValue (option), 0.0, 3600.0);
+            pendingChanges.push_back ({ seconds, nextFile (option) });
+        }
         else if (option == "--screenshot")           addStep (steps, Kind::screenshot, nextFile (option));
         else if (option == "--input")
         {
@@ -165,6 +178,7 @@ private:
     const juce::StringArray& arguments;
     int position = 1;
     StepSettings settings;
+    std::vector<TimedStateChange> pendingChanges;
 };
 } // namespace
 
@@ -199,6 +213,10 @@ Steps:
   --save-component-state FILE   save the raw bytes of the component's state
   --load-component-state FILE   hand raw bytes to the component as its state, as a
                                 project chunk (the plug-in's own state bytes will do)
+  --change-at S FILE            during the next --render, hand FILE to the component as
+                                --load-component-state does when the render reaches S
+                                seconds of the source (the block is split there);
+                                repeatable
 
 Settings:
   --input FILE.wav              source: a WAV file (processed at its own rate unless --rate)

@@ -28,6 +28,13 @@ struct StepSettings
     double editorSeconds = 1.5;
 };
 
+// Raw component state handed to the plug-in when a render reaches this time of its source.
+struct TimedStateChange
+{
+    double seconds;
+    juce::File file;
+};
+
 struct HostStep
 {
     enum class Kind { list, loadState, saveState, loadComponentState, saveComponentState, bypass, render, screenshot };
@@ -36,6 +43,7 @@ struct HostStep
     juce::File file;
     bool bypassOn = false;
     StepSettings settings;
+    std::vector<TimedStateChange> changes; // during a render, in the order given
 };
 
 // The parsed command line: a bundle and the steps to run on one instance of it, in order.

@@ -29,6 +29,7 @@ private:
     void loadState (const juce::File& file);
     void saveComponentState (const juce::File& file);
     void loadComponentState (const juce::File& file);
+    void setComponentState (const juce::MemoryBlock& componentState);
 
     // Sets the buses to the source's channel count (the input to --input-channels when given)
     // and prepares for the rate and largest block.

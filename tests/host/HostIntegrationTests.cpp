@@ -397,6 +397,9 @@ INSTANTIATE_TEST_SUITE_P (
         BadInputCase { "only empty blocks", { "@bundle", "--block", "0", "--signal", "sine", "--render", "@out.wav" }, "--block" },
         BadInputCase { "bad number", { "@bundle", "--rate", "fast", "--signal", "sine", "--render", "@out.wav" }, "--rate" },
         BadInputCase { "input wider than the source", { "@bundle", "--signal", "sine", "--channels", "1", "--input-channels", "2", "--render", "@out.wav" }, "--input-channels" },
+        BadInputCase { "change past the end of the source", { "@bundle", "--signal", "sine", "--seconds", "1", "--change-at", "1", "@text.txt", "--render", "@out.wav" }, "--change-at 1 s" },
+        BadInputCase { "change without a render", { "@bundle", "--change-at", "0", "@text.txt", "--list" }, "--change-at" },
+        BadInputCase { "missing state for a change", { "@bundle", "--signal", "sine", "--change-at", "0.5", "@missing.state", "--render", "@out.wav" }, "no such component state file" },
         BadInputCase { "unknown option", { "@bundle", "--loud" }, "unknown option" }),
     [] (const testing::TestParamInfo<BadInputCase>& testCase)
     {
