@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_core/juce_core.h>
+#include <juce_graphics/juce_graphics.h>
 
 #include <optional>
 #include <vector>
@@ -37,13 +38,27 @@ struct TimedStateChange
 
 struct HostStep
 {
-    enum class Kind { list, loadState, saveState, loadComponentState, saveComponentState, bypass, render, screenshot };
+    enum class Kind
+    {
+        list, loadState, saveState, loadComponentState, saveComponentState, bypass, render, screenshot,
+        openEditor, closeEditor, click, rightClick, doubleClick, drag, wheel, key
+    };
 
-    Kind kind;
+    Kind kind = Kind::list;
+    juce::String label; // the step as written, without its dashes: "click 400,200"
+    StepSettings settings;
     juce::File file;
     bool bypassOn = false;
-    StepSettings settings;
     std::vector<TimedStateChange> changes; // during a render, in the order given
+    juce::Point<int> point, endPoint; // in the editor
+    int wheelNotches = 0;             // up when positive
+    juce::String keys;
+
+    // Steps done on the open editor's window through the X server; they open it when it is not open.
+    bool isEditorInput() const;
+
+    // Whether the step acts on the plug-in, so that the host tells what it heard from it meanwhile.
+    bool reportsNotices() const;
 };
 
 // The parsed command line: a bundle and the steps to run on one instance of it, in order.

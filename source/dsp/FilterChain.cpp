@@ -187,9 +187,8 @@ std::pair<FilterChain::LiveSections, FilterChain::LiveSections> FilterChain::spl
     return { first, second };
 }
 
-// The lower lanes carry the first half's slots and the upper lanes the second half's. Places
-// without a slot are bypassed and their memories never kept: always running every place lets
-// the compiler keep all memories in registers.
+// Places without a slot are bypassed and their memories never kept: always running every place
+// lets the compiler keep all memories in registers.
 void FilterChain::packHalves (PairedSections& paired, const ChannelGroup& group,
                               const LiveSections& first, const LiveSections& second) noexcept
 {
@@ -242,8 +241,6 @@ void FilterChain::unpackHalves (const PairedSections& paired, ChannelGroup& grou
     }
 }
 
-// The first chunk goes through the first half alone and the last through the second half
-// alone, so that both halves end the block exactly where the plain chain would.
 void FilterChain::processPairedGroup (ChannelGroup& group, float* const* channels, int numChannels, int numSamples,
                                       const LiveSections& live) noexcept
 {
@@ -295,8 +292,7 @@ void FilterChain::processPairedGroup (ChannelGroup& group, float* const* channel
     unpackHalves (paired, group, firstHalf, secondHalf);
 }
 
-// The lower lanes run the first half of the slots over one chunk while the upper lanes run the
-// second half over the chunk before it; a half that has nothing to do keeps its memories.
+// A half that has nothing to do keeps its memories.
 template <FilterChain::ActiveHalves active>
 void FilterChain::runPairedFrames (PairedSections& paired, const float* lowerInput, const float* upperInput,
                                    float* lowerOutput, float* upperOutput, int numFrames) noexcept

@@ -1,3 +1,4 @@
+#include "model/BandState.h"
 #include "support/EngineTestSupport.h"
 #include "support/HostTestSupport.h"
 #include "support/ReferenceEqualiser.h"
@@ -17,6 +18,15 @@ double riseDb (const juce::File& wav, float inputPeakDb)
     const auto inputRms = juce::Decibels::decibelsToGain (inputPeakDb) / std::sqrt (2.0f);
     return juce::Decibels::gainToDecibels (contents.audio.getRMSLevel (0, half, half) / inputRms);
 }
+
+// The plug-in's own state with one +6 dB bell at 1 kHz, Q 1, as a file.
+juce::String oneBellState (const ScratchFolder& scratch)
+{
+    juce::MemoryBlock state;
+    BandState { { engine_test::peak (1000.0f, 6.0f, 1.0f) }, true }.writeTo (state);
+    EXPECT_TRUE (scratch.file ("band.state").replaceWithData (state.getData(), state.getSize()));
+    return scratch.path ("band.state");
+}
 } // namespace
 
 // One +6 dB bell at 1 kHz, Q 1, handed over as the plug-in's own state: the host hears it
@@ -24,19 +34,14 @@ double riseDb (const juce::File& wav, float inputPeakDb)
 TEST (HostEngine, AStateWithOneBellRaisesASineAtEveryRateAndAfterReloading)
 {
     ScratchFolder scratch;
-
-    juce::MemoryBlock bandState;
-    auto processor = engine_test::makeProcessor();
-    processor->setBands ({ engine_test::peak (1000.0f, 6.0f, 1.0f) });
-    processor->getStateInformation (bandState);
-    ASSERT_TRUE (scratch.file ("band.state").replaceWithData (bandState.getData(), bandState.getSize()));
+    const auto bandState = oneBellState (scratch);
 
     const auto bundle = builtBundle().getFullPathName();
     const juce::StringArray sine { "--signal", "sine", "--frequency", "1000", "--level", "-12", "--seconds", "1" };
 
     auto first = juce::StringArray { bundle };
     first.addArray (sine);
-    first.addArray ({ "--load-component-state", scratch.path ("band.state"), "--render", scratch.path ("48k.wav"),
+    first.addArray ({ "--load-component-state", bandState, "--render", scratch.path ("48k.wav"),
                       "--rate", "96000", "--render", scratch.path ("96k.wav"), "--save-state", scratch.path ("project.state") });
     const auto firstRun = runHost (first, true);
     ASSERT_EQ (firstRun.exitCode, 0) << firstRun.output;
@@ -56,14 +61,9 @@ TEST (HostEngine, AStateWithOneBellRaisesASineAtEveryRateAndAfterReloading)
 TEST (HostEngine, MonoInStereoOutLeavesTheSecondOutputSilent)
 {
     ScratchFolder scratch;
+    const auto bandState = oneBellState (scratch);
 
-    juce::MemoryBlock bandState;
-    auto processor = engine_test::makeProcessor();
-    processor->setBands ({ engine_test::peak (1000.0f, 6.0f, 1.0f) });
-    processor->getStateInformation (bandState);
-    ASSERT_TRUE (scratch.file ("band.state").replaceWithData (bandState.getData(), bandState.getSize()));
-
-    const auto run = runHost ({ builtBundle().getFullPathName(), "--load-component-state", scratch.path ("band.state"),
+    const auto run = runHost ({ builtBundle().getFullPathName(), "--load-component-state", bandState,
                                 "--signal", "sine", "--frequency", "1000", "--level", "-12", "--seconds", "0.5",
                                 "--channels", "1", "--render", scratch.path ("mono.wav"),
                                 "--channels", "2", "--input-channels", "1", "--render", scratch.path ("filtered.wav"),

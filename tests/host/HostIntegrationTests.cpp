@@ -243,38 +243,6 @@ juce::MemoryBlock freshProcessorState()
     return state;
 }
 
-// The framework's block that the VST3 client appends after the processor's own state.
-struct ComponentState
-{
-    juce::MemoryBlock processorPart;
-    juce::ValueTree privateData;
-    bool wellFormed = false;
-};
-
-ComponentState splitComponentState (const juce::MemoryBlock& data)
-{
-    const juce::String marker ("JUCEPrivateData");
-    const auto markerSize = static_cast<size_t> (marker.length());
-    ComponentState result;
-
-    const auto* bytes = static_cast<const char*> (data.getData());
-
-    if (data.getSize() < markerSize + 16 || std::memcmp (bytes + data.getSize() - markerSize, marker.toRawUTF8(), markerSize) != 0)
-        return result;
-
-    const auto privateSize = static_cast<size_t> (juce::ByteOrder::littleEndianInt64 (bytes + data.getSize() - markerSize - 8));
-    const auto privateStart = data.getSize() - markerSize - 8 - privateSize;
-    const auto zeroStart = privateStart - 8;
-
-    if (privateSize > data.getSize() || privateStart < 8 || juce::ByteOrder::littleEndianInt64 (bytes + zeroStart) != 0)
-        return result;
-
-    result.processorPart.append (bytes, zeroStart);
-    result.privateData = juce::ValueTree::readFromData (bytes + privateStart, privateSize);
-    result.wellFormed = true;
-    return result;
-}
-
 juce::MemoryBlock loadBytes (const juce::File& file)
 {
     juce::MemoryBlock bytes;
@@ -400,6 +368,11 @@ INSTANTIATE_TEST_SUITE_P (
         BadInputCase { "change past the end of the source", { "@bundle", "--signal", "sine", "--seconds", "1", "--change-at", "1", "@text.txt", "--render", "@out.wav" }, "--change-at 1 s" },
         BadInputCase { "change without a render", { "@bundle", "--change-at", "0", "@text.txt", "--list" }, "--change-at" },
         BadInputCase { "missing state for a change", { "@bundle", "--signal", "sine", "--change-at", "0.5", "@missing.state", "--render", "@out.wav" }, "no such component state file" },
+        BadInputCase { "point without a comma", { "@bundle", "--click", "400" }, "--click needs a point" },
+        BadInputCase { "wheel without notches", { "@bundle", "--wheel", "400,200", "0" }, "--wheel" },
+        BadInputCase { "drag without its end", { "@bundle", "--drag", "400,200" }, "--drag needs a value" },
+        BadInputCase { "click outside the editor", { "@bundle", "--xvfb", "--click", "900,20" }, "outside the 800 x 500 editor" },
+        BadInputCase { "unknown key", { "@bundle", "--xvfb", "--key", "ctrl+nokey" }, "no key is named 'nokey'" },
         BadInputCase { "unknown option", { "@bundle", "--loud" }, "unknown option" }),
     [] (const testing::TestParamInfo<BadInputCase>& testCase)
     {

@@ -136,10 +136,7 @@ TEST (AudioThreadHeap, ProcessingNeverAllocatesOrFrees)
     for (const auto& testCase : cases)
     {
         auto processor = makeProcessor();
-        juce::AudioProcessor::BusesLayout layout;
-        layout.inputBuses.add (testCase.layout);
-        layout.outputBuses.add (testCase.layout);
-        ASSERT_TRUE (processor->setBusesLayout (layout));
+        ASSERT_TRUE (setBuses (*processor, testCase.layout, testCase.layout));
         processor->prepareToPlay (48000.0, testCase.preparedBlockSize);
 
         juce::AudioBuffer<float> buffer (testCase.bufferChannels, testCase.blockSize);

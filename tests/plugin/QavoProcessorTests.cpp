@@ -53,10 +53,7 @@ TEST (QavoProcessorShell, AcceptsEveryLayoutOnItsTwoBuses)
     for (const auto& [input, output] : layouts)
     {
         auto processor = makeProcessor();
-        juce::AudioProcessor::BusesLayout layout;
-        layout.inputBuses.add (input);
-        layout.outputBuses.add (output);
-        EXPECT_TRUE (processor->setBusesLayout (layout)) << input.getDescription() << " -> " << output.getDescription();
+        EXPECT_TRUE (setBuses (*processor, input, output)) << input.getDescription() << " -> " << output.getDescription();
     }
 }
 
@@ -67,10 +64,7 @@ TEST (QavoProcessorShell, AnOutputWithoutAnInputCarriesSilence)
     for (const auto engaged : { true, false })
     {
         auto processor = makeProcessor();
-        juce::AudioProcessor::BusesLayout layout;
-        layout.inputBuses.add (juce::AudioChannelSet::mono());
-        layout.outputBuses.add (juce::AudioChannelSet::stereo());
-        ASSERT_TRUE (processor->setBusesLayout (layout));
+        ASSERT_TRUE (setBuses (*processor, juce::AudioChannelSet::mono(), juce::AudioChannelSet::stereo()));
         processor->prepareToPlay (48000.0, 512);
         processor->setBands ({ peak (1000.0f, 6.0f) });
         processor->setEqActive (engaged);
@@ -172,10 +166,7 @@ struct BitIdentityCase
 void runAgainstReference (const BitIdentityCase& testCase, std::mt19937& random)
 {
     auto processor = makeProcessor();
-    juce::AudioProcessor::BusesLayout layout;
-    layout.inputBuses.add (testCase.layout);
-    layout.outputBuses.add (testCase.layout);
-    ASSERT_TRUE (processor->setBusesLayout (layout));
+    ASSERT_TRUE (setBuses (*processor, testCase.layout, testCase.layout));
 
     if (testCase.preparedByHost)
         processor->prepareToPlay (testCase.sampleRate, 1024);

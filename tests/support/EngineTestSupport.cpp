@@ -9,6 +9,14 @@ std::unique_ptr<QavoProcessor> makeProcessor()
     return std::unique_ptr<QavoProcessor> (dynamic_cast<QavoProcessor*> (createPluginFilter()));
 }
 
+bool setBuses (QavoProcessor& processor, const juce::AudioChannelSet& input, const juce::AudioChannelSet& output)
+{
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (input);
+    layout.outputBuses.add (output);
+    return processor.setBusesLayout (layout);
+}
+
 void process (QavoProcessor& processor, juce::AudioBuffer<float>& buffer)
 {
     juce::MidiBuffer midi;

@@ -15,6 +15,9 @@ using Coefficients = juce::dsp::IIR::Coefficients<float>;
 // As a host creates it.
 std::unique_ptr<QavoProcessor> makeProcessor();
 
+// One bus each way, as a host sets them; false when the processor declines them.
+bool setBuses (QavoProcessor& processor, const juce::AudioChannelSet& input, const juce::AudioChannelSet& output);
+
 void process (QavoProcessor& processor, juce::AudioBuffer<float>& buffer);
 
 Band peak (float frequencyHz, float gainDb, float q = 1.0f);
