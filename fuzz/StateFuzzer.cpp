@@ -18,15 +18,16 @@ void requireFiniteOutput (const std::vector<Band>& bands)
             slots.emplace_back (design);
 
     std::array<float, 256> samples;
-
-    for (size_t i = 0; i < samples.size(); ++i)
-        samples[i] = (i % 7 == 0) ? 1.0f : -0.25f;
-
     float* channels[] = { samples.data() };
     juce::dsp::AudioBlock<float> block (channels, 1, samples.size());
 
+    // Each pass is a block of fresh input, as the host sends it: the memories carry over, the
+    // output does not go round again, which would raise it by the bands' gain once per pass.
     for (int pass = 0; pass < 4; ++pass)
     {
+        for (size_t i = 0; i < samples.size(); ++i)
+            samples[i] = (i % 7 == 0) ? 1.0f : -0.25f;
+
         for (auto& slot : slots)
             slot.process (juce::dsp::ProcessContextReplacing<float> (block));
 
