@@ -21,8 +21,8 @@ void requireFiniteOutput (const std::vector<Band>& bands)
     float* channels[] = { samples.data() };
     juce::dsp::AudioBlock<float> block (channels, 1, samples.size());
 
-    // Each pass is a block of fresh input, as the host sends it: the memories carry over, the
-    // output does not go round again, which would raise it by the bands' gain once per pass.
+    // Each block starts from the same input: filtering one block's output again would multiply
+    // the bands' gain, up to 480 dB a pass, until even a stable design overflows.
     for (int pass = 0; pass < 4; ++pass)
     {
         for (size_t i = 0; i < samples.size(); ++i)
