@@ -175,7 +175,8 @@ TEST (CrossfadingChain, GlidesFromTheOldSoundToTheNewThenMatchesJuceFilters)
     }
 }
 
-// The fade that runs ends first, then the latest request glides in: C is never heard.
+// The fade that runs ends first, then the latest request glides in: the high bell asked for
+// meanwhile is never heard.
 TEST (CrossfadingChain, RequestsDuringAFadeWaitForItAndOnlyTheLatestCounts)
 {
     constexpr int length = 2048;
