@@ -9,6 +9,11 @@ set(QAVO_SOURCES
     source/plugin/BandStore.cpp
     source/plugin/QavoProcessor.cpp
     source/look/LookAndFeel.cpp
+    source/editor/PlotGeometry.cpp
+    source/editor/SpectrumLevels.cpp
+    source/editor/SpectrumTrace.cpp
+    source/editor/ResponseCurve.cpp
+    source/editor/DisplayScene.cpp
     source/QavoEditor.cpp
     source/ScanlineTable.cpp)
 list(TRANSFORM QAVO_SOURCES PREPEND "${CMAKE_CURRENT_SOURCE_DIR}/")

@@ -7,9 +7,6 @@ namespace
 {
 bool isBackground (juce::Colour c) { return channelDistance (c, SK::bg) == 0; }
 
-// How far a pixel leans to the accent's blue, which nothing but accent drawing does.
-int blueness (juce::Colour c) { return c.getBlue() - c.getRed(); }
-
 // The curve's centre in one column near where it is expected, from the accent-tinted pixels it lights.
 float curveYNear (const juce::Image& image, float x, float expectedY)
 {

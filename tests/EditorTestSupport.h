@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QavoEditor.h"
+#include "editor/PixelChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -144,18 +145,4 @@ struct OpenEditorFixture : testing::Test
 inline QavoProcessor::EQBand peakBand (float frequencyHz, float gainDb, float q = 1.0f)
 {
     return { frequencyHz, gainDb, q, QavoProcessor::EQBand::Peak, true };
-}
-
-// Largest difference of one colour channel, alpha ignored.
-inline int channelDistance (juce::Colour a, juce::Colour b)
-{
-    return juce::jmax (std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()), std::abs (a.getBlue() - b.getBlue()));
-}
-
-inline testing::AssertionResult isColour (juce::Colour actual, juce::Colour expected, int tolerance = 1)
-{
-    if (channelDistance (actual, expected) <= tolerance)
-        return testing::AssertionSuccess();
-
-    return testing::AssertionFailure() << actual.toDisplayString (true) << " where " << expected.toDisplayString (true) << " was expected";
 }
