@@ -1,5 +1,6 @@
 #include "QavoEditor.h"
 #include "ReferenceDisplay.h"
+#include "editor/DisplayScene.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,11 +24,13 @@ struct OpenEditor
         processor.setBands (eightBands());
         editor = std::make_unique<QavoEditor> (processor);
         editor->setSize (width, height);
+        scene.setSize (width, height);
 
         reference.width = width;
         reference.height = height;
         reference.sampleRate = sampleRate;
         reference.bands = eightBands();
+        scene.setBands (eightBands());
 
         for (int i = 0; i < 200; ++i)
             playOneTick();
@@ -65,11 +68,14 @@ struct OpenEditor
         feedAudio();
         editor->timerCallback();
         reference.tick (processor.getAnalyzer());
+        levels.update (processor.getAnalyzer());
     }
 
     QavoProcessor processor;
     std::unique_ptr<QavoEditor> editor;
     ReferenceDisplay reference;
+    SpectrumLevels levels;
+    DisplayScene scene { 800, 500, sampleRate };
     juce::AudioBuffer<float> audio { 2, samplesPerTick };
     juce::MidiBuffer midi;
     juce::Random random { 1 };
@@ -135,6 +141,21 @@ void BM_Paint (benchmark::State& state)
     timeAgainstPlain (state, [] {}, [&] { open.editor->paint (g); }, [&] { open.reference.paint (g); });
 }
 
+// The scene drawn the plain way with the spectrum per pixel column, on a display of this many
+// pixels per point.
+void BM_ScenePaint (benchmark::State& state)
+{
+    const auto width = static_cast<int> (state.range (0));
+    const auto height = static_cast<int> (state.range (1));
+    const auto scale = static_cast<float> (state.range (2));
+    OpenEditor open (width, height);
+    auto image = canvas (juce::roundToInt (static_cast<float> (width) * scale), juce::roundToInt (static_cast<float> (height) * scale));
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (scale));
+
+    timeAgainstPlain (state, [] {}, [&] { open.scene.paint (g, open.levels); }, [&] { open.reference.paint (g); });
+}
+
 // One tick and the repaint it asks for, with audio arriving between ticks as in a host.
 void BM_OpenEditorWithSignal (benchmark::State& state)
 {
@@ -182,6 +203,7 @@ void BM_OpenEditorWithSignal (benchmark::State& state)
 
 BENCHMARK (BM_TimerTick)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_Paint)->Args ({ 800, 500 })->Args ({ 1400, 900 })->UseManualTime()->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_ScenePaint)->Args ({ 800, 500, 1 })->Args ({ 1400, 900, 1 })->Args ({ 800, 500, 2 })->UseManualTime()->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_OpenEditorWithSignal)->Args ({ 800, 500 })->Args ({ 1400, 900 })->UseManualTime()->Unit (benchmark::kMicrosecond);
 
 int main (int argc, char** argv)
