@@ -50,7 +50,7 @@ void Chain (benchmark::State& state)
     for (auto _ : state)
     {
         buffer.makeCopyOf (input, true);
-        chain.process (buffer, settings);
+        chain.process (buffer.getArrayOfWritePointers(), numChannels, blockSize, settings);
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
 

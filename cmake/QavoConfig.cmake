@@ -1,8 +1,11 @@
 # Settings shared by every target that compiles the plug-in's code or JUCE.
 
-set(QAVO_SOURCES
+set(QAVO_MODEL_SOURCES
     source/model/BandDesign.cpp
-    source/model/BandState.cpp
+    source/model/BandState.cpp)
+list(TRANSFORM QAVO_MODEL_SOURCES PREPEND "${CMAKE_CURRENT_SOURCE_DIR}/")
+
+set(QAVO_SOURCES
     source/dsp/AudioAnalyzer.cpp
     source/dsp/ChainSettingsExchange.cpp
     source/dsp/FilterChain.cpp
@@ -15,8 +18,10 @@ set(QAVO_SOURCES
     source/editor/ResponseCurve.cpp
     source/editor/DisplayScene.cpp
     source/QavoEditor.cpp
+    source/EditNotifier.cpp
     source/ScanlineTable.cpp)
 list(TRANSFORM QAVO_SOURCES PREPEND "${CMAKE_CURRENT_SOURCE_DIR}/")
+list(APPEND QAVO_SOURCES ${QAVO_MODEL_SOURCES})
 
 # Debian's JUCE leaves out its bundled zlib, libpng and libjpeg and expects the system's.
 set(QAVO_JUCE_NEEDS_SYSTEM_IMAGE_LIBS OFF)

@@ -1,66 +1,59 @@
-#include "plugin/QavoProcessor.h"
+#include "model/BandDesign.h"
+#include "model/BandState.h"
 
-#include <juce_events/juce_events.h>
-
+#include <array>
 #include <cstdlib>
-#include <cstring>
-#include <memory>
 
-// Whatever a host hands to setStateInformation: nothing may crash, leak or filter to
-// non-finite output, and a state that is taken must be given back byte for byte.
+// Whatever a host hands back as our state: reading it may not crash or leak, a state that is
+// taken must be written back byte for byte, and its bands must filter to finite output.
 namespace
 {
-std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juceGlobals;
-
-void requireFiniteOutput (QavoProcessor& processor)
+// The first eight bands as JUCE's filters, which the plug-in's chain equals bit for bit.
+void requireFiniteOutput (const std::vector<Band>& bands)
 {
-    juce::AudioBuffer<float> buffer (2, 256);
+    std::vector<juce::dsp::IIR::Filter<float>> slots;
 
-    for (int channel = 0; channel < 2; ++channel)
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-            buffer.setSample (channel, i, (i % 7 == 0) ? 1.0f : -0.25f);
+    for (size_t slot = 0; slot < juce::jmin<size_t> (bands.size(), 8); ++slot)
+        if (const auto design = designBand (bands[slot], 48000.0))
+            slots.emplace_back (design);
 
-    juce::MidiBuffer midi;
+    std::array<float, 256> samples;
+    float* channels[] = { samples.data() };
+    juce::dsp::AudioBlock<float> block (channels, 1, samples.size());
 
-    for (int block = 0; block < 4; ++block)
+    // Each block starts from the same input: filtering one block's output again would multiply
+    // the bands' gain, up to 480 dB a pass, until even a stable design overflows.
+    for (int pass = 0; pass < 4; ++pass)
     {
-        processor.processBlock (buffer, midi);
+        for (size_t i = 0; i < samples.size(); ++i)
+            samples[i] = (i % 7 == 0) ? 1.0f : -0.25f;
 
-        for (int channel = 0; channel < 2; ++channel)
-            for (int i = 0; i < buffer.getNumSamples(); ++i)
-                if (! std::isfinite (buffer.getSample (channel, i)))
-                    std::abort();
+        for (auto& slot : slots)
+            slot.process (juce::dsp::ProcessContextReplacing<float> (block));
+
+        for (const auto sample : samples)
+            if (! std::isfinite (sample))
+                std::abort();
     }
 }
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize (int*, char***)
-{
-    juceGlobals = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    if (size > static_cast<size_t> (std::numeric_limits<int>::max()))
+    if (size == 0 || size > static_cast<size_t> (std::numeric_limits<int>::max()))
         return 0;
 
-    QavoProcessor processor;
-    processor.prepareToPlay (48000.0, 256);
-    processor.setBands ({ { 1000.0f, 6.0f, 1.0f, QavoProcessor::EQBand::Peak, true } });
+    const auto state = BandState::readFrom (data, static_cast<int> (size));
 
-    juce::MemoryBlock before;
-    processor.getStateInformation (before);
-    processor.setStateInformation (data, static_cast<int> (size));
+    if (! state.has_value())
+        return 0;
 
-    juce::MemoryBlock after;
-    processor.getStateInformation (after);
+    juce::MemoryBlock written;
+    state->writeTo (written);
 
-    const auto taken = size > 0 && after.matches (data, size);
-
-    if (! taken && after != before && size > 0)
+    if (! written.matches (data, size))
         std::abort();
 
-    requireFiniteOutput (processor);
+    requireFiniteOutput (state->bands);
     return 0;
 }

@@ -89,6 +89,7 @@ QavoEditor::QavoEditor (QavoProcessor& p)
       processorRef (p),
       shownBandsRevision (p.getBandsRevision()),
       bands (p.getBands()),
+      editNotifier ([&p] { p.updateHostDisplay (juce::AudioProcessor::ChangeDetails().withNonParameterStateChanged (true)); }),
       displayedSampleRate (p.getFilterSampleRate())
 {
     setLookAndFeel (&laf);
@@ -110,8 +111,18 @@ QavoEditor::QavoEditor (QavoProcessor& p)
         addAndMakeVisible (button);
     }
 
-    bypassButton.onClick = [this] { onBypassClicked(); };
-    clearButton.onClick = [this] { onClearClicked(); };
+    bypassButton.onClick = [this]
+    {
+        onBypassClicked();
+        editNotifier.editFinished();
+    };
+    clearButton.onClick = [this]
+    {
+        onClearClicked();
+        editNotifier.editFinished();
+    };
+
+    keepKeyboardFocusAway();
 
     // The processor kept the bands it was last given: show them, and show them suspended if they are.
     updateCurveGains();
@@ -124,6 +135,20 @@ QavoEditor::~QavoEditor()
 {
     stopTimer();
     setLookAndFeel (nullptr);
+}
+
+// Nothing here reads the keyboard; on Linux a window holding the focus would keep the host's
+// shortcuts from it.
+void QavoEditor::keepKeyboardFocusAway()
+{
+    setWantsKeyboardFocus (false);
+    setMouseClickGrabsKeyboardFocus (false);
+
+    for (auto* child : getChildren())
+    {
+        child->setWantsKeyboardFocus (false);
+        child->setMouseClickGrabsKeyboardFocus (false);
+    }
 }
 
 //==============================================================================
@@ -197,18 +222,46 @@ float QavoEditor::yToGain (float y) const
 }
 
 //==============================================================================
+// Nodes are taken hold of where they are drawn; a band drawn without one takes no gesture.
 int QavoEditor::findBandAt (juce::Point<float> position, float tolerance) const
 {
     for (size_t i = 0; i < bands.size(); ++i)
     {
-        const auto dx = std::abs (position.x - frequencyToX (bands[i].frequencyHz));
-        const auto dy = std::abs (position.y - gainToY (bands[i].gainDb));
+        if (! bands[i].enabled)
+            continue;
 
-        if (dx < tolerance && dy < tolerance)
+        const auto offset = position - nodeCentre (bands[i]);
+
+        if (std::abs (offset.x) < tolerance && std::abs (offset.y) < tolerance)
             return static_cast<int> (i);
     }
 
     return -1;
+}
+
+bool QavoEditor::plotContains (juce::Point<float> position) const noexcept
+{
+    return position.x >= plotLeft && position.x <= plotRight && position.y >= plotTop && position.y <= plotBottom;
+}
+
+void QavoEditor::pickUp (int index)
+{
+    dragBand = index;
+    bandAtPickUp = bands[static_cast<size_t> (index)];
+    activeAtPickUp = processorRef.isEqActive();
+}
+
+bool QavoEditor::dragChangedState() const
+{
+    if (dragBand < 0 || dragBand >= static_cast<int> (bands.size()))
+        return false;
+
+    const auto& band = bands[static_cast<size_t> (dragBand)];
+    const auto moved = ! juce::exactlyEqual (band.frequencyHz, bandAtPickUp.frequencyHz)
+                    || ! juce::exactlyEqual (band.gainDb, bandAtPickUp.gainDb);
+
+    // Even a band dragged back where it began brings a suspended list back into play.
+    return moved || processorRef.isEqActive() != activeAtPickUp;
 }
 
 void QavoEditor::mouseDown (const juce::MouseEvent& e)
@@ -230,9 +283,12 @@ void QavoEditor::mouseDown (const juce::MouseEvent& e)
 
         if (index >= 0)
         {
-            dragBand = index;
+            pickUp (index);
             return;
         }
+
+        if (! plotContains (position))
+            return;
 
         EQBand band;
         band.frequencyHz = xToFrequency (position.x);
@@ -245,6 +301,7 @@ void QavoEditor::mouseDown (const juce::MouseEvent& e)
 
     commitBands();
     repaint();
+    editNotifier.editFinished();
 }
 
 void QavoEditor::mouseDrag (const juce::MouseEvent& e)
@@ -262,6 +319,9 @@ void QavoEditor::mouseDrag (const juce::MouseEvent& e)
 
 void QavoEditor::mouseUp (const juce::MouseEvent&)
 {
+    if (dragChangedState())
+        editNotifier.editFinished();
+
     dragBand = -1;
 }
 
@@ -277,11 +337,14 @@ void QavoEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWhe
 
     commitBands();
     repaint();
+    editNotifier.stepTaken();
 }
 
 //==============================================================================
 void QavoEditor::timerCallback()
 {
+    editNotifier.tellDueStep();
+
     const auto hadSignal = hasSignal;
     hasSignal = false;
 
@@ -729,7 +792,7 @@ juce::Path QavoEditor::makeCurve() const
 juce::Point<float> QavoEditor::nodeCentre (const EQBand& band) const
 {
     const auto c = juce::jlimit (0.0f, 1.0f, std::log10 (band.frequencyHz / 20.0f) / 3.0f);
-    return { plotLeft + c * plotWidth(), gainToY (band.gainDb) };
+    return { plotLeft + c * plotWidth(), juce::jlimit (plotTop, plotBottom, gainToY (band.gainDb)) };
 }
 
 juce::Colour QavoEditor::nodeColour (size_t index)

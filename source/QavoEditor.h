@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EditNotifier.h"
 #include "look/LookAndFeel.h"
 #include "plugin/QavoProcessor.h"
 #include "ScanlineTable.h"
@@ -42,6 +43,10 @@ private:
     void onClearClicked();
 
     int findBandAt (juce::Point<float> position, float tolerance) const;
+    bool plotContains (juce::Point<float> position) const noexcept;
+    void pickUp (int index);
+    bool dragChangedState() const;
+    void keepKeyboardFocusAway();
 
     float plotWidth() const noexcept { return plotRight - plotLeft; }
     float plotHeight() const noexcept { return plotBottom - plotTop; }
@@ -120,6 +125,9 @@ private:
     juce::uint32 shownBandsRevision = 0; // read before the list, so a restore in between is not missed
     std::vector<EQBand> bands;
     int dragBand = -1;
+    EQBand bandAtPickUp;
+    bool activeAtPickUp = false;
+    EditNotifier editNotifier;
     float plotLeft = 44.0f;
     float plotRight = 0.0f;
     float plotTop = 24.0f;

@@ -129,12 +129,19 @@ TEST_F (EditorDisplay, TonePeaksAtItsFrequencyAndAtItsLevelRelativeToFullScale)
     EXPECT_NEAR (static_cast<float> (topY), 478.0f - 0.8f * 454.0f, 4.0f);
 }
 
-TEST_F (EditorDisplay, NodeCentreIsInTheAccent)
+// A node off the plot's range sits on the plot's edge, where it can be taken hold of.
+TEST_F (EditorDisplay, NodeCentreIsInTheAccentAndInsideThePlot)
 {
-    openWith ({ peakBand (1000.0f, 12.0f) });
-    const auto image = snapshot();
+    struct Case { float hz, db; int x, y; };
+    const Case cases[] = { { 1000.0f, 12.0f, 465, 99 }, { 1000.0f, 30.0f, 465, 24 }, { 25000.0f, -30.0f, 788, 478 }, { 10.0f, 0.0f, 44, 251 } };
 
-    EXPECT_TRUE (isColour (image.getPixelAt (465, 99), juce::Colour (0xFF80D8FF), 0));
+    for (const auto& c : cases)
+    {
+        openWith ({ peakBand (c.hz, c.db) });
+        const auto image = snapshot();
+
+        EXPECT_TRUE (isColour (image.getPixelAt (c.x, c.y), juce::Colour (0xFF80D8FF), 0)) << c.hz << " Hz, " << c.db << " dB";
+    }
 }
 
 TEST_F (EditorDisplay, CurveFollowsTheDesignedFilterForEachQ)

@@ -47,17 +47,25 @@ struct PressCase
 {
     const char* name;
     float x, y;
+    bool adds;
     float expectedHz, expectedDb;
 };
 
-TEST_F (BandGestures, PressOnEmptySpaceAddsAPeakBandAtThePointer)
+TEST_F (BandGestures, PressOnThePlotAddsAPeakBandAtThePointerAndAPressBesideItNone)
 {
     const PressCase cases[] = {
-        { "plot centre", 416.0f, 251.0f, 20.0f * std::sqrt (1000.0f), 0.0f },
-        { "left of the plot", 10.0f, 251.0f, 20.0f, 0.0f },
-        { "right of the plot", 795.0f, 251.0f, 20000.0f, 0.0f },
-        { "above the plot, gain not limited", 400.0f, 0.0f, 20.0f * std::pow (1000.0f, 356.0f / 744.0f), 18.0f + 36.0f * 24.0f / 454.0f },
-        { "below the plot, gain not limited", 400.0f, 499.0f, 20.0f * std::pow (1000.0f, 356.0f / 744.0f), -18.0f - 36.0f * 21.0f / 454.0f },
+        { "plot centre", 416.0f, 251.0f, true, middleFrequency, 0.0f },
+        { "top-left corner of the plot", 44.0f, 24.0f, true, 20.0f, 18.0f },
+        { "bottom-right corner of the plot", 788.0f, 478.0f, true, 20000.0f, -18.0f },
+        { "plot behind the header", 575.0f, 30.0f, true, 20.0f * std::pow (1000.0f, 531.0f / 744.0f), 18.0f - 36.0f * 6.0f / 454.0f },
+        { "right of BYPASS", 760.0f, 20.0f, false, 0.0f, 0.0f },
+        { "between CLEAR and BYPASS, above the plot", 575.0f, 15.0f, false, 0.0f, 0.0f },
+        { "beside the title", 290.0f, 12.0f, false, 0.0f, 0.0f },
+        { "label strip under the plot", 400.0f, 490.0f, false, 0.0f, 0.0f },
+        { "just left of the plot", 43.0f, 251.0f, false, 0.0f, 0.0f },
+        { "just right of the plot", 789.0f, 251.0f, false, 0.0f, 0.0f },
+        { "just above the plot", 400.0f, 23.0f, false, 0.0f, 0.0f },
+        { "just below the plot", 400.0f, 479.0f, false, 0.0f, 0.0f },
     };
 
     for (const auto& c : cases)
@@ -68,10 +76,99 @@ TEST_F (BandGestures, PressOnEmptySpaceAddsAPeakBandAtThePointer)
         openEditor();
 
         click (c.x, c.y);
-        ASSERT_EQ (processor.getBands().size(), 1u);
-        EXPECT_NEAR (processor.getBands()[0].frequencyHz, c.expectedHz, c.expectedHz * 1.0e-5f);
-        EXPECT_NEAR (processor.getBands()[0].gainDb, c.expectedDb, 1.0e-4f);
+        ASSERT_EQ (processor.getBands().size(), c.adds ? 1u : 0u);
+
+        if (c.adds)
+        {
+            EXPECT_NEAR (processor.getBands()[0].frequencyHz, c.expectedHz, c.expectedHz * 1.0e-5f);
+            EXPECT_NEAR (processor.getBands()[0].gainDb, c.expectedDb, 1.0e-4f);
+        }
     }
+}
+
+// Bands restored from a state beyond the plot's range, drawn on its edges.
+struct OffRangeCase
+{
+    const char* name;
+    QavoProcessor::EQBand band;
+    juce::Point<float> drawnAt;
+};
+
+TEST_F (BandGestures, EveryGestureTakesANodeWhereItIsDrawn)
+{
+    const OffRangeCase cases[] = {
+        { "25 kHz", peakBand (25000.0f, 0.0f, 2.0f), { 788.0f, 251.0f } },
+        { "+30 dB", peakBand (1000.0f, 30.0f, 2.0f), { 465.0f, 24.0f } },
+        { "10 Hz at -30 dB", peakBand (10.0f, -30.0f, 2.0f), { 44.0f, 478.0f } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto reopenWith = [this] (const QavoProcessor::EQBand& band)
+        {
+            processor.setBands ({ band });
+            closeEditor();
+            openEditor();
+        };
+
+        reopenWith (c.band);
+        wheel (c.drawnAt.x, c.drawnAt.y, 1.0f);
+        ASSERT_EQ (processor.getBands().size(), 1u);
+        EXPECT_FLOAT_EQ (processor.getBands()[0].q, 2.5f);
+
+        drag (c.drawnAt.x, c.drawnAt.y, plotCentreX, plotCentreY);
+        ASSERT_EQ (processor.getBands().size(), 1u) << "picked up, not added to";
+        EXPECT_FLOAT_EQ (processor.getBands()[0].frequencyHz, middleFrequency);
+
+        reopenWith (c.band);
+        doubleClick (c.drawnAt.x, c.drawnAt.y);
+        EXPECT_TRUE (processor.getBands().empty());
+    }
+}
+
+TEST_F (BandGestures, NodeOnThePlotsEdgeIsTakenFromBesideThePlotWithinItsTolerances)
+{
+    processor.setBands ({ peakBand (1000.0f, 30.0f) });
+    closeEditor();
+    openEditor();
+
+    // Ten pixels above the plot, in the header: within the pick-up tolerance.
+    drag (465.0f, 14.0f, plotCentreX, plotCentreY);
+    ASSERT_EQ (processor.getBands().size(), 1u);
+    EXPECT_FLOAT_EQ (processor.getBands()[0].gainDb, 0.0f);
+
+    processor.setBands ({ peakBand (1000.0f, 30.0f) });
+    closeEditor();
+    openEditor();
+
+    // Fifteen above: the first press neither picks it up nor adds a band, the second removes it.
+    doubleClick (465.0f, 9.0f);
+    EXPECT_TRUE (processor.getBands().empty());
+}
+
+TEST_F (BandGestures, DisabledBandHasNoNodeAndTakesNoGesture)
+{
+    auto disabled = peakBand (1000.0f, 0.0f, 2.0f);
+    disabled.enabled = false;
+    processor.setBands ({ disabled });
+    closeEditor();
+    openEditor();
+    const auto where = nodeOf (disabled);
+
+    wheel (where.x, where.y, 1.0f);
+    EXPECT_FLOAT_EQ (processor.getBands()[0].q, 2.0f);
+
+    // The double-click's first press adds a band, which its second removes again.
+    doubleClick (where.x, where.y);
+    ASSERT_EQ (processor.getBands().size(), 1u);
+    EXPECT_FALSE (processor.getBands()[0].enabled);
+
+    drag (where.x, where.y, 300.0f, 200.0f);
+    const auto bands = processor.getBands();
+    ASSERT_EQ (bands.size(), 2u);
+    EXPECT_FLOAT_EQ (bands[0].frequencyHz, 1000.0f);
+    EXPECT_FALSE (bands[0].enabled);
 }
 
 TEST_F (BandGestures, PickUpNeedsThePointerWithinTwelvePixelsOfTheNode)
@@ -220,4 +317,152 @@ TEST_F (BandGestures, PickUpAndReleaseDoNotCommit)
     press (300.0f, 200.0f);
     editor->mouseDrag (mouseAt (300.0f, 200.0f));
     EXPECT_TRUE (processor.isEqActive());
+}
+
+// The host learns of each finished edit through the processor, as JUCE's plug-in wrapper listens to it.
+struct EditNotices : OpenEditorFixture
+{
+    struct Counter final : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+        {
+            heard += details.nonParameterStateChanged ? 1 : 0;
+        }
+
+        int heard = 0;
+    };
+
+    EditNotices() { processor.addListener (&counter); }
+
+    ~EditNotices() override
+    {
+        closeEditor();
+        processor.removeListener (&counter);
+    }
+
+    void reopenWith (const std::vector<QavoProcessor::EQBand>& bands, bool suspended)
+    {
+        closeEditor();
+        processor.setBands (bands);
+        processor.setEqActive (! bands.empty() && ! suspended);
+        openEditor();
+        counter.heard = 0;
+    }
+
+    // Ticks until a waiting wheel step is told; ticks on a while longer when none is.
+    void tickUntilTold()
+    {
+        const auto before = counter.heard;
+
+        for (int i = 0; i < 50 && counter.heard == before; ++i)
+        {
+            juce::Thread::sleep (10);
+            tick();
+        }
+    }
+
+    Counter counter;
+};
+
+struct NoticeCase
+{
+    const char* name;
+    std::vector<QavoProcessor::EQBand> bands;
+    bool suspended;
+    std::function<void()> gesture;
+    int expectedNotices;
+};
+
+TEST_F (EditNotices, EachFinishedEditIsToldOnce)
+{
+    // A band exactly on a pixel, so that a drag can bring it back where it began.
+    const auto onPixel = peakBand (editor->xToFrequency (465.0f), 0.0f);
+    const auto node = nodeOf (peakBand (1000.0f, 0.0f));
+
+    const NoticeCase cases[] = {
+        { "press adding a band", {}, false, [&] { click (300.0f, 200.0f); }, 1 },
+        { "press beside the plot", {}, false, [&] { click (760.0f, 20.0f); }, 0 },
+        { "press on a node", { peakBand (1000.0f, 0.0f) }, false, [&] { click (node.x, node.y); }, 0 },
+        { "drag of many moves", { peakBand (1000.0f, 0.0f) }, false, [&]
+          {
+              press (node.x, node.y);
+
+              for (int i = 1; i <= 10; ++i)
+                  editor->mouseDrag (mouseAt (node.x + 10.0f * static_cast<float> (i), node.y - 5.0f * static_cast<float> (i)));
+
+              EXPECT_EQ (counter.heard, 0) << "told before the release";
+              editor->mouseUp (mouseAt (node.x + 100.0f, node.y - 50.0f));
+          }, 1 },
+        { "drag that ends where it began", { onPixel }, false, [&]
+          {
+              press (465.0f, 251.0f);
+              editor->mouseDrag (mouseAt (500.0f, 200.0f));
+              editor->mouseDrag (mouseAt (465.0f, 251.0f));
+              editor->mouseUp (mouseAt (465.0f, 251.0f));
+          }, 0 },
+        { "drag that ends where it began, bringing suspended bands back", { onPixel }, true, [&] { drag (465.0f, 251.0f, 465.0f, 251.0f); }, 1 },
+        { "press adding a band, dragged on", {}, false, [&] { drag (300.0f, 200.0f, 400.0f, 300.0f); }, 1 },
+        { "double-click on a node", { peakBand (1000.0f, 0.0f) }, false, [&] { doubleClick (node.x, node.y); }, 1 },
+        { "double-click on empty plot adds and removes", {}, false, [&] { doubleClick (300.0f, 200.0f); }, 2 },
+        { "double-click beside the plot", {}, false, [&] { doubleClick (760.0f, 20.0f); }, 0 },
+        { "wheel away from nodes", { peakBand (1000.0f, 0.0f) }, false, [&] { wheel (700.0f, 400.0f, 1.0f); tickUntilTold(); }, 0 },
+        { "CLEAR", { peakBand (1000.0f, 0.0f) }, false, [&] { clearButton().onClick(); }, 1 },
+        { "BYPASS", { peakBand (1000.0f, 0.0f) }, false, [&] { bypassButton().onClick(); }, 1 },
+        { "BYPASS while suspended", { peakBand (1000.0f, 0.0f) }, true, [&] { bypassButton().onClick(); }, 1 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        reopenWith (c.bands, c.suspended);
+        c.gesture();
+        tick (3);
+        EXPECT_EQ (counter.heard, c.expectedNotices);
+    }
+}
+
+TEST_F (EditNotices, QuickRunOfWheelStepsIsToldOnceAndNeverLost)
+{
+    reopenWith ({ peakBand (1000.0f, 0.0f) }, false);
+    const auto node = nodeOf (peakBand (1000.0f, 0.0f));
+
+    for (int i = 0; i < 3; ++i)
+        wheel (node.x, node.y, 0.2f);
+
+    tickUntilTold();
+    EXPECT_EQ (counter.heard, 1);
+    tickUntilTold();
+    EXPECT_EQ (counter.heard, 1) << "ticks alone tell nothing more";
+
+    // A step still waiting when the editor closes is told then.
+    wheel (node.x, node.y, 0.2f);
+    closeEditor();
+    EXPECT_EQ (counter.heard, 2);
+}
+
+TEST_F (EditNotices, NothingButAnEditIsTold)
+{
+    reopenWith ({ peakBand (1000.0f, 6.0f) }, false);
+
+    setSpectrum ([] (int k) { return 100.0f / static_cast<float> (1 + k); });
+    tick (20);
+
+    QavoProcessor other;
+    other.setBands ({ peakBand (200.0f, -3.0f) });
+    juce::MemoryBlock state;
+    other.getStateInformation (state);
+    processor.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+    tick (5);
+
+    processor.prepareToPlay (96000.0, blockSize);
+    tick (5);
+
+    closeEditor();
+    openEditor();
+    tick (5);
+    closeEditor();
+
+    EXPECT_EQ (counter.heard, 0);
 }

@@ -1,5 +1,7 @@
 #include "EditorTestSupport.h"
 
+#include <typeinfo>
+
 using EditorShell = OpenEditorFixture;
 
 TEST_F (EditorShell, OpensAt800By500WithTheTitleAndPlotArea)
@@ -170,4 +172,19 @@ TEST_F (EditorShell, OpenEditorFollowsAStateTheHostRestores)
     EXPECT_EQ (edited[0].type, QavoProcessor::EQBand::LowShelf);
     EXPECT_GT (edited[1].gainDb, 3.0f);
     EXPECT_TRUE (processor.isEqActive());
+}
+
+// Nothing in the editor reads keys: on Linux a focused plug-in window keeps the host's shortcuts from it.
+TEST_F (EditorShell, NoComponentWantsOrTakesKeyboardFocus)
+{
+    std::function<void (juce::Component&)> expectNoFocus = [&] (juce::Component& component)
+    {
+        EXPECT_FALSE (component.getWantsKeyboardFocus()) << component.getName() << " " << typeid (component).name();
+        EXPECT_FALSE (component.getMouseClickGrabsKeyboardFocus()) << component.getName() << " " << typeid (component).name();
+
+        for (auto* child : component.getChildren())
+            expectNoFocus (*child);
+    };
+
+    expectNoFocus (*editor);
 }

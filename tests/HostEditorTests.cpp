@@ -1,4 +1,4 @@
-#include "host/HostTestSupport.h"
+#include "support/HostTestSupport.h"
 #include "plugin/QavoProcessor.h"
 
 #include <gtest/gtest.h>
@@ -113,4 +113,145 @@ TEST (HostEditor, BandsFromTheStateSurviveClosingAndReopening)
         expectPlotWithSpectrum (shot);
         EXPECT_TRUE (near (shot.getPixelAt (node.x, node.y), accent, 2)) << shot.getPixelAt (node.x, node.y).toDisplayString (true);
     }
+}
+
+namespace
+{
+// The header's buttons and a point right of them, on the 800 x 500 editor.
+const juce::String clearButton ("540,20"), bypassButton ("620,20"), besideThePlot ("760,20");
+
+juce::String argumentOf (juce::Point<int> point)
+{
+    return juce::String (point.x) + "," + juce::String (point.y);
+}
+
+struct HeardStep
+{
+    juce::String step;
+    int notices;
+
+    bool operator== (const HeardStep& other) const { return step == other.step && notices == other.notices; }
+};
+
+void PrintTo (const HeardStep& heard, std::ostream* out)
+{
+    *out << heard.step << ": " << heard.notices;
+}
+
+// The "STEP: N state change notice(s)" lines, in order.
+std::vector<HeardStep> heardSteps (const juce::String& output)
+{
+    std::vector<HeardStep> heard;
+
+    for (const auto& line : juce::StringArray::fromLines (output))
+    {
+        const auto count = line.fromLastOccurrenceOf (": ", false, false);
+
+        if (count.endsWith (" state change notice") || count.endsWith (" state change notices"))
+            heard.push_back ({ line.upToLastOccurrenceOf (": ", false, false), count.getIntValue() });
+    }
+
+    return heard;
+}
+
+struct StepCase
+{
+    juce::StringArray arguments;
+    HeardStep expected;
+};
+} // namespace
+
+// Real input through the X server on the plug-in's own window; the host hears of each finished edit
+// once, through VST3's setDirty, and of nothing else.
+TEST (HostEditor, HostHearsOfEachFinishedEditOnce)
+{
+    ScratchFolder scratch;
+    const auto state = stateWithOneBand();
+    ASSERT_TRUE (scratch.file ("band.state").replaceWithData (state.getData(), state.getSize()));
+
+    const auto added = argumentOf (plotPoint (1000.0, 0.0));
+    const auto moved = argumentOf (plotPoint (200.0, 9.0));
+    const auto other = argumentOf (plotPoint (5000.0, -6.0));
+
+    const StepCase cases[] = {
+        { { "--open-editor" }, { "open-editor", 0 } },
+        { { "--click", besideThePlot }, { "click " + besideThePlot, 0 } },
+        { { "--click", added }, { "click " + added, 1 } },
+        { { "--click", added }, { "click " + added, 0 } }, // picks the band up and lets it go
+        { { "--drag", added, moved }, { "drag " + added + " " + moved, 1 } },
+        { { "--wheel", moved, "3" }, { "wheel " + moved + " 3", 1 } },
+        { { "--wheel", moved, "-2" }, { "wheel " + moved + " -2", 1 } },
+        { { "--double-click", moved }, { "double-click " + moved, 1 } },
+        { { "--right-click", other }, { "right-click " + other, 1 } },
+        { { "--click", clearButton }, { "click " + clearButton, 1 } },
+        { { "--click", bypassButton }, { "click " + bypassButton, 1 } },
+        { { "--load-component-state", scratch.path ("band.state") }, { "load-component-state " + scratch.path ("band.state"), 0 } },
+        { { "--rate", "96000", "--render", scratch.path ("out.wav") }, { "render " + scratch.path ("out.wav"), 0 } },
+        { { "--screenshot", scratch.path ("open.png") }, { "screenshot " + scratch.path ("open.png"), 0 } },
+        { { "--close-editor" }, { "close-editor", 0 } },
+        { { "--wheel", argumentOf (plotPoint (1000.0, 6.0)), "1" }, { "open-editor", 0 } },
+        { {}, { "wheel " + argumentOf (plotPoint (1000.0, 6.0)) + " 1", 1 } },
+        { {}, { "close-editor", 0 } },
+    };
+
+    auto arguments = screenshotArguments();
+    std::vector<HeardStep> expected;
+
+    for (const auto& c : cases)
+    {
+        arguments.addArray (c.arguments);
+        expected.push_back (c.expected);
+    }
+
+    const auto run = runHost (arguments);
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_EQ (heardSteps (run.output), expected) << run.output;
+}
+
+TEST (HostEditor, ScreenshotCapturesTheWindowTheClicksWentTo)
+{
+    ScratchFolder scratch;
+    const auto node = plotPoint (1000.0, 6.0);
+    auto arguments = screenshotArguments();
+    arguments.addArray ({ "--click", argumentOf (node), "--screenshot", scratch.path ("clicked.png") });
+
+    const auto run = runHost (arguments);
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    const auto shot = readPng (scratch.file ("clicked.png"));
+    expectPlotWithSpectrum (shot);
+    EXPECT_TRUE (near (shot.getPixelAt (node.x, node.y), accent, 2)) << shot.getPixelAt (node.x, node.y).toDisplayString (true);
+}
+
+// JUCE on Linux hands the X input focus to any window clicked, the plug-in's too, so what shows whether
+// the plug-in holds the keyboard is where the keys typed next go: none of them may work its controls.
+TEST (HostEditor, KeysTypedAfterClicksLeaveTheEditorAlone)
+{
+    ScratchFolder scratch;
+    const auto band = argumentOf (plotPoint (1000.0, 6.0));
+    auto arguments = screenshotArguments();
+    arguments.addArray ({ "--click", band, "--key", "Return",
+                          "--click", bypassButton, "--key", "Return",
+                          "--save-component-state", scratch.path ("after.state"),
+                          "--click", clearButton, "--key", "Return" });
+
+    const auto run = runHost (arguments);
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    for (const auto& heard : heardSteps (run.output))
+    {
+        if (heard.step.startsWith ("key "))
+        {
+            EXPECT_EQ (heard.notices, 0) << heard.step;
+        }
+    }
+
+    juce::MemoryBlock saved;
+    ASSERT_TRUE (scratch.file ("after.state").loadFileAsData (saved));
+    const auto state = splitComponentState (saved);
+    ASSERT_TRUE (state.wellFormed);
+    QavoProcessor restored;
+    restored.setStateInformation (state.processorPart.getData(), static_cast<int> (state.processorPart.getSize()));
+    EXPECT_EQ (restored.getBands().size(), 1u);
+    EXPECT_FALSE (restored.isEqActive()) << "BYPASS was pressed once";
 }

@@ -130,7 +130,7 @@ void ReferenceDisplay::paint (juce::Graphics& g) const
             const auto hz = bands[b].frequencyHz;
             const auto db = bands[b].gainDb;
             const auto x = plot.left + juce::jlimit (0.0f, 1.0f, std::log10 (hz / 20.0f) / 3.0f) * plot.width();
-            const auto y = plot.yOf (db);
+            const auto y = juce::jlimit (plot.top, plot.bottom, plot.yOf (db));
 
             g.setColour (withAlphaByte (colour, 0x4C));
             g.fillEllipse (x - 12.0f, y - 12.0f, 24.0f, 24.0f);

@@ -63,6 +63,26 @@ SignalSpec::Kind parseSignalKind (const juce::String& text)
     return found->second;
 }
 
+juce::Point<int> parsePoint (const juce::String& option, const juce::String& text)
+{
+    const auto coordinates = juce::StringArray::fromTokens (text, ",", {});
+
+    if (coordinates.size() != 2)
+        throw UsageError (option + " needs a point in the editor as X,Y, not '" + text + "'");
+
+    return { parseWholeNumber (option, coordinates[0], -100000, 100000), parseWholeNumber (option, coordinates[1], -100000, 100000) };
+}
+
+int parseNotches (const juce::String& option, const juce::String& text)
+{
+    const auto notches = parseWholeNumber (option, text, -100, 100);
+
+    if (notches == 0)
+        throw UsageError (option + " needs a number of notches other than 0 (below 0 turns the wheel down)");
+
+    return notches;
+}
+
 bool parseSwitch (const juce::String& option, const juce::String& text)
 {
     if (text == "on")
@@ -103,7 +123,7 @@ public:
         }
 
         if (commandLine.steps.empty())
-            throw UsageError ("nothing to do: give --list, --render, --screenshot or a state option (see --help)");
+            throw UsageError ("nothing to do: give --list, --render, a state option or an editor step (see --help)");
 
         return commandLine;
     }
@@ -127,24 +147,59 @@ private:
         return juce::File::getCurrentWorkingDirectory().getChildFile (path);
     }
 
-    void addStep (std::vector<HostStep>& steps, HostStep::Kind kind, const juce::File& file = {}, bool bypassOn = false)
+    HostStep& addStep (std::vector<HostStep>& steps, HostStep::Kind kind)
     {
-        steps.push_back ({ kind, file, bypassOn, settings });
+        auto& step = steps.emplace_back();
+        step.kind = kind;
+        step.settings = settings;
+        return step;
     }
 
     void handle (const juce::String& option, std::vector<HostStep>& steps)
+    {
+        const auto firstArgument = position;
+        const auto stepsBefore = steps.size();
+        handleOption (option, steps);
+
+        if (steps.size() > stepsBefore)
+        {
+            juce::StringArray written;
+            written.addArray (arguments, firstArgument, position - firstArgument + 1);
+            steps.back().label = written.joinIntoString (" ").substring (2);
+        }
+    }
+
+    void handleOption (const juce::String& option, std::vector<HostStep>& steps)
     {
         using Kind = HostStep::Kind;
         auto& signal = settings.signal;
 
         if (option == "--list")                      addStep (steps, Kind::list);
-        else if (option == "--load-state")           addStep (steps, Kind::loadState, nextFile (option));
-        else if (option == "--save-state")           addStep (steps, Kind::saveState, nextFile (option));
-        else if (option == "--load-component-state") addStep (steps, Kind::loadComponentState, nextFile (option));
-        else if (option == "--save-component-state") addStep (steps, Kind::saveComponentState, nextFile (option));
-        else if (option == "--bypass")               addStep (steps, Kind::bypass, {}, parseSwitch (option, nextValue (option)));
-        else if (option == "--render")               addStep (steps, Kind::render, nextFile (option));
-        else if (option == "--screenshot")           addStep (steps, Kind::screenshot, nextFile (option));
+        else if (option == "--load-state")           addStep (steps, Kind::loadState).file = nextFile (option);
+        else if (option == "--save-state")           addStep (steps, Kind::saveState).file = nextFile (option);
+        else if (option == "--load-component-state") addStep (steps, Kind::loadComponentState).file = nextFile (option);
+        else if (option == "--save-component-state") addStep (steps, Kind::saveComponentState).file = nextFile (option);
+        else if (option == "--bypass")               addStep (steps, Kind::bypass).bypassOn = parseSwitch (option, nextValue (option));
+        else if (option == "--render")               addStep (steps, Kind::render).file = nextFile (option);
+        else if (option == "--screenshot")           addStep (steps, Kind::screenshot).file = nextFile (option);
+        else if (option == "--open-editor")          addStep (steps, Kind::openEditor);
+        else if (option == "--close-editor")         addStep (steps, Kind::closeEditor);
+        else if (option == "--click")                addStep (steps, Kind::click).point = parsePoint (option, nextValue (option));
+        else if (option == "--right-click")          addStep (steps, Kind::rightClick).point = parsePoint (option, nextValue (option));
+        else if (option == "--double-click")         addStep (steps, Kind::doubleClick).point = parsePoint (option, nextValue (option));
+        else if (option == "--key")                  addStep (steps, Kind::key).keys = nextValue (option);
+        else if (option == "--drag")
+        {
+            auto& step = addStep (steps, Kind::drag);
+            step.point = parsePoint (option, nextValue (option));
+            step.endPoint = parsePoint (option, nextValue (option));
+        }
+        else if (option == "--wheel")
+        {
+            auto& step = addStep (steps, Kind::wheel);
+            step.point = parsePoint (option, nextValue (option));
+            step.wheelNotches = parseNotches (option, nextValue (option));
+        }
         else if (option == "--input")
         {
             signal.kind = SignalSpec::Kind::wavFile;
@@ -155,6 +210,7 @@ private:
         else if (option == "--level")     signal.levelDb = parseNumber (option, nextValue (option), -300.0, 20.0);
         else if (option == "--seconds")   signal.seconds = parseNumber (option, nextValue (option), 0.0, 3600.0);
         else if (option == "--channels")  signal.channels = parseWholeNumber (option, nextValue (option), 1, 8);
+        else if (option == "--input-channels") settings.inputChannels = parseWholeNumber (option, nextValue (option), 1, 8);
         else if (option == "--rate")      settings.sampleRate = parseNumber (option, nextValue (option), 1000.0, 1.0e6);
         else if (option == "--block")     settings.blockSizes = parseBlockSizes (nextValue (option));
         else if (option == "--wait")      settings.editorSeconds = parseNumber (option, nextValue (option), 0.0, 600.0);
@@ -167,9 +223,21 @@ private:
 };
 } // namespace
 
+bool HostStep::isEditorInput() const
+{
+    return kind == Kind::click || kind == Kind::rightClick || kind == Kind::doubleClick || kind == Kind::drag
+        || kind == Kind::wheel || kind == Kind::key;
+}
+
+bool HostStep::reportsNotices() const
+{
+    return kind != Kind::list && kind != Kind::saveState && kind != Kind::saveComponentState;
+}
+
 bool HostCommandLine::needsWindow() const
 {
-    return std::any_of (steps.begin(), steps.end(), [] (const HostStep& step) { return step.kind == HostStep::Kind::screenshot; });
+    return std::any_of (steps.begin(), steps.end(), [] (const HostStep& step)
+                        { return step.isEditorInput() || step.kind == HostStep::Kind::screenshot || step.kind == HostStep::Kind::openEditor; });
 }
 
 HostCommandLine HostCommandLine::parse (const juce::StringArray& arguments)
@@ -189,15 +257,30 @@ Steps:
                                 accepted layouts, latency and tail that a host sees
   --render FILE.wav             process the source at the current rate and block sizes
                                 and write the result as a 32-bit float WAV
-  --screenshot FILE.png         open the editor in a window, play the source through the
-                                plug-in in real time while it is open (if one is set),
-                                write a PNG of the window and close it again
   --bypass on|off               set the plug-in's bypass parameter
   --save-state FILE             save the state a host stores in its project
   --load-state FILE             restore a state written by --save-state
   --save-component-state FILE   save the raw bytes of the component's state
   --load-component-state FILE   hand raw bytes to the component as its state, as a
                                 project chunk (the plug-in's own state bytes will do)
+
+Editor steps:
+  --open-editor                 open the editor in a window and keep it open for the
+                                steps that follow, playing the source through the
+                                plug-in in real time while it is open (if one is set)
+  --close-editor                close it again (the end of the run closes it too)
+  --screenshot FILE.png         write a PNG of the editor's window after --wait seconds;
+                                with none open, open one for the capture alone
+  --click X,Y                   press and release the left button at X,Y of the editor
+  --right-click X,Y             the same with the right button
+  --double-click X,Y            two quick left clicks at X,Y
+  --drag X,Y X,Y                press at the first point, move to the second, release
+  --wheel X,Y N                 turn the wheel N notches at once over X,Y (N < 0: down)
+  --key KEYS                    type a key into the window that holds the input focus:
+                                an X key name (Return, space, Tab, a, F1), with ctrl+,
+                                shift+ or alt+ in front for a chord (ctrl+s)
+  These go through the X server as a real mouse and keyboard do, on the open editor;
+  they open it when none is open. X,Y counts from the editor's top-left corner.
 
 Settings:
   --input FILE.wav              source: a WAV file (processed at its own rate unless --rate)
@@ -206,13 +289,20 @@ Settings:
   --level DBFS                  peak level (-12)
   --seconds S                   generated length (1)
   --channels N                  generated channels (2); the buses take the source's count
+  --input-channels N            the input bus takes N channels, the first N of the source;
+                                the output bus keeps the source's count
   --rate HZ                     sample rate (48000, or the WAV file's); a new rate
                                 prepares the plug-in again
   --block N[,N...]              block sizes, used in turn (512); 0 sends an empty block
-  --wait S                      how long the editor stays open before the capture (1.5)
+  --wait S                      how long the editor runs before a capture (1.5)
 
   --xvfb                        open the editor on an Xvfb server of its own even when
                                 DISPLAY is set, where no other window can cover it
 
-With no DISPLAY set, --screenshot starts its own Xvfb server.)";
+After each step that acts on the plug-in (all but --list and the --save steps) a line
+tells how many times the plug-in asked the host to save its state meanwhile (VST3's
+setDirty, sent on an edit the host's parameters do not show):
+  click 400,200: 1 state change notice
+
+With no DISPLAY set, editor steps start their own Xvfb server.)";
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_core/juce_core.h>
+#include <juce_graphics/juce_graphics.h>
 
 #include <optional>
 #include <vector>
@@ -23,18 +24,33 @@ struct StepSettings
 {
     SignalSpec signal;
     std::optional<double> sampleRate;
+    std::optional<int> inputChannels; // the input bus's width when it differs from the source's
     std::vector<int> blockSizes { 512 };
     double editorSeconds = 1.5;
 };
 
 struct HostStep
 {
-    enum class Kind { list, loadState, saveState, loadComponentState, saveComponentState, bypass, render, screenshot };
+    enum class Kind
+    {
+        list, loadState, saveState, loadComponentState, saveComponentState, bypass, render, screenshot,
+        openEditor, closeEditor, click, rightClick, doubleClick, drag, wheel, key
+    };
 
-    Kind kind;
+    Kind kind = Kind::list;
+    juce::String label; // the step as written, without its dashes: "click 400,200"
+    StepSettings settings;
     juce::File file;
     bool bypassOn = false;
-    StepSettings settings;
+    juce::Point<int> point, endPoint; // in the editor
+    int wheelNotches = 0;             // up when positive
+    juce::String keys;
+
+    // Steps done on the open editor's window through the X server; they open it when it is not open.
+    bool isEditorInput() const;
+
+    // Whether the step acts on the plug-in, so that the host tells what it heard from it meanwhile.
+    bool reportsNotices() const;
 };
 
 // The parsed command line: a bundle and the steps to run on one instance of it, in order.

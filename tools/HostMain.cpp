@@ -30,6 +30,8 @@ int runSteps (const HostCommandLine& commandLine)
     for (const auto& step : commandLine.steps)
         session.run (step);
 
+    session.finish();
+
     return 0;
 }
 } // namespace

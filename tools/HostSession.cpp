@@ -1,10 +1,9 @@
 #include "HostSession.h"
 
-#include "EditorScreenshot.h"
+#include "EditorInput.h"
 #include "HostError.h"
 #include "OutputFile.h"
 #include "PluginListing.h"
-#include "RealtimePlayer.h"
 
 #include <sys/utsname.h>
 
@@ -14,6 +13,11 @@
 
 namespace
 {
+// Long enough for the plug-in to see and answer what a step did, from its timers and the
+// notices it queues for the message thread; short of how long a user waits between gestures.
+constexpr double settleSeconds = 0.5;
+constexpr double settleSecondsWithoutEditor = 0.05;
+
 const juce::String hostStateTag ("VST3PluginState");
 const juce::String componentStateTag ("IComponent");
 
@@ -89,9 +93,22 @@ HostSession::HostSession (const juce::File& bundleToLoad)
 
     if (instance == nullptr)
         throw HostError ("cannot create the plug-in from " + bundle.getFullPathName() + ": " + error);
+
+    instance->addListener (&stateChanges);
 }
 
-HostSession::~HostSession() = default;
+HostSession::~HostSession()
+{
+    editor.reset();
+    stopPlayback();
+    instance->removeListener (&stateChanges);
+}
+
+void HostSession::StateChangeCounter::audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details)
+{
+    if (details.nonParameterStateChanged)
+        ++count;
+}
 
 juce::File HostSession::findModuleBinary (const juce::File& bundle)
 {
@@ -114,16 +131,54 @@ juce::File HostSession::findModuleBinary (const juce::File& bundle)
 
 void HostSession::run (const HostStep& step)
 {
+    if (step.isEditorInput() && editor == nullptr)
+        reportNotices ("open-editor", [&] { openEditor (step.settings); });
+
+    if (step.reportsNotices())
+        reportNotices (step.label, [&] { perform (step); });
+    else
+        perform (step);
+}
+
+void HostSession::finish()
+{
+    if (editor != nullptr)
+        reportNotices ("close-editor", [this] { closeEditor(); });
+}
+
+template <typename Action>
+void HostSession::reportNotices (const juce::String& label, Action&& action)
+{
+    const auto countBefore = stateChanges.count.load();
+    action();
+    EditorWindow::runMessageLoopFor (editor != nullptr ? settleSeconds : settleSecondsWithoutEditor);
+
+    const auto heard = stateChanges.count.load() - countBefore;
+    std::cout << label << ": " << heard << " state change notice" << (heard == 1 ? "" : "s") << std::endl;
+}
+
+void HostSession::perform (const HostStep& step)
+{
+    using Kind = HostStep::Kind;
+
     switch (step.kind)
     {
-        case HostStep::Kind::list:               list(); break;
-        case HostStep::Kind::render:             render (step); break;
-        case HostStep::Kind::screenshot:         screenshot (step); break;
-        case HostStep::Kind::bypass:             setBypass (step.bypassOn); break;
-        case HostStep::Kind::saveState:          saveState (step.file); break;
-        case HostStep::Kind::loadState:          loadState (step.file); break;
-        case HostStep::Kind::saveComponentState: saveComponentState (step.file); break;
-        case HostStep::Kind::loadComponentState: loadComponentState (step.file); break;
+        case Kind::list:               list(); break;
+        case Kind::render:             render (step); break;
+        case Kind::screenshot:         screenshot (step); break;
+        case Kind::bypass:             setBypass (step.bypassOn); break;
+        case Kind::saveState:          saveState (step.file); break;
+        case Kind::loadState:          loadState (step.file); break;
+        case Kind::saveComponentState: saveComponentState (step.file); break;
+        case Kind::loadComponentState: loadComponentState (step.file); break;
+        case Kind::openEditor:         openEditor (step.settings); break;
+        case Kind::closeEditor:        closeEditor(); break;
+        case Kind::click:
+        case Kind::rightClick:
+        case Kind::doubleClick:
+        case Kind::drag:
+        case Kind::wheel:
+        case Kind::key:                EditorInput::give (step, *editor); break;
     }
 }
 
@@ -135,8 +190,12 @@ void HostSession::list()
 void HostSession::render (const HostStep& step)
 {
     auto source = SignalSource::make (step.settings.signal, step.settings.sampleRate);
+
+    // As a DAW bouncing offline: playback pauses and resumes afterwards, prepared anew.
+    const auto wasPlaying = player != nullptr;
+    stopPlayback();
     instance->setNonRealtime (true);
-    prepareFor (source, step.settings.blockSizes);
+    prepareFor (source, step.settings);
     const auto levelIn = rmsLevelDb (source.samples);
     processInBlocks (*instance, source.samples, step.settings.blockSizes);
     OutputFile::write (step.file, OutputFile::encodeFloatWav (source.samples, source.sampleRate));
@@ -144,49 +203,94 @@ void HostSession::render (const HostStep& step)
     std::cout << "rendered " << step.file.getFullPathName() << ": " << source.samples.getNumChannels() << " channels at "
               << source.sampleRate << " Hz, " << source.samples.getNumSamples() << " samples, RMS "
               << juce::String (levelIn, 1) << " dBFS in, " << juce::String (rmsLevelDb (source.samples), 1) << " dBFS out" << std::endl;
+
+    if (wasPlaying)
+        startPlayback (playbackSettings);
 }
 
 void HostSession::screenshot (const HostStep& step)
 {
-    std::unique_ptr<RealtimePlayer> player;
+    const auto openForCapture = editor == nullptr;
 
-    if (step.settings.signal.kind != SignalSpec::Kind::none)
-    {
-        auto source = SignalSource::make (step.settings.signal, step.settings.sampleRate);
-        instance->setNonRealtime (false);
-        prepareFor (source, step.settings.blockSizes);
-        player = std::make_unique<RealtimePlayer> (*instance, std::move (source), step.settings.blockSizes);
-    }
+    if (openForCapture)
+        openEditor (step.settings);
 
-    const auto image = EditorScreenshot::take (*instance, step.settings.editorSeconds);
+    EditorWindow::runMessageLoopFor (step.settings.editorSeconds);
+    const auto image = editor->capture();
 
-    if (player != nullptr)
-    {
-        player.reset();
-        instance->releaseResources();
-    }
+    if (openForCapture)
+        closeEditor();
 
     OutputFile::write (step.file, OutputFile::encodePng (image));
     std::cout << "captured " << step.file.getFullPathName() << ": " << image.getWidth() << " x " << image.getHeight() << std::endl;
 }
 
-void HostSession::prepareFor (const SourceAudio& source, const std::vector<int>& blockSizes)
+void HostSession::openEditor (const StepSettings& settings)
 {
-    const auto channels = juce::AudioChannelSet::canonicalChannelSet (source.samples.getNumChannels());
+    if (editor != nullptr)
+        return;
+
+    startPlayback (settings);
+    editor = std::make_unique<EditorWindow> (*instance);
+
+    // The window is mapped and the plug-in's view drawn before anything acts on it.
+    EditorWindow::runMessageLoopFor (settleSeconds);
+}
+
+void HostSession::closeEditor()
+{
+    editor.reset();
+    stopPlayback();
+}
+
+void HostSession::startPlayback (const StepSettings& settings)
+{
+    if (settings.signal.kind == SignalSpec::Kind::none)
+        return;
+
+    auto source = SignalSource::make (settings.signal, settings.sampleRate);
+    instance->setNonRealtime (false);
+    prepareFor (source, settings);
+    player = std::make_unique<RealtimePlayer> (*instance, std::move (source), settings.blockSizes);
+    playbackSettings = settings;
+}
+
+void HostSession::stopPlayback()
+{
+    if (player == nullptr)
+        return;
+
+    player.reset();
+    instance->releaseResources();
+}
+
+void HostSession::prepareFor (const SourceAudio& source, const StepSettings& settings)
+{
+    const auto outputChannels = source.samples.getNumChannels();
+    const auto inputChannels = settings.inputChannels.value_or (outputChannels);
+
+    // The buffer the plug-in processes holds the output's channels, which must cover the input's.
+    if (inputChannels > outputChannels)
+        throw HostError ("--input-channels " + juce::String (inputChannels) + " is more than the source's "
+                         + juce::String (outputChannels) + " channels");
     auto layout = instance->getBusesLayout();
 
-    for (auto* buses : { &layout.inputBuses, &layout.outputBuses })
-        if (! buses->isEmpty())
-            buses->getReference (0) = channels;
+    if (! layout.inputBuses.isEmpty())
+        layout.inputBuses.getReference (0) = juce::AudioChannelSet::canonicalChannelSet (inputChannels);
+
+    if (! layout.outputBuses.isEmpty())
+        layout.outputBuses.getReference (0) = juce::AudioChannelSet::canonicalChannelSet (outputChannels);
 
     if (layout != instance->getBusesLayout())
     {
         instance->releaseResources();
 
         if (! instance->setBusesLayout (layout))
-            throw HostError ("the plug-in refuses " + channels.getDescription() + " on its main buses");
+            throw HostError ("the plug-in refuses " + juce::String (inputChannels) + " channels in and "
+                             + juce::String (outputChannels) + " out on its main buses");
     }
 
+    const auto& blockSizes = settings.blockSizes;
     instance->prepareToPlay (source.sampleRate, *std::max_element (blockSizes.begin(), blockSizes.end()));
 }
 

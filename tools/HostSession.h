@@ -1,10 +1,13 @@
 #pragma once
 
+#include "EditorWindow.h"
 #include "HostCommandLine.h"
+#include "RealtimePlayer.h"
 #include "SignalSource.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <atomic>
 #include <memory>
 
 // One plug-in instance loaded from a bundle as a DAW loads it, and the steps run on it.
@@ -17,10 +20,27 @@ public:
 
     void run (const HostStep& step);
 
+    // Closes the editor if it is still open, as the last step.
+    void finish();
+
     // The binary inside the bundle for this machine, as hosts look it up.
     static juce::File findModuleBinary (const juce::File& bundle);
 
 private:
+    // Counts the plug-in's requests to have its state saved, which JUCE's hosting passes on
+    // from IComponentHandler2::setDirty.
+    struct StateChangeCounter final : public juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override;
+
+        std::atomic<int> count { 0 };
+    };
+
+    void perform (const HostStep& step);
+    template <typename Action>
+    void reportNotices (const juce::String& label, Action&& action);
+
     void list();
     void render (const HostStep& step);
     void screenshot (const HostStep& step);
@@ -30,12 +50,25 @@ private:
     void saveComponentState (const juce::File& file);
     void loadComponentState (const juce::File& file);
 
-    // Sets both buses to the source's channel count and prepares for the rate and largest block.
-    void prepareFor (const SourceAudio& source, const std::vector<int>& blockSizes);
+    void openEditor (const StepSettings& settings);
+    void closeEditor();
+
+    void startPlayback (const StepSettings& settings);
+    void stopPlayback();
+
+    // Sets the buses to the source's channel count (the input to --input-channels when given)
+    // and prepares for the rate and largest block.
+    void prepareFor (const SourceAudio& source, const StepSettings& settings);
 
     juce::File bundle;
     juce::VST3PluginFormat format;
     std::unique_ptr<juce::AudioPluginInstance> instance;
+    StateChangeCounter stateChanges;
+
+    // While the editor is open the source plays, as in a DAW, except while a render runs.
+    std::unique_ptr<RealtimePlayer> player;
+    StepSettings playbackSettings;
+    std::unique_ptr<EditorWindow> editor;
 
     JUCE_DECLARE_NON_COPYABLE (HostSession)
 };

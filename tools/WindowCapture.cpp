@@ -1,8 +1,8 @@
 #include "WindowCapture.h"
 
 #include "HostError.h"
+#include "XDisplayConnection.h"
 
-#include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 #include <memory>
@@ -37,11 +37,6 @@ int ignoreProtocolError (Display*, XErrorEvent*)
     return 0;
 }
 
-struct DisplayCloser
-{
-    void operator() (Display* display) const { XCloseDisplay (display); }
-};
-
 struct ImageDestroyer
 {
     void operator() (XImage* image) const { XDestroyImage (image); }
@@ -56,12 +51,8 @@ void WindowCapture::prepareXlib()
 
 juce::Image WindowCapture::grab (void* nativeWindowHandle)
 {
-    std::unique_ptr<Display, DisplayCloser> display (XOpenDisplay (nullptr));
-
-    if (display == nullptr)
-        throw HostError ("cannot open the X display '" + juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}) + "'");
-
-    const auto window = static_cast<::Window> (reinterpret_cast<juce::pointer_sized_uint> (nativeWindowHandle));
+    XDisplayConnection display;
+    const auto window = XDisplayConnection::windowOf (nativeWindowHandle);
     XSync (display.get(), False);
 
     XWindowAttributes attributes {};

@@ -1,94 +1,7 @@
 #include "FilterChain.h"
+#include "SimdLanes.h"
 
-namespace
-{
-using Lanes = juce::dsp::SIMDRegister<float>;
-constexpr size_t numLanes = Lanes::SIMDNumElements;
-constexpr size_t halfLanes = numLanes / 2;
-
-// Lane moves between the lower and the upper half of a register.
-#if JUCE_USE_SIMD && JUCE_INTEL && ! defined (__AVX2__)
-constexpr bool hasFastLaneMoves = true;
-Lanes loadLowerHalf (const float* p) noexcept { return Lanes::fromNative (_mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (p))); }
-void storeLowerHalf (float* p, Lanes v) noexcept { _mm_storel_pi (reinterpret_cast<__m64*> (p), v.value); }
-void storeUpperHalf (float* p, Lanes v) noexcept { _mm_storeh_pi (reinterpret_cast<__m64*> (p), v.value); }
-Lanes joinLowerHalves (Lanes lower, Lanes upper) noexcept { return Lanes::fromNative (_mm_movelh_ps (lower.value, upper.value)); }
-Lanes select (Lanes mask, Lanes ifSet, Lanes ifClear) noexcept
-{
-    return Lanes::fromNative (_mm_or_ps (_mm_and_ps (mask.value, ifSet.value), _mm_andnot_ps (mask.value, ifClear.value)));
-}
-#elif JUCE_USE_SIMD && JUCE_ARM
-constexpr bool hasFastLaneMoves = true;
-Lanes loadLowerHalf (const float* p) noexcept { return Lanes::fromNative (vcombine_f32 (vld1_f32 (p), vdup_n_f32 (0.0f))); }
-void storeLowerHalf (float* p, Lanes v) noexcept { vst1_f32 (p, vget_low_f32 (v.value)); }
-void storeUpperHalf (float* p, Lanes v) noexcept { vst1_f32 (p, vget_high_f32 (v.value)); }
-Lanes joinLowerHalves (Lanes lower, Lanes upper) noexcept { return Lanes::fromNative (vcombine_f32 (vget_low_f32 (lower.value), vget_low_f32 (upper.value))); }
-Lanes select (Lanes mask, Lanes ifSet, Lanes ifClear) noexcept
-{
-    return Lanes::fromNative (vbslq_f32 (vreinterpretq_u32_f32 (mask.value), ifSet.value, ifClear.value));
-}
-#else
-constexpr bool hasFastLaneMoves = false;
-Lanes loadLowerHalf (const float* p) noexcept
-{
-    auto v = Lanes::expand (0.0f);
-    for (size_t i = 0; i < halfLanes; ++i)
-        v.set (i, p[i]);
-    return v;
-}
-
-void storeLowerHalf (float* p, Lanes v) noexcept
-{
-    for (size_t i = 0; i < halfLanes; ++i)
-        p[i] = v.get (i);
-}
-
-void storeUpperHalf (float* p, Lanes v) noexcept
-{
-    for (size_t i = 0; i < halfLanes; ++i)
-        p[i] = v.get (halfLanes + i);
-}
-
-Lanes joinLowerHalves (Lanes lower, Lanes upper) noexcept
-{
-    for (size_t i = 0; i < halfLanes; ++i)
-        lower.set (halfLanes + i, upper.get (i));
-    return lower;
-}
-
-Lanes select (Lanes mask, Lanes ifSet, Lanes ifClear) noexcept
-{
-    for (size_t i = 0; i < numLanes; ++i)
-        if (juce::exactlyEqual (mask.get (i), 0.0f))
-            ifSet.set (i, ifClear.get (i));
-    return ifSet;
-}
-#endif
-
-// A mask whose lower half is set when `lower` holds and whose upper half when `upper` holds.
-Lanes halvesMask (bool lower, bool upper) noexcept
-{
-    float allBits;
-    const auto setBits = ~juce::uint32 {};
-    std::memcpy (&allBits, &setBits, sizeof (allBits));
-    alignas (sizeof (Lanes)) std::array<float, numLanes> bits {};
-
-    for (size_t i = 0; i < numLanes; ++i)
-        bits[i] = (i < halfLanes ? lower : upper) ? allBits : 0.0f;
-
-    return Lanes::fromRawArray (bits.data());
-}
-
-Lanes halvesOf (float lower, float upper) noexcept
-{
-    alignas (sizeof (Lanes)) std::array<float, numLanes> values {};
-
-    for (size_t i = 0; i < numLanes; ++i)
-        values[i] = i < halfLanes ? lower : upper;
-
-    return Lanes::fromRawArray (values.data());
-}
-} // namespace
+using namespace simd_lanes;
 
 FilterChain::FilterChain()
 {
@@ -108,26 +21,94 @@ void FilterChain::reset() noexcept
             memory.v1 = memory.v2 = Lanes::expand (0.0f);
 }
 
-void FilterChain::process (juce::AudioBuffer<float>& buffer, const ChainSettings& settings) noexcept
+// One frame through one slot, with the arithmetic of juce::dsp::IIR::Filter<float>::processInternal,
+// operand order included: a different order or a fused multiply-add would round differently.
+FilterChain::Step FilterChain::runSecondOrder (const Terms& t, Lanes input, Lanes v1, Lanes v2) noexcept
 {
-    const auto numChannels = juce::jmin (buffer.getNumChannels(), preparedChannels);
-    auto* const* channels = buffer.getArrayOfWritePointers();
+    const auto output = (input * t.b0) + v1;
+    return { output, ((input * t.b1) - (output * t.a1)) + v2, (input * t.b2) - (output * t.a2) };
+}
+
+FilterChain::Step FilterChain::runFirstOrder (const Terms& t, Lanes input, Lanes v1, Lanes v2) noexcept
+{
+    const auto output = (input * t.b0) + v1;
+    return { output, (input * t.b1) - (output * t.a1), v2 };
+}
+
+void FilterChain::process (float* const* channels, int numChannels, int numSamples, const ChainSettings& settings) noexcept
+{
+    numChannels = juce::jmin (numChannels, preparedChannels);
     const auto live = findLiveSections (settings);
+
+    for (auto& group : groups)
+        matchOrders (group, settings);
+
+    // A non-finite sample spoils the memories it passes through; they restart from zero right
+    // after it, so the rest of the block comes out finite. Clean blocks run in one piece.
+    for (int start = 0; start < numSamples;)
+    {
+        const auto bad = findNonFinite (channels, numChannels, start, numSamples);
+        const auto end = bad < numSamples ? bad + 1 : numSamples;
+        processRange (channels, numChannels, start, end - start, live);
+
+        if (bad < numSamples)
+            for (auto& group : groups)
+                clearSpoiltMemories (group, lanesPerGroup);
+
+        start = end;
+    }
+
+    for (int first = 0; first < numChannels; first += lanesPerGroup)
+        settleMemories (groups[static_cast<size_t> (first / lanesPerGroup)], juce::jmin (lanesPerGroup, numChannels - first));
+}
+
+void FilterChain::processRange (float* const* channels, int numChannels, int start, int numSamples, const LiveSections& live) noexcept
+{
+    std::array<float*, static_cast<size_t> (lanesPerGroup)> pointers {};
 
     for (int first = 0; first < numChannels; first += lanesPerGroup)
     {
         auto& group = groups[static_cast<size_t> (first / lanesPerGroup)];
         const auto groupChannels = juce::jmin (lanesPerGroup, numChannels - first);
 
-        matchOrders (group, settings);
+        for (int channel = 0; channel < groupChannels; ++channel)
+            pointers[static_cast<size_t> (channel)] = channels[first + channel] + start;
 
-        if (canPairHalves (groupChannels, buffer.getNumSamples(), live))
-            processPairedGroup (group, channels + first, groupChannels, buffer.getNumSamples(), live);
+        if (canPairHalves (groupChannels, numSamples, live))
+            processPairedGroup (group, pointers.data(), groupChannels, numSamples, live);
         else
-            processGroup (group, channels + first, groupChannels, buffer.getNumSamples(), live);
-
-        settleMemories (group, groupChannels);
+            processGroup (group, pointers.data(), groupChannels, numSamples, live);
     }
+}
+
+// x - x is +0 for every finite x and NaN otherwise, so one pass of subtractions and ORs, which the
+// compiler turns into vector instructions, tells whether a stretch holds a non-finite sample.
+int FilterChain::findNonFinite (const float* const* channels, int numChannels, int start, int end) noexcept
+{
+    auto first = end;
+
+    for (int channel = 0; channel < numChannels; ++channel)
+    {
+        const auto* samples = channels[channel];
+        juce::uint32 spoilt = 0;
+
+        for (int i = start; i < first; ++i)
+        {
+            const auto difference = samples[i] - samples[i];
+            juce::uint32 bits;
+            std::memcpy (&bits, &difference, sizeof (bits));
+            spoilt |= bits;
+        }
+
+        if (spoilt == 0)
+            continue;
+
+        for (int i = start; i < first; ++i)
+            if (! std::isfinite (samples[i]))
+                first = i;
+    }
+
+    return first;
 }
 
 // A bypassed first-order slot still holds JUCE's default set: its memory is cleared before
@@ -145,11 +126,9 @@ FilterChain::LiveSections FilterChain::findLiveSections (const ChainSettings& se
         if (! isSecondOrder && section.bypassed)
             continue;
 
-        live.terms[live.size++] = { Lanes::expand (t[0]), Lanes::expand (t[1]),
-                                    Lanes::expand (isSecondOrder ? t[2] : 0.0f),
-                                    Lanes::expand (isSecondOrder ? t[3] : t[2]),
-                                    Lanes::expand (isSecondOrder ? t[4] : 0.0f),
-                                    slot, section.order, section.bypassed };
+        const Terms terms { Lanes::expand (t[0]), Lanes::expand (t[1]), Lanes::expand (isSecondOrder ? t[2] : 0.0f),
+                            Lanes::expand (isSecondOrder ? t[3] : t[2]), Lanes::expand (isSecondOrder ? t[4] : 0.0f) };
+        live.sections[live.size++] = { terms, slot, section.order, section.bypassed };
         live.allSecondOrder = live.allSecondOrder && isSecondOrder;
     }
 
@@ -184,7 +163,7 @@ void FilterChain::processGroup (ChannelGroup& group, float* const* channels, int
 bool FilterChain::canPairHalves (int numChannels, int numSamples, const LiveSections& live) noexcept
 {
     // The fallback lane moves go through memory and would cost more than they save.
-    return hasFastLaneMoves && static_cast<size_t> (numChannels) <= halfLanes && numSamples > 0
+    return hasFastHalfMoves && static_cast<size_t> (numChannels) <= halfLanes && numSamples > 0
         && live.allSecondOrder && live.size >= 2;
 }
 
@@ -196,35 +175,34 @@ std::pair<FilterChain::LiveSections, FilterChain::LiveSections> FilterChain::spl
     for (size_t i = 0; i < live.size; ++i)
     {
         auto& half = i < firstSize ? first : second;
-        half.terms[half.size++] = live.terms[i];
+        half.sections[half.size++] = live.sections[i];
     }
 
     return { first, second };
 }
 
-// The lower lanes carry the first half's slots and the upper lanes the second half's. Places
-// without a slot are bypassed and their memories never kept: always running every place lets
-// the compiler keep all memories in registers.
+// Places without a slot are bypassed and their memories never kept: always running every place
+// lets the compiler keep all memories in registers.
 void FilterChain::packHalves (PairedSections& paired, const ChannelGroup& group,
                               const LiveSections& first, const LiveSections& second) noexcept
 {
     const auto zero = Lanes::expand (0.0f);
-    paired.size = first.size;
 
     for (size_t i = 0; i < PairedSections::capacity; ++i)
     {
         const auto hasLower = i < first.size;
         const auto hasUpper = i < second.size;
-        const auto& lower = first.terms[hasLower ? i : 0];
-        const auto& upper = second.terms[hasUpper ? i : 0];
+        const auto& lower = first.sections[hasLower ? i : 0];
+        const auto& upper = second.sections[hasUpper ? i : 0];
         const auto pair = [&] (const Lanes& l, const Lanes& u)
         {
             return halvesOf (hasLower ? l.get (0) : 0.0f, hasUpper ? u.get (0) : 0.0f);
         };
 
-        paired.terms[i] = { pair (lower.b0, upper.b0), pair (lower.b1, upper.b1), pair (lower.b2, upper.b2),
-                            pair (lower.a1, upper.a1), pair (lower.a2, upper.a2),
-                            halvesMask (hasLower && ! lower.bypassed, hasUpper && ! upper.bypassed) };
+        paired.terms[i] = { pair (lower.terms.b0, upper.terms.b0), pair (lower.terms.b1, upper.terms.b1),
+                            pair (lower.terms.b2, upper.terms.b2), pair (lower.terms.a1, upper.terms.a1),
+                            pair (lower.terms.a2, upper.terms.a2) };
+        paired.passes[i] = halvesMask (hasLower && ! lower.bypassed, hasUpper && ! upper.bypassed);
 
         paired.v1[i] = joinLowerHalves (hasLower ? group.sections[lower.slot].v1 : zero, hasUpper ? group.sections[upper.slot].v1 : zero);
         paired.v2[i] = joinLowerHalves (hasLower ? group.sections[lower.slot].v2 : zero, hasUpper ? group.sections[upper.slot].v2 : zero);
@@ -236,7 +214,7 @@ void FilterChain::unpackHalves (const PairedSections& paired, ChannelGroup& grou
 {
     for (size_t i = 0; i < first.size; ++i)
     {
-        auto& lowerMemory = group.sections[first.terms[i].slot];
+        auto& lowerMemory = group.sections[first.sections[i].slot];
 
         for (size_t lane = 0; lane < halfLanes; ++lane)
         {
@@ -246,7 +224,7 @@ void FilterChain::unpackHalves (const PairedSections& paired, ChannelGroup& grou
 
         if (i < second.size)
         {
-            auto& upperMemory = group.sections[second.terms[i].slot];
+            auto& upperMemory = group.sections[second.sections[i].slot];
 
             for (size_t lane = 0; lane < halfLanes; ++lane)
             {
@@ -257,8 +235,6 @@ void FilterChain::unpackHalves (const PairedSections& paired, ChannelGroup& grou
     }
 }
 
-// The first chunk goes through the first half alone and the last through the second half
-// alone, so that both halves end the block exactly where the plain chain would.
 void FilterChain::processPairedGroup (ChannelGroup& group, float* const* channels, int numChannels, int numSamples,
                                       const LiveSections& live) noexcept
 {
@@ -310,8 +286,7 @@ void FilterChain::processPairedGroup (ChannelGroup& group, float* const* channel
     unpackHalves (paired, group, firstHalf, secondHalf);
 }
 
-// The lower lanes run the first half of the slots over one chunk while the upper lanes run the
-// second half over the chunk before it; a half that has nothing to do keeps its memories.
+// A half that has nothing to do keeps its memories.
 template <FilterChain::ActiveHalves active>
 void FilterChain::runPairedFrames (PairedSections& paired, const float* lowerInput, const float* upperInput,
                                    float* lowerOutput, float* upperOutput, int numFrames) noexcept
@@ -329,23 +304,20 @@ void FilterChain::runPairedFrames (PairedSections& paired, const float* lowerInp
 
         for (size_t i = 0; i < PairedSections::capacity; ++i)
         {
-            const auto& t = paired.terms[i];
-            const auto y = (x * t.b0) + v1[i];
-            const auto nextV1 = ((x * t.b1) - (y * t.a1)) + v2[i];
-            const auto nextV2 = (x * t.b2) - (y * t.a2);
+            const auto step = runSecondOrder (paired.terms[i], x, v1[i], v2[i]);
 
             if constexpr (active == ActiveHalves::both)
             {
-                v1[i] = nextV1;
-                v2[i] = nextV2;
+                v1[i] = step.v1;
+                v2[i] = step.v2;
             }
             else
             {
-                v1[i] = select (keep, nextV1, v1[i]);
-                v2[i] = select (keep, nextV2, v2[i]);
+                v1[i] = select (keep, step.v1, v1[i]);
+                v2[i] = select (keep, step.v2, v2[i]);
             }
 
-            x = select (t.pass, y, x);
+            x = select (paired.passes[i], step.output, x);
         }
 
         if constexpr (active != ActiveHalves::upper)
@@ -359,9 +331,7 @@ void FilterChain::runPairedFrames (PairedSections& paired, const float* lowerInp
     paired.v2 = v2;
 }
 
-// The per-sample arithmetic, operand order included, is that of
-// juce::dsp::IIR::Filter<float>::processInternal; a bypassed slot advances its
-// memory and passes its input on, as JUCE does for a bypassed context.
+// A bypassed slot advances its memory and passes its input on, as JUCE does for a bypassed context.
 template <bool allSecondOrder>
 void FilterChain::runChunk (ChannelGroup& group, float* interleaved, int numFrames, const LiveSections& live) noexcept
 {
@@ -369,8 +339,8 @@ void FilterChain::runChunk (ChannelGroup& group, float* interleaved, int numFram
 
     for (size_t i = 0; i < live.size; ++i)
     {
-        v1[i] = group.sections[live.terms[i].slot].v1;
-        v2[i] = group.sections[live.terms[i].slot].v2;
+        v1[i] = group.sections[live.sections[i].slot].v1;
+        v2[i] = group.sections[live.sections[i].slot].v2;
     }
 
     for (int frame = 0; frame < numFrames; ++frame)
@@ -380,21 +350,14 @@ void FilterChain::runChunk (ChannelGroup& group, float* interleaved, int numFram
 
         for (size_t i = 0; i < live.size; ++i)
         {
-            const auto& t = live.terms[i];
-            const auto y = (x * t.b0) + v1[i];
+            const auto& section = live.sections[i];
+            const auto step = allSecondOrder || section.order == 2 ? runSecondOrder (section.terms, x, v1[i], v2[i])
+                                                                   : runFirstOrder (section.terms, x, v1[i], v2[i]);
+            v1[i] = step.v1;
+            v2[i] = step.v2;
 
-            if (allSecondOrder || t.order == 2)
-            {
-                v1[i] = ((x * t.b1) - (y * t.a1)) + v2[i];
-                v2[i] = (x * t.b2) - (y * t.a2);
-            }
-            else
-            {
-                v1[i] = (x * t.b1) - (y * t.a1);
-            }
-
-            if (! t.bypassed)
-                x = y;
+            if (! section.bypassed)
+                x = step.output;
         }
 
         x.copyToRawArray (samples);
@@ -402,8 +365,8 @@ void FilterChain::runChunk (ChannelGroup& group, float* interleaved, int numFram
 
     for (size_t i = 0; i < live.size; ++i)
     {
-        group.sections[live.terms[i].slot].v1 = v1[i];
-        group.sections[live.terms[i].slot].v2 = v2[i];
+        group.sections[live.sections[i].slot].v1 = v1[i];
+        group.sections[live.sections[i].slot].v2 = v2[i];
     }
 }
 
@@ -422,8 +385,7 @@ void FilterChain::matchOrders (ChannelGroup& group, const ChainSettings& setting
     }
 }
 
-// JUCE snaps the memories to zero at the end of each block; beyond that, a memory
-// spoilt by a non-finite sample is cleared so that the next block comes out clean.
+// JUCE snaps the memories to zero at the end of each block.
 void FilterChain::settleMemories (ChannelGroup& group, int numChannels) noexcept
 {
     for (auto& memory : group.sections)
@@ -434,12 +396,25 @@ void FilterChain::settleMemories (ChannelGroup& group, int numChannels) noexcept
             auto v2 = memory.v2.get (lane);
             juce::dsp::util::snapToZero (v1);
             juce::dsp::util::snapToZero (v2);
-
-            if (! (std::isfinite (v1) && std::isfinite (v2)))
-                v1 = v2 = 0.0f;
-
             memory.v1.set (lane, v1);
             memory.v2.set (lane, v2);
+        }
+    }
+
+    clearSpoiltMemories (group, numChannels);
+}
+
+void FilterChain::clearSpoiltMemories (ChannelGroup& group, int numChannels) noexcept
+{
+    for (auto& memory : group.sections)
+    {
+        for (size_t lane = 0; lane < static_cast<size_t> (numChannels); ++lane)
+        {
+            if (! (std::isfinite (memory.v1.get (lane)) && std::isfinite (memory.v2.get (lane))))
+            {
+                memory.v1.set (lane, 0.0f);
+                memory.v2.set (lane, 0.0f);
+            }
         }
     }
 }

@@ -2,14 +2,33 @@
 
 #include "FilterSection.h"
 
-#include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include <utility>
 #include <vector>
 
 // The eight slots applied in place, slot 0 first, with the arithmetic of
-// juce::dsp::IIR::Filter<float> (one per slot and channel), but with the
-// channels side by side in SIMD lanes and all slots run per sample.
+// juce::dsp::IIR::Filter<float> (one per slot and channel), so that the output is the same bit
+// for bit; only the live slots run, with the channels side by side in SIMD lanes.
+//
+// Plain layout: each group of channels, as many as a register has lanes, runs every live slot,
+// one frame at a time (shown with four lanes, as on SSE and NEON):
+//
+//     lane      0    1    2    3
+//     channel   c0   c1   c2   c3        c4.. go in the next group
+//
+// Paired layout, for one or two channels and at least two live slots, all second order: the
+// channels fill half the lanes, and each half runs half of the live slots. The upper half runs a
+// chunk behind the lower one, on what the lower half made of that chunk:
+//
+//     lane      0    1  |  2    3
+//     channel   c0   c1 |  c0   c1
+//     slots     first half of the   |  second half of the
+//               live slots          |  live slots
+//     frames    chunk n             |  chunk n - 1
+//
+// The block's first chunk runs through the lower half alone and its last chunk through the upper
+// half alone, so both halves end the block exactly where the plain layout would.
 class FilterChain
 {
 public:
@@ -20,8 +39,9 @@ public:
 
     void reset() noexcept;
 
-    // Channels beyond the prepared count pass unfiltered.
-    void process (juce::AudioBuffer<float>& buffer, const ChainSettings& settings) noexcept;
+    // Channels beyond the prepared count pass unfiltered. A non-finite sample may come out as it
+    // went in, but what follows it in the block is finite.
+    void process (float* const* channels, int numChannels, int numSamples, const ChainSettings& settings) noexcept;
 
 private:
     using Lanes = juce::dsp::SIMDRegister<float>;
@@ -40,9 +60,15 @@ private:
         std::array<SectionMemory, FilterSection::numSlots> sections;
     };
 
-    struct SectionTerms
+    // A first-order slot keeps b2 and a2 at zero.
+    struct Terms
     {
         Lanes b0, b1, b2, a1, a2;
+    };
+
+    struct LiveSection
+    {
+        Terms terms;
         size_t slot;
         int order;
         bool bypassed;
@@ -51,31 +77,20 @@ private:
     // The slots whose work can reach the output, in chain order.
     struct LiveSections
     {
-        std::array<SectionTerms, FilterSection::numSlots> terms;
+        std::array<LiveSection, FilterSection::numSlots> sections;
         size_t size = 0;
         bool allSecondOrder = true;
     };
 
-    // With the channels in half the lanes, the other half runs the second half of the slots
-    // one sample behind, so that each operation does the work of two slots.
+    // Place i holds the first half's slot i in the lower lanes and the second half's in the upper.
     struct PairedSections
     {
-        struct Terms
-        {
-            Lanes b0, b1, b2, a1, a2, pass;
-        };
-
         static constexpr size_t capacity = (FilterSection::numSlots + 1) / 2;
         std::array<Terms, capacity> terms;
+        std::array<Lanes, capacity> passes; // set in the lanes whose slot passes its output on
         std::array<Lanes, capacity> v1, v2;
-        size_t size = 0;
     };
 
-    static LiveSections findLiveSections (const ChainSettings&) noexcept;
-    static bool canPairHalves (int numChannels, int numSamples, const LiveSections&) noexcept;
-    static std::pair<LiveSections, LiveSections> splitInHalves (const LiveSections&) noexcept;
-    static void packHalves (PairedSections&, const ChannelGroup&, const LiveSections& first, const LiveSections& second) noexcept;
-    static void unpackHalves (const PairedSections&, ChannelGroup&, const LiveSections& first, const LiveSections& second) noexcept;
     enum class ActiveHalves
     {
         both,
@@ -83,17 +98,34 @@ private:
         upper
     };
 
+    struct Step
+    {
+        Lanes output, v1, v2;
+    };
+
+    static Step runSecondOrder (const Terms&, Lanes input, Lanes v1, Lanes v2) noexcept;
+    static Step runFirstOrder (const Terms&, Lanes input, Lanes v1, Lanes v2) noexcept;
+
+    static LiveSections findLiveSections (const ChainSettings&) noexcept;
+    static int findNonFinite (const float* const* channels, int numChannels, int start, int end) noexcept;
+    void processRange (float* const* channels, int numChannels, int start, int numSamples, const LiveSections&) noexcept;
+
+    static void processGroup (ChannelGroup&, float* const* channels, int numChannels, int numSamples, const LiveSections&) noexcept;
+    template <bool allSecondOrder>
+    static void runChunk (ChannelGroup&, float* interleaved, int numFrames, const LiveSections&) noexcept;
+
+    static bool canPairHalves (int numChannels, int numSamples, const LiveSections&) noexcept;
+    static void processPairedGroup (ChannelGroup&, float* const* channels, int numChannels, int numSamples, const LiveSections&) noexcept;
+    static std::pair<LiveSections, LiveSections> splitInHalves (const LiveSections&) noexcept;
+    static void packHalves (PairedSections&, const ChannelGroup&, const LiveSections& first, const LiveSections& second) noexcept;
+    static void unpackHalves (const PairedSections&, ChannelGroup&, const LiveSections& first, const LiveSections& second) noexcept;
     template <ActiveHalves>
     static void runPairedFrames (PairedSections&, const float* lowerInput, const float* upperInput,
                                  float* lowerOutput, float* upperOutput, int numFrames) noexcept;
 
-    void processGroup (ChannelGroup&, float* const* channels, int numChannels, int numSamples, const LiveSections&) noexcept;
-    void processPairedGroup (ChannelGroup&, float* const* channels, int numChannels, int numSamples, const LiveSections&) noexcept;
-
-    template <bool allSecondOrder>
-    static void runChunk (ChannelGroup&, float* interleaved, int numFrames, const LiveSections&) noexcept;
     static void matchOrders (ChannelGroup&, const ChainSettings&) noexcept;
     static void settleMemories (ChannelGroup&, int numChannels) noexcept;
+    static void clearSpoiltMemories (ChannelGroup&, int numChannels) noexcept;
 
     std::vector<ChannelGroup> groups;
     int preparedChannels = 0;

@@ -28,10 +28,15 @@ void QavoProcessor::releaseResources()
 void QavoProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     juce::ScopedNoDenormals noDenormals;
+
+    // An output without an input holds whatever the host left in its buffer.
+    for (auto channel = getTotalNumInputChannels(); channel < getTotalNumOutputChannels(); ++channel)
+        buffer.clear (channel, 0, buffer.getNumSamples());
+
     analyzer.analyzeBlock (buffer);
 
     if (const auto* settings = bandStore.settingsToApply())
-        filterChain.process (buffer, *settings);
+        filterChain.process (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), buffer.getNumSamples(), *settings);
 }
 
 double QavoProcessor::getTailLengthSeconds() const { return 0.0; }

@@ -1,4 +1,6 @@
+#include "dsp/FilterChain.h"
 #include "support/EngineTestSupport.h"
+#include "support/ReferenceEqualiser.h"
 
 #include <gtest/gtest.h>
 
@@ -6,290 +8,169 @@ using namespace engine_test;
 
 namespace
 {
-struct BitIdentityCase
+using Designs = ReferenceEqualiser::Designs;
+
+// As the band store hands them over: a slot without a design keeps its set and is bypassed.
+void install (ChainSettings& settings, const Designs& designs)
 {
-    const char* name;
-    juce::AudioChannelSet layout;
-    double sampleRate;
-    bool engagedBeforeAnyBand;
-};
-
-void runAgainstReference (const BitIdentityCase& testCase, std::mt19937& random)
-{
-    auto processor = makeProcessor();
-    juce::AudioProcessor::BusesLayout layout;
-    layout.inputBuses.add (testCase.layout);
-    layout.outputBuses.add (testCase.layout);
-    ASSERT_TRUE (processor->setBusesLayout (layout));
-    processor->prepareToPlay (testCase.sampleRate, 1024);
-
-    const auto numChannels = testCase.layout.size();
-    ReferenceEqualiser reference (numChannels);
-
-    // The editor may engage the equaliser before it ever hands over a band.
-    processor->setEqActive (testCase.engagedBeforeAnyBand);
-    reference.active = testCase.engagedBeforeAnyBand;
-
-    std::uniform_int_distribution<int> blockSize (0, 700);
-    std::uniform_int_distribution<int> event (0, 9);
-
-    for (int blockIndex = 0; blockIndex < 400; ++blockIndex)
+    for (size_t slot = 0; slot < settings.size(); ++slot)
     {
-        if (blockIndex >= 20 && event (random) < 3)
-        {
-            const auto bands = randomBands (random);
-            processor->setBands (bands);
-            reference.setBands (bands, testCase.sampleRate);
-        }
-        else if (blockIndex >= 20 && event (random) == 0)
-        {
-            const bool engaged = ! processor->isEqActive();
-            processor->setEqActive (engaged);
-            reference.active = engaged;
-        }
+        settings[slot].bypassed = true;
 
-        juce::AudioBuffer<float> buffer (numChannels, blockSize (random));
-        fillWithNoise (buffer, random);
-
-        if (buffer.getNumSamples() > 3)
-            buffer.setSample (0, 3, -0.0f);
-
-        auto expected = buffer;
-        process (*processor, buffer);
-        reference.process (expected);
-
-        ASSERT_TRUE (bitIdentical (buffer, expected)) << testCase.name << ", block " << blockIndex;
+        if (designs[slot] != nullptr)
+            settings[slot] = FilterSection::fromCoefficients (*designs[slot]);
     }
 }
-} // namespace
 
-TEST (FilterChain, EqualsJuceFiltersBitForBitWhileBandsChange)
+void process (FilterChain& chain, juce::AudioBuffer<float>& buffer, const ChainSettings& settings)
 {
-    const BitIdentityCase cases[] = {
-        { "stereo at 48 kHz", juce::AudioChannelSet::stereo(), 48000.0, false },
-        { "mono at 44.1 kHz", juce::AudioChannelSet::mono(), 44100.0, false },
-        { "5.1 at 96 kHz", juce::AudioChannelSet::create5point1(), 96000.0, false },
-        { "stereo engaged before any band", juce::AudioChannelSet::stereo(), 48000.0, true },
-    };
-
-    std::mt19937 random (1234);
-
-    for (const auto& testCase : cases)
-        runAgainstReference (testCase, random);
+    chain.process (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), buffer.getNumSamples(), settings);
 }
 
-TEST (FilterChain, LeavesTheBlockUntouchedWhenNothingFilters)
+// What a slot is given whenever the sets change. A first-order slot is never bypassed: the chain
+// relies on a bypassed first-order slot holding JUCE's default set, as the band store's do.
+enum class Slot
+{
+    band,       // any band the editor could hand over, disabled ones included
+    firstOrder, // a first-order low or high pass
+    anyOrder    // either of the above, so the slot's order changes
+};
+
+Coefficients::Ptr firstOrderDesign (std::mt19937& random, double sampleRate)
+{
+    const auto frequency = std::uniform_real_distribution<float> (20.0f, 20000.0f) (random);
+    return random() % 2 == 0 ? Coefficients::makeFirstOrderLowPass (sampleRate, frequency)
+                             : Coefficients::makeFirstOrderHighPass (sampleRate, frequency);
+}
+
+Designs designsFor (const std::vector<Slot>& slots, std::mt19937& random, double sampleRate)
+{
+    Designs designs;
+
+    for (size_t i = 0; i < slots.size(); ++i)
+    {
+        const auto firstOrder = slots[i] == Slot::firstOrder || (slots[i] == Slot::anyOrder && random() % 2 == 0);
+        designs[i] = firstOrder ? firstOrderDesign (random, sampleRate) : designBand (randomBand (random), sampleRate);
+
+        if (slots[i] == Slot::anyOrder && designs[i] == nullptr)
+            designs[i] = firstOrderDesign (random, sampleRate);
+    }
+
+    return designs;
+}
+
+const std::vector<Slot> eightBands (8, Slot::band);
+} // namespace
+
+// Each layout of the lanes, with the sets changing between blocks of every length.
+TEST (FilterChain, EqualsEightJuceFiltersPerChannelBitForBit)
 {
     struct Case
     {
         const char* name;
-        std::vector<Band> bands;
-        bool engaged;
+        int numChannels;
+        std::vector<Slot> slots;
     };
 
     const Case cases[] = {
-        { "disengaged with bands", { peak (1000.0f, 12.0f) }, false },
-        { "empty list", {}, false },
-        { "only a disabled band", { { 1000.0f, 12.0f, 1.0f, Band::Peak, false } }, true },
+        { "mono, paired lanes", 1, { Slot::band, Slot::band, Slot::band } },
+        { "stereo, paired lanes", 2, eightBands },
+        { "stereo, at most one live slot", 2, { Slot::band } },
+        { "three channels, plain lanes", 3, eightBands },
+        { "six channels: a full group and a paired one", 6, { Slot::band, Slot::band, Slot::band, Slot::band, Slot::band } },
+        { "stereo with first-order slots", 2, { Slot::band, Slot::firstOrder, Slot::band, Slot::firstOrder } },
+        { "mono, slots changing order", 1, { Slot::anyOrder, Slot::anyOrder, Slot::band } },
     };
 
-    std::mt19937 random (7);
+    constexpr double sampleRate = 48000.0;
+    std::mt19937 random (1234);
+    std::uniform_int_distribution<int> blockSize (0, 200);
 
     for (const auto& testCase : cases)
     {
-        auto processor = makeProcessor();
-        processor->prepareToPlay (48000.0, 512);
-        processor->setBands ({ peak (500.0f, -9.0f), peak (3000.0f, 6.0f) });
-        processor->setBands (testCase.bands);
-        processor->setEqActive (testCase.engaged);
+        FilterChain chain;
+        chain.prepare (testCase.numChannels);
+        ChainSettings settings;
+        ReferenceEqualiser reference (testCase.numChannels);
+        reference.active = true;
 
-        juce::AudioBuffer<float> buffer (2, 512);
-        fillWithNoise (buffer, random);
-        const auto input = buffer;
-        process (*processor, buffer);
-
-        EXPECT_TRUE (bitIdentical (buffer, input)) << testCase.name;
-    }
-}
-
-TEST (FilterChain, PassesEmptyBlocks)
-{
-    auto processor = makeProcessor();
-    processor->setBands ({ peak (1000.0f, 6.0f) });
-
-    for (const auto channels : { 0, 2 })
-    {
-        juce::AudioBuffer<float> empty (channels, 0);
-        process (*processor, empty);
-        EXPECT_EQ (empty.getNumSamples(), 0);
-    }
-}
-
-TEST (FilterChain, FiltersEveryChannelAloneWithTheSameResponse)
-{
-    auto processor = makeProcessor();
-    processor->prepareToPlay (48000.0, 512);
-    processor->setBands ({ peak (800.0f, 9.0f, 2.0f), { 5000.0f, 0.0f, 0.7f, Band::LowPass, true } });
-
-    std::mt19937 random (3);
-    juce::AudioBuffer<float> buffer (2, 512);
-    fillWithNoise (buffer, random);
-    buffer.copyFrom (1, 0, buffer, 0, 0, 512);
-    process (*processor, buffer);
-
-    EXPECT_EQ (std::memcmp (buffer.getReadPointer (0), buffer.getReadPointer (1), 512 * sizeof (float)), 0);
-}
-
-TEST (FilterChain, RaisesASineByTheBandsGain)
-{
-    struct Case
-    {
-        int numBands;
-        double sampleRate;
-        double expectedRiseDb;
-    };
-
-    for (const auto& testCase : { Case { 1, 48000.0, 6.0 }, Case { 2, 48000.0, 12.0 }, Case { 1, 96000.0, 6.0 } })
-    {
-        auto processor = makeProcessor();
-        processor->prepareToPlay (testCase.sampleRate, 4096);
-        processor->setBands (std::vector<Band> (static_cast<size_t> (testCase.numBands), peak (1000.0f, 6.0f)));
-
-        juce::AudioBuffer<float> buffer (2, static_cast<int> (testCase.sampleRate / 2));
-        fillWithSine (buffer, 1000.0, testCase.sampleRate);
-        const auto input = buffer;
-        process (*processor, buffer);
-
-        for (int channel = 0; channel < 2; ++channel)
+        for (int blockIndex = 0; blockIndex < 300; ++blockIndex)
         {
-            const auto skip = buffer.getNumSamples() / 2;
-            const auto riseDb = juce::Decibels::gainToDecibels (rms (buffer, channel, skip) / rms (input, channel, skip));
-            EXPECT_NEAR (riseDb, testCase.expectedRiseDb, 0.05) << testCase.numBands << " bands at " << testCase.sampleRate;
+            if (blockIndex % 4 == 1)
+            {
+                const auto designs = designsFor (testCase.slots, random, sampleRate);
+                install (settings, designs);
+                reference.setSlots (designs);
+            }
+
+            juce::AudioBuffer<float> buffer (testCase.numChannels, blockSize (random));
+            fillWithNoise (buffer, random);
+            auto expected = buffer;
+
+            process (chain, buffer, settings);
+            reference.process (expected);
+
+            ASSERT_TRUE (bitIdentical (buffer, expected)) << testCase.name << ", block " << blockIndex;
         }
     }
 }
 
-TEST (FilterChain, MovesBandsWithTheSampleRate)
+// What follows a bad sample reaches the next plug-ins in the chain, many of which never recover
+// from a non-finite value; the other channels carry on exactly as without it.
+TEST (FilterChain, EverythingAfterANonFiniteSampleIsFinite)
 {
-    auto processor = makeProcessor();
-    processor->prepareToPlay (44100.0, 4096);
-    processor->setBands ({ peak (1000.0f, 6.0f) });
-    processor->prepareToPlay (96000.0, 4096);
+    struct Case
+    {
+        int numChannels, spoiltChannel, position;
+    };
 
-    juce::AudioBuffer<float> buffer (1, 48000);
-    fillWithSine (buffer, 1000.0, 96000.0);
-    const auto input = buffer;
-    process (*processor, buffer);
+    const Case cases[] = { { 2, 1, 100 }, { 2, 0, 0 }, { 2, 1, 511 }, { 1, 0, 37 }, { 6, 4, 300 } };
 
-    EXPECT_EQ (processor->getFilterSampleRate(), 96000.0);
-    EXPECT_NEAR (juce::Decibels::gainToDecibels (rms (buffer, 0, 24000) / rms (input, 0, 24000)), 6.0, 0.05);
-}
+    Designs designs;
+    designs[0] = designBand (peak (1000.0f, 6.0f), 48000.0);
+    designs[1] = designBand ({ 200.0f, 0.0f, 0.7f, Band::HighPass, true }, 48000.0);
+    ChainSettings settings;
+    install (settings, designs);
 
-TEST (FilterChain, RecoversFromANonFiniteSampleByTheNextBlock)
-{
     for (const auto spoiler : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
                                 -std::numeric_limits<float>::infinity() })
     {
-        auto processor = makeProcessor();
-        processor->prepareToPlay (48000.0, 512);
-        processor->setBands ({ peak (1000.0f, 6.0f), { 200.0f, 0.0f, 0.7f, Band::HighPass, true },
-                               { 900.0f, -3.0f, 1.0f, Band::Peak, false } });
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (spoiler) + " in channel " + juce::String (c.spoiltChannel) + " of "
+                          + juce::String (c.numChannels) + " at " + juce::String (c.position));
 
-        std::mt19937 random (11);
-        juce::AudioBuffer<float> buffer (2, 512);
-        fillWithNoise (buffer, random);
-        buffer.setSample (1, 100, spoiler);
-        process (*processor, buffer);
+            FilterChain spoilt, clean;
+            spoilt.prepare (c.numChannels);
+            clean.prepare (c.numChannels);
+            std::mt19937 random (11);
 
-        fillWithNoise (buffer, random);
-        process (*processor, buffer);
+            for (int blockIndex = 0; blockIndex < 2; ++blockIndex)
+            {
+                juce::AudioBuffer<float> buffer (c.numChannels, 512);
+                fillWithNoise (buffer, random);
+                auto unspoilt = buffer;
 
-        for (int channel = 0; channel < 2; ++channel)
-            for (int i = 0; i < buffer.getNumSamples(); ++i)
-                ASSERT_TRUE (std::isfinite (buffer.getSample (channel, i))) << spoiler << " channel " << channel;
+                if (blockIndex == 0)
+                    buffer.setSample (c.spoiltChannel, c.position, spoiler);
+
+                process (spoilt, buffer, settings);
+                process (clean, unspoilt, settings);
+
+                for (int channel = 0; channel < c.numChannels; ++channel)
+                {
+                    const auto firstChecked = channel == c.spoiltChannel && blockIndex == 0 ? c.position + 1 : 0;
+
+                    for (int i = firstChecked; i < buffer.getNumSamples(); ++i)
+                        ASSERT_TRUE (std::isfinite (buffer.getSample (channel, i))) << "channel " << channel << ", block " << blockIndex << ", sample " << i;
+
+                    if (channel != c.spoiltChannel)
+                    {
+                        EXPECT_EQ (std::memcmp (buffer.getReadPointer (channel), unspoilt.getReadPointer (channel), 512 * sizeof (float)), 0)
+                            << "channel " << channel << ", block " << blockIndex;
+                    }
+                }
+            }
+        }
     }
-}
-
-TEST (FilterChain, PassesChannelsBeyondThePreparedOnesUnfiltered)
-{
-    auto processor = makeProcessor();
-    processor->prepareToPlay (48000.0, 512);
-    processor->setBands ({ peak (1000.0f, 12.0f) });
-
-    std::mt19937 random (5);
-    juce::AudioBuffer<float> buffer (3, 512);
-    fillWithNoise (buffer, random);
-    const auto input = buffer;
-    process (*processor, buffer);
-
-    EXPECT_NE (std::memcmp (buffer.getReadPointer (0), input.getReadPointer (0), 512 * sizeof (float)), 0);
-    EXPECT_EQ (std::memcmp (buffer.getReadPointer (2), input.getReadPointer (2), 512 * sizeof (float)), 0);
-}
-
-TEST (ProcessorLifecycle, AFreshProcessorPassesAudioAndFeedsTheAnalyser)
-{
-    auto processor = makeProcessor();
-    std::mt19937 random (41);
-
-    for (int block = 0; block < 5; ++block)
-    {
-        juce::AudioBuffer<float> buffer (2, 512);
-        fillWithNoise (buffer, random);
-        const auto input = buffer;
-        process (*processor, buffer);
-        ASSERT_TRUE (bitIdentical (buffer, input));
-    }
-
-    EXPECT_GT (processor->getAnalyzer().spectrum[10].load(), 0.0f);
-}
-
-// After the host prepares again or releases, the filters start from silence, as freshly designed ones do.
-TEST (ProcessorLifecycle, PreparingOrReleasingClearsTheFilterMemories)
-{
-    const std::vector<Band> bands { peak (700.0f, 9.0f, 4.0f), { 3000.0f, 0.0f, 2.0f, Band::LowPass, true } };
-
-    for (const auto release : { false, true })
-    {
-        auto used = makeProcessor();
-        used->prepareToPlay (48000.0, 512);
-        used->setBands (bands);
-
-        std::mt19937 random (43);
-        juce::AudioBuffer<float> buffer (2, 512);
-        fillWithNoise (buffer, random);
-        process (*used, buffer);
-
-        if (release)
-            used->releaseResources();
-        else
-            used->prepareToPlay (48000.0, 512);
-
-        auto fresh = makeProcessor();
-        fresh->prepareToPlay (48000.0, 512);
-        fresh->setBands (bands);
-
-        fillWithNoise (buffer, random);
-        auto expected = buffer;
-        process (*used, buffer);
-        process (*fresh, expected);
-
-        EXPECT_TRUE (bitIdentical (buffer, expected)) << (release ? "released" : "prepared again");
-        EXPECT_TRUE (used->isEqActive());
-    }
-}
-
-TEST (ProcessorLifecycle, PreparingClearsTheSpectrum)
-{
-    auto processor = makeProcessor();
-    processor->prepareToPlay (48000.0, 4096);
-
-    std::mt19937 random (47);
-    juce::AudioBuffer<float> buffer (1, 4096);
-    fillWithNoise (buffer, random);
-    process (*processor, buffer);
-    ASSERT_GT (processor->getAnalyzer().spectrum[10].load(), 0.0f);
-
-    processor->prepareToPlay (44100.0, 4096);
-    for (const auto& value : processor->getAnalyzer().spectrum)
-        ASSERT_EQ (value.load(), 0.0f);
 }

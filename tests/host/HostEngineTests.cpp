@@ -1,5 +1,6 @@
+#include "model/BandState.h"
 #include "support/EngineTestSupport.h"
-#include "HostTestSupport.h"
+#include "support/HostTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,15 @@ double riseDb (const juce::File& wav, float inputPeakDb)
     const auto inputRms = juce::Decibels::decibelsToGain (inputPeakDb) / std::sqrt (2.0f);
     return juce::Decibels::gainToDecibels (contents.audio.getRMSLevel (0, half, half) / inputRms);
 }
+
+// The plug-in's own state with one +6 dB bell at 1 kHz, Q 1, as a file.
+juce::String oneBellState (const ScratchFolder& scratch)
+{
+    juce::MemoryBlock state;
+    BandState { { engine_test::peak (1000.0f, 6.0f, 1.0f) }, true }.writeTo (state);
+    EXPECT_TRUE (scratch.file ("band.state").replaceWithData (state.getData(), state.getSize()));
+    return scratch.path ("band.state");
+}
 } // namespace
 
 // One +6 dB bell at 1 kHz, Q 1, handed over as the plug-in's own state: the host hears it
@@ -21,19 +31,14 @@ double riseDb (const juce::File& wav, float inputPeakDb)
 TEST (HostEngine, AStateWithOneBellRaisesASineAtEveryRateAndAfterReloading)
 {
     ScratchFolder scratch;
-
-    juce::MemoryBlock bandState;
-    auto processor = engine_test::makeProcessor();
-    processor->setBands ({ engine_test::peak (1000.0f, 6.0f, 1.0f) });
-    processor->getStateInformation (bandState);
-    ASSERT_TRUE (scratch.file ("band.state").replaceWithData (bandState.getData(), bandState.getSize()));
+    const auto bandState = oneBellState (scratch);
 
     const auto bundle = builtBundle().getFullPathName();
     const juce::StringArray sine { "--signal", "sine", "--frequency", "1000", "--level", "-12", "--seconds", "1" };
 
     auto first = juce::StringArray { bundle };
     first.addArray (sine);
-    first.addArray ({ "--load-component-state", scratch.path ("band.state"), "--render", scratch.path ("48k.wav"),
+    first.addArray ({ "--load-component-state", bandState, "--render", scratch.path ("48k.wav"),
                       "--rate", "96000", "--render", scratch.path ("96k.wav"), "--save-state", scratch.path ("project.state") });
     const auto firstRun = runHost (first, true);
     ASSERT_EQ (firstRun.exitCode, 0) << firstRun.output;
@@ -46,4 +51,34 @@ TEST (HostEngine, AStateWithOneBellRaisesASineAtEveryRateAndAfterReloading)
 
     for (const auto* name : { "48k.wav", "96k.wav", "reloaded.wav" })
         EXPECT_NEAR (riseDb (scratch.file (name), -12.0f), 6.0, 0.05) << name;
+}
+
+// The host's buffer for an output without an input holds whatever it held before; the plug-in
+// must write silence there, filtering or not, while the first output carries the filtered input.
+TEST (HostEngine, MonoInStereoOutLeavesTheSecondOutputSilent)
+{
+    ScratchFolder scratch;
+    const auto bandState = oneBellState (scratch);
+
+    const auto run = runHost ({ builtBundle().getFullPathName(), "--load-component-state", bandState,
+                                "--signal", "sine", "--frequency", "1000", "--level", "-12", "--seconds", "0.5",
+                                "--channels", "1", "--render", scratch.path ("mono.wav"),
+                                "--channels", "2", "--input-channels", "1", "--render", scratch.path ("filtered.wav"),
+                                "--bypass", "on", "--render", scratch.path ("bypassed.wav"),
+                                "--channels", "1", "--render", scratch.path ("dry.wav") },
+                              true);
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    const auto mono = readWav (scratch.file ("mono.wav")).audio;
+    const auto dry = readWav (scratch.file ("dry.wav")).audio;
+
+    for (const auto& [name, expectedFirst] : { std::pair { "filtered.wav", &mono }, std::pair { "bypassed.wav", &dry } })
+    {
+        const auto output = readWav (scratch.file (name)).audio;
+        ASSERT_EQ (output.getNumChannels(), 2) << name;
+        EXPECT_EQ (output.findMinMax (1, 0, output.getNumSamples()), juce::Range<float>()) << name;
+
+        const auto n = static_cast<size_t> (output.getNumSamples());
+        EXPECT_EQ (std::memcmp (output.getReadPointer (0), expectedFirst->getReadPointer (0), n * sizeof (float)), 0) << name;
+    }
 }

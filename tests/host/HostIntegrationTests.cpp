@@ -1,5 +1,5 @@
-#include "HostTestSupport.h"
-#include "plugin/QavoProcessor.h"
+#include "support/EngineTestSupport.h"
+#include "support/HostTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -160,18 +160,6 @@ juce::AudioBuffer<float> awkwardNoise (int channels, int length)
     return audio;
 }
 
-bool sameBits (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-{
-    if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
-        return false;
-
-    for (int channel = 0; channel < a.getNumChannels(); ++channel)
-        if (std::memcmp (a.getReadPointer (channel), b.getReadPointer (channel), sizeof (float) * static_cast<size_t> (a.getNumSamples())) != 0)
-            return false;
-
-    return true;
-}
-
 struct PassCase
 {
     const char* blockSizes;
@@ -206,7 +194,7 @@ TEST_P (HostPassThrough, AudioComesOutBitForBit)
     EXPECT_TRUE (output.isFloat);
     EXPECT_EQ (output.bitsPerSample, 32u);
     EXPECT_EQ (output.sampleRate, 44100.0);
-    EXPECT_TRUE (sameBits (output.audio, input));
+    EXPECT_TRUE (engine_test::bitIdentical (output.audio, input));
 }
 
 INSTANTIATE_TEST_SUITE_P (BlockSizes, HostPassThrough,
@@ -253,38 +241,6 @@ juce::MemoryBlock freshProcessorState()
     juce::MemoryBlock state;
     processor->getStateInformation (state);
     return state;
-}
-
-// The framework's block that the VST3 client appends after the processor's own state.
-struct ComponentState
-{
-    juce::MemoryBlock processorPart;
-    juce::ValueTree privateData;
-    bool wellFormed = false;
-};
-
-ComponentState splitComponentState (const juce::MemoryBlock& data)
-{
-    const juce::String marker ("JUCEPrivateData");
-    const auto markerSize = static_cast<size_t> (marker.length());
-    ComponentState result;
-
-    const auto* bytes = static_cast<const char*> (data.getData());
-
-    if (data.getSize() < markerSize + 16 || std::memcmp (bytes + data.getSize() - markerSize, marker.toRawUTF8(), markerSize) != 0)
-        return result;
-
-    const auto privateSize = static_cast<size_t> (juce::ByteOrder::littleEndianInt64 (bytes + data.getSize() - markerSize - 8));
-    const auto privateStart = data.getSize() - markerSize - 8 - privateSize;
-    const auto zeroStart = privateStart - 8;
-
-    if (privateSize > data.getSize() || privateStart < 8 || juce::ByteOrder::littleEndianInt64 (bytes + zeroStart) != 0)
-        return result;
-
-    result.processorPart.append (bytes, zeroStart);
-    result.privateData = juce::ValueTree::readFromData (bytes + privateStart, privateSize);
-    result.wellFormed = true;
-    return result;
 }
 
 juce::MemoryBlock loadBytes (const juce::File& file)
@@ -408,6 +364,12 @@ INSTANTIATE_TEST_SUITE_P (
         BadInputCase { "foreign state", { "@bundle", "--load-state", "@text.txt" }, "not a state file" },
         BadInputCase { "only empty blocks", { "@bundle", "--block", "0", "--signal", "sine", "--render", "@out.wav" }, "--block" },
         BadInputCase { "bad number", { "@bundle", "--rate", "fast", "--signal", "sine", "--render", "@out.wav" }, "--rate" },
+        BadInputCase { "input wider than the source", { "@bundle", "--signal", "sine", "--channels", "1", "--input-channels", "2", "--render", "@out.wav" }, "--input-channels" },
+        BadInputCase { "point without a comma", { "@bundle", "--click", "400" }, "--click needs a point" },
+        BadInputCase { "wheel without notches", { "@bundle", "--wheel", "400,200", "0" }, "--wheel" },
+        BadInputCase { "drag without its end", { "@bundle", "--drag", "400,200" }, "--drag needs a value" },
+        BadInputCase { "click outside the editor", { "@bundle", "--xvfb", "--click", "900,20" }, "outside the 800 x 500 editor" },
+        BadInputCase { "unknown key", { "@bundle", "--xvfb", "--key", "ctrl+nokey" }, "no key is named 'nokey'" },
         BadInputCase { "unknown option", { "@bundle", "--loud" }, "unknown option" }),
     [] (const testing::TestParamInfo<BadInputCase>& testCase)
     {

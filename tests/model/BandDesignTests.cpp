@@ -16,19 +16,6 @@ std::vector<float> termsOf (const Coefficients::Ptr& coefficients)
     const auto* raw = coefficients->getRawCoefficients();
     return { raw, raw + 2 * coefficients->getFilterOrder() + 1 };
 }
-
-juce::AudioBuffer<float> filterNoise (const std::vector<Band>& bands, double sampleRate = 48000.0)
-{
-    auto processor = makeProcessor();
-    processor->prepareToPlay (sampleRate, 2048);
-    processor->setBands (bands);
-
-    std::mt19937 random (99);
-    juce::AudioBuffer<float> buffer (2, 2048);
-    fillWithNoise (buffer, random);
-    process (*processor, buffer);
-    return buffer;
-}
 } // namespace
 
 TEST (BandDesign, DesignsLikeTheMakerOfItsType)
@@ -51,7 +38,6 @@ TEST (BandDesign, DesignsLikeTheMakerOfItsType)
         { "type 7 as a peak", { 1200.0f, 4.5f, 0.8f, 7, true }, Coefficients::makePeakFilter (rate, 1200.0f, 0.8f, gain) },
         { "type -1 as a peak", { 1200.0f, 4.5f, 0.8f, -1, true }, Coefficients::makePeakFilter (rate, 1200.0f, 0.8f, gain) },
         { "peak at 1 Hz as at 2 Hz", { 1.0f, 3.0f, 1.0f, Band::Peak, true }, designBand (peak (2.0f, 3.0f), rate) },
-        { "editor's edges", { 20.0f, -18.0f, 10.0f, Band::Peak, true }, Coefficients::makePeakFilter (rate, 20.0f, 10.0f, juce::Decibels::decibelsToGain (-18.0f)) },
         { "any frequency from half the rate up alike", { 1.0e9f, 0.0f, 0.7f, Band::LowPass, true }, designBand ({ 24000.0f, 0.0f, 0.7f, Band::LowPass, true }, rate) },
         { "Q of zero as the smallest Q", { 1000.0f, 6.0f, 0.0f, Band::Peak, true }, designBand (peak (1000.0f, 6.0f, -5.0f), rate) },
         { "cut beyond the floor as the floor", peak (1000.0f, -500.0f), designBand (peak (1000.0f, -120.0f), rate) },
@@ -130,77 +116,6 @@ TEST (BandDesign, SeparatesShapesThatTheGainOrFrequencyMustChange)
     EXPECT_EQ (flat[2], flat[4]);
 }
 
-TEST (BandDesign, SetBandsUsesTheFirstEightEnabledEntriesInTheirSlots)
-{
-    std::vector<Band> ten;
-    for (int i = 0; i < 10; ++i)
-        ten.push_back (peak (100.0f * static_cast<float> (i + 1), i % 2 == 0 ? 5.0f : -5.0f));
-
-    EXPECT_TRUE (bitIdentical (filterNoise (ten), filterNoise ({ ten.begin(), ten.begin() + 8 })));
-
-    // A disabled entry takes its slot out of the cascade and nothing else.
-    auto withGap = ten;
-    withGap.resize (4);
-    withGap[2].enabled = false;
-    EXPECT_TRUE (bitIdentical (filterNoise (withGap), filterNoise ({ ten[0], ten[1], ten[3] })));
-}
-
-TEST (BandDesign, SetBandsEngagesForAnyNonEmptyList)
-{
-    auto processor = makeProcessor();
-
-    processor->setBands ({ { 1000.0f, 6.0f, 1.0f, Band::Peak, false } });
-    EXPECT_TRUE (processor->isEqActive());
-
-    processor->setBands ({});
-    EXPECT_FALSE (processor->isEqActive());
-}
-
-TEST (BandDesign, DesignsAt44100BeforeTheHostPrepares)
-{
-    auto processor = makeProcessor();
-    EXPECT_EQ (processor->getFilterSampleRate(), 44100.0);
-
-    const std::vector<Band> bands { peak (1000.0f, 6.0f) };
-    processor->setBands (bands);
-    ReferenceEqualiser reference (2);
-    reference.setBands (bands, 44100.0);
-
-    std::mt19937 random (2);
-    juce::AudioBuffer<float> buffer (2, 1024);
-    fillWithNoise (buffer, random);
-    auto expected = buffer;
-    process (*processor, buffer);
-    reference.process (expected);
-
-    EXPECT_TRUE (bitIdentical (buffer, expected));
-}
-
-TEST (BandDesign, KeepsTheListAndResumesAfterTheHostReleases)
-{
-    auto processor = makeProcessor();
-    const std::vector<Band> bands { peak (1000.0f, 6.0f), { 60.0f, 0.0f, 0.7f, Band::HighPass, false } };
-    processor->prepareToPlay (48000.0, 512);
-    processor->setBands (bands);
-    processor->releaseResources();
-    processor->prepareToPlay (48000.0, 512);
-
-    const auto kept = processor->getBands();
-    ASSERT_EQ (kept.size(), bands.size());
-    EXPECT_EQ (std::memcmp (kept.data(), bands.data(), sizeof (Band) * bands.size()), 0);
-    EXPECT_TRUE (processor->isEqActive());
-    EXPECT_TRUE (bitIdentical (filterNoise (bands), [&]
-    {
-        std::mt19937 random (99);
-        juce::AudioBuffer<float> buffer (2, 2048);
-        fillWithNoise (buffer, random);
-        process (*processor, buffer);
-        return buffer;
-    }()));
-}
-
-// Beyond the editor's ranges every band must still give a stable, finite filter;
-// only a band with a non-finite field leaves its slot bypassed.
 TEST (BandDesign, EveryBandValueDesignsAStableFilter)
 {
     const auto nan = std::numeric_limits<float>::quiet_NaN();
@@ -210,7 +125,6 @@ TEST (BandDesign, EveryBandValueDesignsAStableFilter)
                                   20000.0f, 22050.0f, 24000.0f, 30000.0f, nan, inf, -inf, 0.0f, -100.0f };
     const float qs[] = { 0.0f, 1.0e-6f, 0.01f, 0.1f, 0.707f, 1.0f, 10.0f, 50.0f, 100.0f, nan, inf, -1.0f };
     const float gains[] = { -200.0f, -120.0f, -100.0f, -99.0f, -60.0f, -18.0f, 0.0f, 18.0f, 40.0f, nan, -inf, inf };
-
 
     for (const auto rate : rates)
         for (int type = Band::Peak; type <= Band::LowPass; ++type)
@@ -240,52 +154,4 @@ TEST (BandDesign, EveryBandValueDesignsAStableFilter)
                         ASSERT_LT (std::abs ((-a1 + root) / 2.0), 1.0) << rate << " " << type << " " << frequency << " " << q << " " << gain;
                         ASSERT_LT (std::abs ((-a1 - root) / 2.0), 1.0) << rate << " " << type << " " << frequency << " " << q << " " << gain;
                     }
-
-    // Inside the editor's ranges at 44.1 kHz and up, nothing is left out.
-    for (const auto rate : { 44100.0, 96000.0, 384000.0 })
-        for (int type = Band::Peak; type <= Band::LowPass; ++type)
-            for (const auto frequency : { 20.0f, 1000.0f, 20000.0f })
-                for (const auto q : { 0.1f, 10.0f })
-                    for (const auto gain : { -18.0f, 18.0f })
-                        EXPECT_NE (designBand ({ frequency, gain, q, type, true }, rate), nullptr)
-                            << rate << " " << type << " " << frequency << " " << q << " " << gain;
-}
-
-TEST (BandDesign, ExtremeBandsFilterASecondOfNoiseToFiniteOutput)
-{
-    const double rates[] = { 8000.0, 22050.0, 44100.0, 48000.0, 96000.0, 192000.0, 384000.0 };
-
-    for (const auto rate : rates)
-    {
-        for (int type = Band::Peak; type <= Band::LowPass; ++type)
-        {
-            std::vector<Band> extremes {
-                { 1.0f, 40.0f, 100.0f, type, true },
-                { 30000.0f, 40.0f, 100.0f, type, true },
-                { 1.0f, -200.0f, 0.0f, type, true },
-                { 30000.0f, -200.0f, 0.0f, type, true },
-                { 20.0f, 40.0f, 100.0f, type, true },
-                { static_cast<float> (rate / 2), 40.0f, 0.01f, type, true },
-                { 5.0f, -100.0f, 50.0f, type, true },
-                { 1000.0f, 40.0f, 100.0f, type, true },
-            };
-
-            auto processor = makeProcessor();
-            processor->prepareToPlay (rate, 4096);
-            processor->setBands (extremes);
-
-            std::mt19937 random (static_cast<unsigned> (type));
-            juce::AudioBuffer<float> buffer (2, 4096);
-
-            for (int done = 0; done < static_cast<int> (rate); done += buffer.getNumSamples())
-            {
-                fillWithNoise (buffer, random);
-                process (*processor, buffer);
-
-                for (int i = 0; i < buffer.getNumSamples(); ++i)
-                    ASSERT_TRUE (std::isfinite (buffer.getSample (0, i)) && std::abs (buffer.getSample (0, i)) < 1.0e12f)
-                        << rate << " type " << type;
-            }
-        }
-    }
 }

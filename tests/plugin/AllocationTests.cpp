@@ -1,3 +1,4 @@
+#include "dsp/ChainSettingsExchange.h"
 #include "support/EngineTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -11,17 +12,17 @@
 namespace
 {
 thread_local bool watching = false;
-std::atomic<int> heapCalls { 0 };
+std::atomic<int> allocations { 0 }, releases { 0 };
 
-void noteHeapCall()
+void noteAllocation()
 {
     if (watching)
-        ++heapCalls;
+        ++allocations;
 }
 
 void* allocate (std::size_t size)
 {
-    noteHeapCall();
+    noteAllocation();
 
     if (auto* p = std::malloc (size == 0 ? 1 : size))
         return p;
@@ -31,7 +32,7 @@ void* allocate (std::size_t size)
 
 void* allocateAligned (std::size_t size, std::align_val_t alignment)
 {
-    noteHeapCall();
+    noteAllocation();
     const auto align = static_cast<std::size_t> (alignment);
 
     if (auto* p = std::aligned_alloc (align, (size + align - 1) / align * align))
@@ -42,8 +43,8 @@ void* allocateAligned (std::size_t size, std::align_val_t alignment)
 
 void release (void* p) noexcept
 {
-    if (p != nullptr)
-        noteHeapCall();
+    if (p != nullptr && watching)
+        ++releases;
 
     std::free (p);
 }
@@ -66,24 +67,46 @@ using namespace engine_test;
 
 namespace
 {
+struct HeapUse
+{
+    int allocations, releases;
+};
+
+template <typename Work>
+HeapUse heapUseOf (Work&& work)
+{
+    allocations = releases = 0;
+    watching = true;
+    work();
+    watching = false;
+    return { allocations.load(), releases.load() };
+}
+
 int heapCallsWhileProcessing (QavoProcessor& processor, juce::AudioBuffer<float>& buffer)
 {
-    juce::MidiBuffer midi;
-    heapCalls = 0;
-    watching = true;
-    processor.processBlock (buffer, midi);
-    watching = false;
-    return heapCalls.load();
+    const auto use = heapUseOf ([&] { process (processor, buffer); });
+    return use.allocations + use.releases;
 }
 } // namespace
 
-TEST (AudioThreadHeap, TheHookSeesAllocations)
+TEST (AudioThreadHeap, TheHookSeesAllocationsAndReleases)
 {
-    watching = true;
-    heapCalls = 0;
-    delete new int (1);
-    watching = false;
-    EXPECT_EQ (heapCalls.load(), 2);
+    const auto use = heapUseOf ([] { delete new int (1); });
+    EXPECT_EQ (use.allocations, 1);
+    EXPECT_EQ (use.releases, 1);
+}
+
+// The audio side hands the set it lets go back to the publishing side, which frees it.
+TEST (AudioThreadHeap, TheHandOverFreesSetsOnThePublishingSideOnly)
+{
+    ChainSettingsExchange exchange;
+    exchange.publish (ChainSettings {});
+
+    const auto audioSide = heapUseOf ([&] { exchange.acquire(); });
+    EXPECT_EQ (audioSide.allocations + audioSide.releases, 0);
+
+    const auto publishingSide = heapUseOf ([&] { exchange.publish (ChainSettings {}); });
+    EXPECT_EQ (publishingSide.releases, 1);
 }
 
 TEST (AudioThreadHeap, ProcessingNeverAllocatesOrFrees)
@@ -108,10 +131,7 @@ TEST (AudioThreadHeap, ProcessingNeverAllocatesOrFrees)
     for (const auto& testCase : cases)
     {
         auto processor = makeProcessor();
-        juce::AudioProcessor::BusesLayout layout;
-        layout.inputBuses.add (testCase.layout);
-        layout.outputBuses.add (testCase.layout);
-        ASSERT_TRUE (processor->setBusesLayout (layout));
+        ASSERT_TRUE (setBuses (*processor, testCase.layout, testCase.layout));
         processor->prepareToPlay (48000.0, testCase.blockSize);
 
         juce::AudioBuffer<float> buffer (testCase.bufferChannels, testCase.blockSize);

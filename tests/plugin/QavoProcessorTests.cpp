@@ -1,18 +1,14 @@
-#include "plugin/QavoProcessor.h"
 #include "support/EngineTestSupport.h"
+#include "support/ReferenceEqualiser.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <thread>
 
-namespace
-{
-std::unique_ptr<QavoProcessor> makeProcessor()
-{
-    return std::unique_ptr<QavoProcessor> (dynamic_cast<QavoProcessor*> (createPluginFilter()));
-}
-} // namespace
+using namespace engine_test;
 
 TEST (QavoProcessorShell, AnswersTheHostsQueries)
 {
@@ -57,10 +53,37 @@ TEST (QavoProcessorShell, AcceptsEveryLayoutOnItsTwoBuses)
     for (const auto& [input, output] : layouts)
     {
         auto processor = makeProcessor();
-        juce::AudioProcessor::BusesLayout layout;
-        layout.inputBuses.add (input);
-        layout.outputBuses.add (output);
-        EXPECT_TRUE (processor->setBusesLayout (layout)) << input.getDescription() << " -> " << output.getDescription();
+        EXPECT_TRUE (setBuses (*processor, input, output)) << input.getDescription() << " -> " << output.getDescription();
+    }
+}
+
+// The host's buffer for an output without an input holds whatever it held before: in
+// JUCE-based hosts that can be NaN, which must not reach the next plug-in.
+TEST (QavoProcessorShell, AnOutputWithoutAnInputCarriesSilence)
+{
+    for (const auto engaged : { true, false })
+    {
+        auto processor = makeProcessor();
+        ASSERT_TRUE (setBuses (*processor, juce::AudioChannelSet::mono(), juce::AudioChannelSet::stereo()));
+        processor->prepareToPlay (48000.0, 512);
+        processor->setBands ({ peak (1000.0f, 6.0f) });
+        processor->setEqActive (engaged);
+
+        ReferenceEqualiser reference (1);
+        reference.setBands ({ peak (1000.0f, 6.0f) }, 48000.0);
+        reference.active = engaged;
+
+        juce::AudioBuffer<float> buffer (2, 512);
+        fillWithSine (buffer, 1000.0, 48000.0);
+        buffer.getWritePointer (1)[0] = std::numeric_limits<float>::quiet_NaN();
+        juce::AudioBuffer<float> expected (1, 512);
+        expected.copyFrom (0, 0, buffer, 0, 0, 512);
+
+        process (*processor, buffer);
+        reference.process (expected);
+
+        EXPECT_EQ (std::memcmp (buffer.getReadPointer (0), expected.getReadPointer (0), 512 * sizeof (float)), 0) << "engaged " << engaged;
+        EXPECT_EQ (buffer.findMinMax (1, 0, 512), juce::Range<float>()) << "engaged " << engaged;
     }
 }
 
@@ -88,15 +111,15 @@ TEST (QavoProcessorShell, ManyInstancesWithEditorsFilterIndependently)
 
     for (int i = 0; i < numInstances; ++i)
     {
-        processors.push_back (engine_test::makeProcessor());
+        processors.push_back (makeProcessor());
         processors.back()->prepareToPlay (48000.0, blockSize);
         std::unique_ptr<juce::AudioProcessorEditor> editor (processors.back()->createEditor());
-        processors.back()->setBands ({ engine_test::peak (1000.0f, 6.0f), engine_test::peak (80.0f, -12.0f, 4.0f) });
+        processors.back()->setBands ({ peak (1000.0f, 6.0f), peak (80.0f, -12.0f, 4.0f) });
     }
 
     std::mt19937 random (7);
     juce::AudioBuffer<float> input (2, 48000);
-    engine_test::fillWithNoise (input, random, 0.5f);
+    fillWithNoise (input, random, 0.5f);
 
     std::vector<juce::AudioBuffer<float>> outputs (numInstances, input);
     std::vector<std::thread> audioThreads;
@@ -127,4 +150,508 @@ TEST (QavoProcessorShell, ManyInstancesWithEditorsFilterIndependently)
                 << "instance " << i << " channel " << channel;
 
     EXPECT_NE (std::memcmp (outputs[0].getReadPointer (0), input.getReadPointer (0), sizeof (float) * 1000), 0);
+}
+
+namespace
+{
+struct BitIdentityCase
+{
+    const char* name;
+    juce::AudioChannelSet layout;
+    double sampleRate;
+    bool preparedByHost;
+    bool engagedBeforeAnyBand;
+};
+
+void runAgainstReference (const BitIdentityCase& testCase, std::mt19937& random)
+{
+    auto processor = makeProcessor();
+    ASSERT_TRUE (setBuses (*processor, testCase.layout, testCase.layout));
+
+    if (testCase.preparedByHost)
+        processor->prepareToPlay (testCase.sampleRate, 1024);
+
+    const auto numChannels = testCase.layout.size();
+    ReferenceEqualiser reference (numChannels);
+
+    // The editor may engage the equaliser before it ever hands over a band.
+    processor->setEqActive (testCase.engagedBeforeAnyBand);
+    reference.active = testCase.engagedBeforeAnyBand;
+
+    std::uniform_int_distribution<int> blockSize (0, 700);
+    std::uniform_int_distribution<int> event (0, 9);
+
+    for (int blockIndex = 0; blockIndex < 400; ++blockIndex)
+    {
+        if (blockIndex >= 20 && event (random) < 3)
+        {
+            const auto bands = randomBands (random);
+            processor->setBands (bands);
+            reference.setBands (bands, testCase.sampleRate);
+        }
+        else if (blockIndex >= 20 && event (random) == 0)
+        {
+            const bool engaged = ! processor->isEqActive();
+            processor->setEqActive (engaged);
+            reference.active = engaged;
+        }
+
+        juce::AudioBuffer<float> buffer (numChannels, blockSize (random));
+        fillWithNoise (buffer, random);
+
+        if (buffer.getNumSamples() > 3)
+            buffer.setSample (0, 3, -0.0f);
+
+        auto expected = buffer;
+        process (*processor, buffer);
+        reference.process (expected);
+
+        ASSERT_TRUE (bitIdentical (buffer, expected)) << testCase.name << ", block " << blockIndex;
+    }
+}
+} // namespace
+
+TEST (ProcessorAudio, EqualsJuceFiltersBitForBitWhileBandsChange)
+{
+    const BitIdentityCase cases[] = {
+        { "stereo at 48 kHz", juce::AudioChannelSet::stereo(), 48000.0, true, false },
+        { "mono at 44.1 kHz", juce::AudioChannelSet::mono(), 44100.0, true, false },
+        { "5.1 at 96 kHz", juce::AudioChannelSet::create5point1(), 96000.0, true, false },
+        { "stereo engaged before any band", juce::AudioChannelSet::stereo(), 48000.0, true, true },
+        { "stereo before the host prepares, designed at 44.1 kHz", juce::AudioChannelSet::stereo(), 44100.0, false, false },
+    };
+
+    std::mt19937 random (1234);
+
+    for (const auto& testCase : cases)
+        runAgainstReference (testCase, random);
+}
+
+// The analyser measures the input either way.
+TEST (ProcessorAudio, LeavesTheAudioUntouchedWhenNothingFilters)
+{
+    const auto replaceBands = [] (QavoProcessor& processor, const std::vector<Band>& bands, bool engaged)
+    {
+        processor.prepareToPlay (48000.0, 512);
+        processor.setBands ({ peak (500.0f, -9.0f), peak (3000.0f, 6.0f) });
+        processor.setBands (bands);
+        processor.setEqActive (engaged);
+    };
+
+    const std::pair<const char*, std::function<void (QavoProcessor&)>> cases[] = {
+        { "fresh from the host", [] (QavoProcessor&) {} },
+        { "disengaged with bands", [&] (QavoProcessor& p) { replaceBands (p, { peak (1000.0f, 12.0f) }, false); } },
+        { "empty list", [&] (QavoProcessor& p) { replaceBands (p, {}, false); } },
+        { "only a disabled band", [&] (QavoProcessor& p) { replaceBands (p, { { 1000.0f, 12.0f, 1.0f, Band::Peak, false } }, true); } },
+    };
+
+    std::mt19937 random (7);
+
+    for (const auto& [name, setUp] : cases)
+    {
+        auto processor = makeProcessor();
+        setUp (*processor);
+
+        for (int block = 0; block < 5; ++block)
+        {
+            juce::AudioBuffer<float> buffer (2, 512);
+            fillWithNoise (buffer, random);
+            const auto input = buffer;
+            process (*processor, buffer);
+            ASSERT_TRUE (bitIdentical (buffer, input)) << name << ", block " << block;
+        }
+
+        EXPECT_GT (processor->getAnalyzer().spectrum[10].load(), 0.0f) << name;
+    }
+}
+
+TEST (ProcessorAudio, PassesEmptyBlocks)
+{
+    auto processor = makeProcessor();
+    processor->setBands ({ peak (1000.0f, 6.0f) });
+
+    for (const auto channels : { 0, 2 })
+    {
+        juce::AudioBuffer<float> empty (channels, 0);
+        process (*processor, empty);
+        EXPECT_EQ (empty.getNumSamples(), 0);
+    }
+}
+
+TEST (ProcessorAudio, FiltersEveryChannelAloneWithTheSameResponse)
+{
+    auto processor = makeProcessor();
+    processor->prepareToPlay (48000.0, 512);
+    processor->setBands ({ peak (800.0f, 9.0f, 2.0f), { 5000.0f, 0.0f, 0.7f, Band::LowPass, true } });
+
+    std::mt19937 random (3);
+    juce::AudioBuffer<float> buffer (2, 512);
+    fillWithNoise (buffer, random);
+    buffer.copyFrom (1, 0, buffer, 0, 0, 512);
+    process (*processor, buffer);
+
+    EXPECT_EQ (std::memcmp (buffer.getReadPointer (0), buffer.getReadPointer (1), 512 * sizeof (float)), 0);
+}
+
+TEST (ProcessorAudio, RaisesASineByTheBandsGain)
+{
+    struct Case
+    {
+        int numBands;
+        double sampleRate;
+        double expectedRiseDb;
+    };
+
+    for (const auto& testCase : { Case { 1, 48000.0, 6.0 }, Case { 2, 48000.0, 12.0 }, Case { 1, 96000.0, 6.0 } })
+    {
+        auto processor = makeProcessor();
+        processor->prepareToPlay (testCase.sampleRate, 4096);
+        processor->setBands (std::vector<Band> (static_cast<size_t> (testCase.numBands), peak (1000.0f, 6.0f)));
+
+        juce::AudioBuffer<float> buffer (2, static_cast<int> (testCase.sampleRate / 2));
+        fillWithSine (buffer, 1000.0, testCase.sampleRate);
+        const auto input = buffer;
+        process (*processor, buffer);
+
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            const auto skip = buffer.getNumSamples() / 2;
+            const auto riseDb = juce::Decibels::gainToDecibels (rms (buffer, channel, skip) / rms (input, channel, skip));
+            EXPECT_NEAR (riseDb, testCase.expectedRiseDb, 0.05) << testCase.numBands << " bands at " << testCase.sampleRate;
+        }
+    }
+}
+
+TEST (ProcessorAudio, MovesBandsWithTheSampleRate)
+{
+    auto processor = makeProcessor();
+    processor->prepareToPlay (44100.0, 4096);
+    processor->setBands ({ peak (1000.0f, 6.0f) });
+    processor->prepareToPlay (96000.0, 4096);
+
+    juce::AudioBuffer<float> buffer (1, 48000);
+    fillWithSine (buffer, 1000.0, 96000.0);
+    const auto input = buffer;
+    process (*processor, buffer);
+
+    EXPECT_EQ (processor->getFilterSampleRate(), 96000.0);
+    EXPECT_NEAR (juce::Decibels::gainToDecibels (rms (buffer, 0, 24000) / rms (input, 0, 24000)), 6.0, 0.05);
+}
+
+TEST (ProcessorAudio, PassesChannelsBeyondThePreparedOnesUnfiltered)
+{
+    auto processor = makeProcessor();
+    processor->prepareToPlay (48000.0, 512);
+    processor->setBands ({ peak (1000.0f, 12.0f) });
+
+    std::mt19937 random (5);
+    juce::AudioBuffer<float> buffer (3, 512);
+    fillWithNoise (buffer, random);
+    const auto input = buffer;
+    process (*processor, buffer);
+
+    EXPECT_NE (std::memcmp (buffer.getReadPointer (0), input.getReadPointer (0), 512 * sizeof (float)), 0);
+    EXPECT_EQ (std::memcmp (buffer.getReadPointer (2), input.getReadPointer (2), 512 * sizeof (float)), 0);
+}
+
+TEST (ProcessorAudio, MeasuresTheInputBeforeTheEqualiser)
+{
+    std::vector<float> measured[2];
+
+    for (const auto withBands : { false, true })
+    {
+        auto processor = makeProcessor();
+        processor->prepareToPlay (48000.0, 512);
+
+        if (withBands)
+            processor->setBands ({ peak (1000.0f, 12.0f), { 300.0f, 0.0f, 1.0f, Band::HighPass, true } });
+
+        std::mt19937 random (8);
+        for (int block = 0; block < 5; ++block)
+        {
+            juce::AudioBuffer<float> buffer (2, 512);
+            fillWithNoise (buffer, random);
+            process (*processor, buffer);
+        }
+
+        measured[withBands ? 1 : 0] = spectrumOf (processor->getAnalyzer());
+    }
+
+    EXPECT_GT (measured[0][10], 0.0f);
+    EXPECT_EQ (measured[0], measured[1]);
+}
+
+// After the host prepares again or releases, the filters start from silence, as freshly designed ones do.
+TEST (ProcessorLifecycle, PreparingOrReleasingClearsTheFilterMemories)
+{
+    const std::vector<Band> bands { peak (700.0f, 9.0f, 4.0f), { 3000.0f, 0.0f, 2.0f, Band::LowPass, true } };
+
+    for (const auto release : { false, true })
+    {
+        auto used = makeProcessor();
+        used->prepareToPlay (48000.0, 512);
+        used->setBands (bands);
+
+        std::mt19937 random (43);
+        juce::AudioBuffer<float> buffer (2, 512);
+        fillWithNoise (buffer, random);
+        process (*used, buffer);
+
+        if (release)
+            used->releaseResources();
+        else
+            used->prepareToPlay (48000.0, 512);
+
+        auto fresh = makeProcessor();
+        fresh->prepareToPlay (48000.0, 512);
+        fresh->setBands (bands);
+
+        fillWithNoise (buffer, random);
+        auto expected = buffer;
+        process (*used, buffer);
+        process (*fresh, expected);
+
+        EXPECT_TRUE (bitIdentical (buffer, expected)) << (release ? "released" : "prepared again");
+        EXPECT_TRUE (used->isEqActive());
+    }
+}
+
+TEST (ProcessorLifecycle, PreparingClearsTheSpectrum)
+{
+    auto processor = makeProcessor();
+    processor->prepareToPlay (48000.0, 4096);
+
+    std::mt19937 random (47);
+    juce::AudioBuffer<float> buffer (1, 4096);
+    fillWithNoise (buffer, random);
+    process (*processor, buffer);
+    ASSERT_GT (processor->getAnalyzer().spectrum[10].load(), 0.0f);
+
+    processor->prepareToPlay (44100.0, 4096);
+    for (const auto& value : processor->getAnalyzer().spectrum)
+        ASSERT_EQ (value.load(), 0.0f);
+}
+
+namespace
+{
+juce::MemoryBlock stateOf (QavoProcessor& processor)
+{
+    juce::MemoryBlock block;
+    processor.getStateInformation (block);
+    return block;
+}
+
+bool sameBands (const std::vector<Band>& a, const std::vector<Band>& b)
+{
+    return a.size() == b.size()
+        && std::equal (a.begin(), a.end(), b.begin(), [] (const Band& x, const Band& y)
+                       {
+                           return std::memcmp (&x.frequencyHz, &y.frequencyHz, sizeof (float)) == 0
+                               && std::memcmp (&x.gainDb, &y.gainDb, sizeof (float)) == 0
+                               && std::memcmp (&x.q, &y.q, sizeof (float)) == 0
+                               && x.type == y.type && x.enabled == y.enabled;
+                       });
+}
+
+juce::AudioBuffer<float> filteredNoise (QavoProcessor& processor)
+{
+    std::mt19937 random (21);
+    juce::AudioBuffer<float> buffer (2, 1024);
+    fillWithNoise (buffer, random);
+    process (processor, buffer);
+    return buffer;
+}
+
+std::unique_ptr<QavoProcessor> processorWith (const std::vector<Band>& bands, bool engaged)
+{
+    auto processor = makeProcessor();
+    processor->prepareToPlay (48000.0, 1024);
+    processor->setBands (bands);
+    processor->setEqActive (engaged);
+    return processor;
+}
+
+const std::vector<Band> someBands { peak (1000.0f, 6.0f), { 80.0f, 0.0f, 0.7f, Band::HighPass, true },
+                                    { 5000.0f, -4.0f, 2.0f, Band::HighShelf, false } };
+} // namespace
+
+TEST (ProcessorBands, SetBandsUsesTheFirstEightEnabledEntriesInTheirSlots)
+{
+    std::vector<Band> ten;
+    for (int i = 0; i < 10; ++i)
+        ten.push_back (peak (100.0f * static_cast<float> (i + 1), i % 2 == 0 ? 5.0f : -5.0f));
+
+    const auto filtered = [] (const std::vector<Band>& bands) { return filteredNoise (*processorWith (bands, true)); };
+
+    EXPECT_TRUE (bitIdentical (filtered (ten), filtered ({ ten.begin(), ten.begin() + 8 })));
+
+    // A disabled entry takes its slot out of the cascade and nothing else.
+    auto withGap = ten;
+    withGap.resize (4);
+    withGap[2].enabled = false;
+    EXPECT_TRUE (bitIdentical (filtered (withGap), filtered ({ ten[0], ten[1], ten[3] })));
+}
+
+TEST (ProcessorBands, SetBandsEngagesForAnyNonEmptyList)
+{
+    auto processor = makeProcessor();
+
+    processor->setBands ({ { 1000.0f, 6.0f, 1.0f, Band::Peak, false } });
+    EXPECT_TRUE (processor->isEqActive());
+
+    processor->setBands ({});
+    EXPECT_FALSE (processor->isEqActive());
+}
+
+TEST (ProcessorBands, KeepsTheListAndResumesAfterTheHostReleases)
+{
+    auto processor = makeProcessor();
+    const std::vector<Band> bands { peak (1000.0f, 6.0f), { 60.0f, 0.0f, 0.7f, Band::HighPass, false } };
+    processor->prepareToPlay (48000.0, 512);
+    processor->setBands (bands);
+    processor->releaseResources();
+    processor->prepareToPlay (48000.0, 512);
+
+    EXPECT_TRUE (sameBands (processor->getBands(), bands));
+    EXPECT_TRUE (processor->isEqActive());
+    EXPECT_TRUE (bitIdentical (filteredNoise (*processor), filteredNoise (*processorWith (bands, true))));
+}
+
+TEST (ProcessorBands, ExtremeBandsFilterASecondOfNoiseToFiniteOutput)
+{
+    const double rates[] = { 8000.0, 22050.0, 44100.0, 48000.0, 96000.0, 192000.0, 384000.0 };
+
+    for (const auto rate : rates)
+    {
+        for (int type = Band::Peak; type <= Band::LowPass; ++type)
+        {
+            std::vector<Band> extremes {
+                { 1.0f, 40.0f, 100.0f, type, true },
+                { 30000.0f, 40.0f, 100.0f, type, true },
+                { 1.0f, -200.0f, 0.0f, type, true },
+                { 30000.0f, -200.0f, 0.0f, type, true },
+                { 20.0f, 40.0f, 100.0f, type, true },
+                { static_cast<float> (rate / 2), 40.0f, 0.01f, type, true },
+                { 5.0f, -100.0f, 50.0f, type, true },
+                { 1000.0f, 40.0f, 100.0f, type, true },
+            };
+
+            auto processor = makeProcessor();
+            processor->prepareToPlay (rate, 4096);
+            processor->setBands (extremes);
+
+            std::mt19937 random (static_cast<unsigned> (type));
+            juce::AudioBuffer<float> buffer (2, 4096);
+
+            for (int done = 0; done < static_cast<int> (rate); done += buffer.getNumSamples())
+            {
+                fillWithNoise (buffer, random);
+                process (*processor, buffer);
+
+                for (int i = 0; i < buffer.getNumSamples(); ++i)
+                    ASSERT_TRUE (std::isfinite (buffer.getSample (0, i)) && std::abs (buffer.getSample (0, i)) < 1.0e12f)
+                        << rate << " type " << type;
+            }
+        }
+    }
+}
+
+
+TEST (SavedState, RestoresTheBandsAndTheirFiltersExactly)
+{
+    std::vector<Band> twelve;
+    for (int i = 0; i < 12; ++i)
+        twelve.push_back ({ 50.0f * static_cast<float> (i + 1), static_cast<float> (i) - 6.0f, 0.5f + 0.1f * static_cast<float> (i), i % 6, i % 5 != 0 });
+
+    struct Case
+    {
+        const char* name;
+        std::vector<Band> bands;
+        bool engaged;
+    };
+
+    const Case cases[] = {
+        { "no bands", {}, false },
+        { "bands, disengaged by the editor", someBands, false },
+        { "more than eight bands", twelve, true },
+        { "odd values kept as they came",
+          { { std::numeric_limits<float>::quiet_NaN(), -0.0f, 1.0e-30f, 7, true }, { 1.0e9f, -1000.0f, -1.0f, -1, true } }, true },
+    };
+
+    for (const auto& testCase : cases)
+    {
+        auto original = processorWith (testCase.bands, testCase.engaged);
+        const auto saved = stateOf (*original);
+
+        auto restored = makeProcessor();
+        restored->prepareToPlay (48000.0, 1024);
+        restored->setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
+
+        EXPECT_TRUE (sameBands (restored->getBands(), testCase.bands)) << testCase.name;
+        EXPECT_EQ (restored->isEqActive(), testCase.engaged) << testCase.name;
+        EXPECT_EQ (stateOf (*restored), saved) << testCase.name;
+        EXPECT_TRUE (bitIdentical (filteredNoise (*restored), filteredNoise (*original))) << testCase.name;
+    }
+}
+
+TEST (SavedState, AnEmptyBlockRestoresNoBands)
+{
+    auto processor = processorWith (someBands, true);
+    const auto before = processor->getBandsRevision();
+    processor->setStateInformation (nullptr, 0);
+
+    EXPECT_TRUE (processor->getBands().empty());
+    EXPECT_FALSE (processor->isEqActive());
+    EXPECT_NE (processor->getBandsRevision(), before);
+}
+
+TEST (SavedState, RejectsDataThatIsNotExactlyOneState)
+{
+    const auto valid = stateOf (*processorWith (someBands, true));
+    const auto withByte = [&valid] (size_t index, juce::uint8 value)
+    {
+        auto copy = valid;
+        static_cast<juce::uint8*> (copy.getData())[index] = value;
+        return copy;
+    };
+    const auto headerSize = 13u, bandSize = 17u;
+
+    std::vector<std::pair<std::string, juce::MemoryBlock>> cases;
+
+    for (size_t length = 1; length < valid.getSize(); ++length)
+        cases.emplace_back ("truncated to " + std::to_string (length), juce::MemoryBlock (valid.getData(), length));
+
+    auto longer = valid;
+    longer.append ("x", 1);
+    cases.emplace_back ("a trailing byte", longer);
+    cases.emplace_back ("foreign magic", withByte (0, 'X'));
+    cases.emplace_back ("a later version", withByte (4, 2));
+    cases.emplace_back ("engaged flag not 0 or 1", withByte (8, 7));
+    cases.emplace_back ("count one too many", withByte (9, 4));
+    cases.emplace_back ("count one too few", withByte (9, 2));
+    cases.emplace_back ("count beyond the data", withByte (12, 0x7f));
+    cases.emplace_back ("enabled flag not 0 or 1", withByte (headerSize + bandSize - 1, 2));
+
+    juce::MemoryBlock xml;
+    juce::AudioProcessor::copyXmlToBinary (juce::XmlElement ("JUCEPrivateData"), xml);
+    cases.emplace_back ("another plug-in's XML state", xml);
+
+    std::mt19937 random (13);
+    juce::MemoryBlock noise (valid.getSize());
+    for (size_t i = 0; i < noise.getSize(); ++i)
+        noise[i] = static_cast<char> (random());
+    cases.emplace_back ("random bytes", noise);
+
+    for (const auto& [name, data] : cases)
+    {
+        auto processor = processorWith (someBands, true);
+        auto untouched = processorWith (someBands, true);
+        const auto revision = processor->getBandsRevision();
+        processor->setStateInformation (data.getData(), static_cast<int> (data.getSize()));
+
+        EXPECT_TRUE (sameBands (processor->getBands(), someBands)) << name;
+        EXPECT_TRUE (processor->isEqActive()) << name;
+        EXPECT_EQ (processor->getBandsRevision(), revision) << name;
+        EXPECT_TRUE (bitIdentical (filteredNoise (*processor), filteredNoise (*untouched))) << name;
+    }
 }

@@ -12,16 +12,6 @@ namespace
 {
 constexpr int frameSize = AudioAnalyzer::fftSize;
 
-std::vector<float> spectrumOf (const AudioAnalyzer& analyzer)
-{
-    std::vector<float> values;
-
-    for (const auto& value : analyzer.spectrum)
-        values.push_back (value.load (std::memory_order_relaxed));
-
-    return values;
-}
-
 bool isSilent (const std::vector<float>& spectrum)
 {
     return std::all_of (spectrum.begin(), spectrum.end(), [] (float v) { return v == 0.0f; });
@@ -170,31 +160,4 @@ TEST (AudioAnalyzer, ResetDiscardsTheFrameInProgress)
 
     feed (interrupted, frame);
     EXPECT_EQ (spectrumOf (interrupted), spectrumOf (fresh));
-}
-
-TEST (AudioAnalyzer, MeasuresTheInputBeforeTheEqualiser)
-{
-    std::vector<float> measured[2];
-
-    for (const auto withBands : { false, true })
-    {
-        auto processor = makeProcessor();
-        processor->prepareToPlay (48000.0, 512);
-
-        if (withBands)
-            processor->setBands ({ peak (1000.0f, 12.0f), { 300.0f, 0.0f, 1.0f, Band::HighPass, true } });
-
-        std::mt19937 random (8);
-        for (int block = 0; block < 5; ++block)
-        {
-            juce::AudioBuffer<float> buffer (2, 512);
-            fillWithNoise (buffer, random);
-            process (*processor, buffer);
-        }
-
-        measured[withBands ? 1 : 0] = spectrumOf (processor->getAnalyzer());
-    }
-
-    EXPECT_FALSE (isSilent (measured[0]));
-    EXPECT_EQ (measured[0], measured[1]);
 }

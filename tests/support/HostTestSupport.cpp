@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace host_test
 {
 juce::File builtBundle()
@@ -98,5 +100,29 @@ void writeFloatWav (const juce::File& file, const juce::AudioBuffer<float>& audi
 juce::Image readPng (const juce::File& file)
 {
     return juce::ImageFileFormat::loadFrom (file);
+}
+
+ComponentState splitComponentState (const juce::MemoryBlock& data)
+{
+    const juce::String marker ("JUCEPrivateData");
+    const auto markerSize = static_cast<size_t> (marker.length());
+    ComponentState result;
+
+    const auto* bytes = static_cast<const char*> (data.getData());
+
+    if (data.getSize() < markerSize + 16 || std::memcmp (bytes + data.getSize() - markerSize, marker.toRawUTF8(), markerSize) != 0)
+        return result;
+
+    const auto privateSize = static_cast<size_t> (juce::ByteOrder::littleEndianInt64 (bytes + data.getSize() - markerSize - 8));
+    const auto privateStart = data.getSize() - markerSize - 8 - privateSize;
+    const auto zeroStart = privateStart - 8;
+
+    if (privateSize > data.getSize() || privateStart < 8 || juce::ByteOrder::littleEndianInt64 (bytes + zeroStart) != 0)
+        return result;
+
+    result.processorPart.append (bytes, zeroStart);
+    result.privateData = juce::ValueTree::readFromData (bytes + privateStart, privateSize);
+    result.wellFormed = true;
+    return result;
 }
 } // namespace host_test

@@ -2,6 +2,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_data_structures/juce_data_structures.h>
 #include <juce_graphics/juce_graphics.h>
 
 #include <map>
@@ -50,4 +51,15 @@ WavContents readWav (const juce::File& file);
 void writeFloatWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate);
 
 juce::Image readPng (const juce::File& file);
+
+// A component state as --save-component-state writes it: the processor's own state, then the block
+// that the framework's VST3 client appends.
+struct ComponentState
+{
+    juce::MemoryBlock processorPart;
+    juce::ValueTree privateData;
+    bool wellFormed = false;
+};
+
+ComponentState splitComponentState (const juce::MemoryBlock& data);
 } // namespace host_test

@@ -1,0 +1,97 @@
+#include "EngineTestSupport.h"
+
+#include <cstring>
+
+namespace engine_test
+{
+std::unique_ptr<QavoProcessor> makeProcessor()
+{
+    return std::unique_ptr<QavoProcessor> (dynamic_cast<QavoProcessor*> (createPluginFilter()));
+}
+
+bool setBuses (QavoProcessor& processor, const juce::AudioChannelSet& input, const juce::AudioChannelSet& output)
+{
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (input);
+    layout.outputBuses.add (output);
+    return processor.setBusesLayout (layout);
+}
+
+void process (QavoProcessor& processor, juce::AudioBuffer<float>& buffer)
+{
+    juce::MidiBuffer midi;
+    processor.processBlock (buffer, midi);
+}
+
+Band peak (float frequencyHz, float gainDb, float q)
+{
+    return { frequencyHz, gainDb, q, Band::Peak, true };
+}
+
+Band randomBand (std::mt19937& random)
+{
+    std::uniform_real_distribution<float> unit (0.0f, 1.0f);
+    std::uniform_int_distribution<int> type (-1, 7);
+    return { 20.0f * std::pow (1000.0f, unit (random)), -18.0f + 36.0f * unit (random),
+             0.1f * std::pow (100.0f, unit (random)), type (random), unit (random) < 0.8f };
+}
+
+std::vector<Band> randomBands (std::mt19937& random, int maxBands)
+{
+    std::vector<Band> bands (static_cast<size_t> (std::uniform_int_distribution<int> (0, maxBands) (random)));
+
+    for (auto& band : bands)
+        band = randomBand (random);
+
+    return bands;
+}
+
+void fillWithNoise (juce::AudioBuffer<float>& buffer, std::mt19937& random, float amplitude)
+{
+    std::uniform_real_distribution<float> sample (-amplitude, amplitude);
+
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            buffer.setSample (channel, i, sample (random));
+}
+
+void fillWithSine (juce::AudioBuffer<float>& buffer, double frequencyHz, double sampleRate, int offset)
+{
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            buffer.setSample (channel, i, static_cast<float> (std::sin (juce::MathConstants<double>::twoPi * frequencyHz * (i + offset) / sampleRate)));
+}
+
+double rms (const juce::AudioBuffer<float>& buffer, int channel, int skip)
+{
+    double sum = 0.0;
+
+    for (int i = skip; i < buffer.getNumSamples(); ++i)
+        sum += juce::square (static_cast<double> (buffer.getSample (channel, i)));
+
+    return std::sqrt (sum / (buffer.getNumSamples() - skip));
+}
+
+bool bitIdentical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
+        return false;
+
+    for (int channel = 0; channel < a.getNumChannels(); ++channel)
+        if (std::memcmp (a.getReadPointer (channel), b.getReadPointer (channel),
+                         sizeof (float) * static_cast<size_t> (a.getNumSamples())) != 0)
+            return false;
+
+    return true;
+}
+
+std::vector<float> spectrumOf (const AudioAnalyzer& analyzer)
+{
+    std::vector<float> values;
+
+    for (const auto& value : analyzer.spectrum)
+        values.push_back (value.load (std::memory_order_relaxed));
+
+    return values;
+}
+} // namespace engine_test
