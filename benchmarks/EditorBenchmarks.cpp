@@ -1,6 +1,5 @@
-#include "QavoEditor.h"
-#include "ReferenceDisplay.h"
-#include "editor/DisplayScene.h"
+#include "editor/QavoEditor.h"
+#include "editor/ReferenceDisplay.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,13 +23,11 @@ struct OpenEditor
         processor.setBands (eightBands());
         editor = std::make_unique<QavoEditor> (processor);
         editor->setSize (width, height);
-        scene.setSize (width, height);
 
         reference.width = width;
         reference.height = height;
         reference.sampleRate = sampleRate;
         reference.bands = eightBands();
-        scene.setBands (eightBands());
 
         for (int i = 0; i < 200; ++i)
             playOneTick();
@@ -68,14 +65,11 @@ struct OpenEditor
         feedAudio();
         editor->timerCallback();
         reference.tick (processor.getAnalyzer());
-        levels.update (processor.getAnalyzer());
     }
 
     QavoProcessor processor;
     std::unique_ptr<QavoEditor> editor;
     ReferenceDisplay reference;
-    SpectrumLevels levels;
-    DisplayScene scene { 800, 500, sampleRate };
     juce::AudioBuffer<float> audio { 2, samplesPerTick };
     juce::MidiBuffer midi;
     juce::Random random { 1 };
@@ -130,20 +124,8 @@ void BM_TimerTick (benchmark::State& state)
         open.editor->timerCallback();
 }
 
+// One paint on a display of this many pixels per point.
 void BM_Paint (benchmark::State& state)
-{
-    const auto width = static_cast<int> (state.range (0));
-    const auto height = static_cast<int> (state.range (1));
-    OpenEditor open (width, height);
-    auto image = canvas (width, height);
-    juce::Graphics g (image);
-
-    timeAgainstPlain (state, [] {}, [&] { open.editor->paint (g); }, [&] { open.reference.paint (g); });
-}
-
-// The scene drawn the plain way with the spectrum per pixel column, on a display of this many
-// pixels per point.
-void BM_ScenePaint (benchmark::State& state)
 {
     const auto width = static_cast<int> (state.range (0));
     const auto height = static_cast<int> (state.range (1));
@@ -153,7 +135,7 @@ void BM_ScenePaint (benchmark::State& state)
     juce::Graphics g (image);
     g.addTransform (juce::AffineTransform::scale (scale));
 
-    timeAgainstPlain (state, [] {}, [&] { open.scene.paint (g, open.levels); }, [&] { open.reference.paint (g); });
+    timeAgainstPlain (state, [] {}, [&] { open.editor->paint (g); }, [&] { open.reference.paint (g); });
 }
 
 // One tick and the repaint it asks for, with audio arriving between ticks as in a host.
@@ -202,8 +184,7 @@ void BM_OpenEditorWithSignal (benchmark::State& state)
 } // namespace
 
 BENCHMARK (BM_TimerTick)->Unit (benchmark::kMicrosecond);
-BENCHMARK (BM_Paint)->Args ({ 800, 500 })->Args ({ 1400, 900 })->UseManualTime()->Unit (benchmark::kMicrosecond);
-BENCHMARK (BM_ScenePaint)->Args ({ 800, 500, 1 })->Args ({ 1400, 900, 1 })->Args ({ 800, 500, 2 })->UseManualTime()->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_Paint)->Args ({ 800, 500, 1 })->Args ({ 1400, 900, 1 })->Args ({ 800, 500, 2 })->UseManualTime()->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_OpenEditorWithSignal)->Args ({ 800, 500 })->Args ({ 1400, 900 })->UseManualTime()->Unit (benchmark::kMicrosecond);
 
 int main (int argc, char** argv)

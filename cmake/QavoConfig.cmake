@@ -17,9 +17,9 @@ set(QAVO_SOURCES
     source/editor/SpectrumTrace.cpp
     source/editor/ResponseCurve.cpp
     source/editor/DisplayScene.cpp
-    source/QavoEditor.cpp
-    source/EditNotifier.cpp
-    source/ScanlineTable.cpp)
+    source/editor/BandGestures.cpp
+    source/editor/EditNotifier.cpp
+    source/editor/QavoEditor.cpp)
 list(TRANSFORM QAVO_SOURCES PREPEND "${CMAKE_CURRENT_SOURCE_DIR}/")
 list(APPEND QAVO_SOURCES ${QAVO_MODEL_SOURCES})
 

@@ -59,9 +59,14 @@ juce::Path SpectrumTrace::area (const SpectrumLevels::Levels& levels) const
     if (points.empty())
         return path;
 
+    // Whole pixel columns, from the first drawn bin's to the last's: no column is left partly filled.
+    const auto left = std::floor (points.front().x);
+    const auto right = std::ceil (points.back().x);
     const auto bottom = geometry.area().getBottom();
-    path.lineTo (points.back().x, bottom);
-    path.lineTo (points.front().x, bottom);
+    path.lineTo (right, geometry.levelToY (levelAt (points.back(), levels)));
+    path.lineTo (right, bottom);
+    path.lineTo (left, bottom);
+    path.lineTo (left, geometry.levelToY (levelAt (points.front(), levels)));
     path.closeSubPath();
     return path;
 }

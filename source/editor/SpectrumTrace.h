@@ -17,7 +17,7 @@ public:
     // The line through the points at these levels, left to right; empty when no bin is drawn.
     juce::Path line (const SpectrumLevels::Levels&) const;
 
-    // The area between that line and the bottom of the plot.
+    // The area between that line and the bottom of the plot, over the pixel columns the line reaches.
     juce::Path area (const SpectrumLevels::Levels&) const;
 
     // The highest of these levels among the bins that are drawn.

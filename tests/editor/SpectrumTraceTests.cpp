@@ -83,10 +83,11 @@ TEST (SpectrumTrace, DrawsNoBinBelowTwentyHertzOrAboveTwentyKilohertz)
         for (const auto& point : points)
             EXPECT_FLOAT_EQ (point.y, plot.area().getBottom());
 
-        // The fill goes no further left or right than the line.
+        // The fill goes no further than the pixel columns of the line's ends.
         const auto area = trace.area (outside).getBounds();
-        EXPECT_FLOAT_EQ (area.getX(), points.front().x);
-        EXPECT_FLOAT_EQ (area.getRight(), points.back().x);
+        EXPECT_FLOAT_EQ (area.getX(), std::floor (points.front().x));
+        EXPECT_FLOAT_EQ (area.getRight(), std::ceil (points.back().x));
+        EXPECT_LE (area.getRight(), plot.area().getRight());
         EXPECT_FLOAT_EQ (area.getBottom(), plot.area().getBottom());
     }
 }

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "QavoEditor.h"
-#include "editor/PixelChecks.h"
+#include "editor/PictureChecks.h"
+#include "editor/QavoEditor.h"
+#include "support/EngineTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -81,10 +82,9 @@ struct OpenEditorFixture : testing::Test
     juce::TextButton& bypassButton() const { return button (0); }
     juce::TextButton& clearButton() const { return button (1); }
 
-    juce::Point<float> nodeOf (const QavoProcessor::EQBand& band) const
-    {
-        return { editor->frequencyToX (band.frequencyHz), editor->gainToY (band.gainDb) };
-    }
+    const PlotGeometry& plot() const { return editor->geometry(); }
+
+    juce::Point<float> nodeOf (const Band& band) const { return plot().nodeCentre (band); }
 
     void setSpectrum (const std::function<float (int)>& magnitudeOfBin)
     {
@@ -142,7 +142,4 @@ struct OpenEditorFixture : testing::Test
     std::unique_ptr<QavoEditor> editor;
 };
 
-inline QavoProcessor::EQBand peakBand (float frequencyHz, float gainDb, float q = 1.0f)
-{
-    return { frequencyHz, gainDb, q, QavoProcessor::EQBand::Peak, true };
-}
+using engine_test::peak;
