@@ -1,5 +1,5 @@
 #include "QavoProcessor.h"
-#include "QavoEditor.h"
+#include "editor/QavoEditor.h"
 
 QavoProcessor::QavoProcessor()
     : juce::AudioProcessor (BusesProperties()
