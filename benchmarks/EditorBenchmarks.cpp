@@ -1,5 +1,5 @@
-#include "QavoEditor.h"
-#include "ReferenceDisplay.h"
+#include "editor/QavoEditor.h"
+#include "editor/ReferenceDisplay.h"
 
 #include <benchmark/benchmark.h>
 
@@ -124,13 +124,16 @@ void BM_TimerTick (benchmark::State& state)
         open.editor->timerCallback();
 }
 
+// One paint on a display of this many pixels per point.
 void BM_Paint (benchmark::State& state)
 {
     const auto width = static_cast<int> (state.range (0));
     const auto height = static_cast<int> (state.range (1));
+    const auto scale = static_cast<float> (state.range (2));
     OpenEditor open (width, height);
-    auto image = canvas (width, height);
+    auto image = canvas (juce::roundToInt (static_cast<float> (width) * scale), juce::roundToInt (static_cast<float> (height) * scale));
     juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (scale));
 
     timeAgainstPlain (state, [] {}, [&] { open.editor->paint (g); }, [&] { open.reference.paint (g); });
 }
@@ -181,7 +184,7 @@ void BM_OpenEditorWithSignal (benchmark::State& state)
 } // namespace
 
 BENCHMARK (BM_TimerTick)->Unit (benchmark::kMicrosecond);
-BENCHMARK (BM_Paint)->Args ({ 800, 500 })->Args ({ 1400, 900 })->UseManualTime()->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_Paint)->Args ({ 800, 500, 1 })->Args ({ 1400, 900, 1 })->Args ({ 800, 500, 2 })->UseManualTime()->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_OpenEditorWithSignal)->Args ({ 800, 500 })->Args ({ 1400, 900 })->UseManualTime()->Unit (benchmark::kMicrosecond);
 
 int main (int argc, char** argv)

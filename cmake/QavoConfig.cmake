@@ -8,14 +8,20 @@ list(TRANSFORM QAVO_MODEL_SOURCES PREPEND "${CMAKE_CURRENT_SOURCE_DIR}/")
 set(QAVO_SOURCES
     source/dsp/AudioAnalyzer.cpp
     source/dsp/ChainSettingsExchange.cpp
+    source/dsp/CrossfadingChain.cpp
     source/dsp/FilterChain.cpp
     source/plugin/BandStore.cpp
     source/plugin/QavoProcessor.cpp
-    source/editor/BandMenu.cpp
     source/look/LookAndFeel.cpp
-    source/QavoEditor.cpp
-    source/EditNotifier.cpp
-    source/ScanlineTable.cpp)
+    source/editor/PlotGeometry.cpp
+    source/editor/SpectrumLevels.cpp
+    source/editor/SpectrumTrace.cpp
+    source/editor/ResponseCurve.cpp
+    source/editor/DisplayScene.cpp
+    source/editor/BandGestures.cpp
+    source/editor/BandMenu.cpp
+    source/editor/EditNotifier.cpp
+    source/editor/QavoEditor.cpp)
 list(TRANSFORM QAVO_SOURCES PREPEND "${CMAKE_CURRENT_SOURCE_DIR}/")
 list(APPEND QAVO_SOURCES ${QAVO_MODEL_SOURCES})
 

@@ -1,4 +1,4 @@
-#include "EditorTestSupport.h"
+#include "editor/PictureChecks.h"
 #include "look/LookAndFeel.h"
 
 namespace

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "QavoEditor.h"
+#include "editor/PictureChecks.h"
+#include "editor/QavoEditor.h"
+#include "support/EngineTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -80,10 +82,9 @@ struct OpenEditorFixture : testing::Test
     juce::TextButton& bypassButton() const { return button (0); }
     juce::TextButton& clearButton() const { return button (1); }
 
-    juce::Point<float> nodeOf (const QavoProcessor::EQBand& band) const
-    {
-        return { editor->frequencyToX (band.frequencyHz), editor->gainToY (band.gainDb) };
-    }
+    const PlotGeometry& plot() const { return editor->geometry(); }
+
+    juce::Point<float> nodeOf (const Band& band) const { return plot().nodeCentre (band); }
 
     void setSpectrum (const std::function<float (int)>& magnitudeOfBin)
     {
@@ -141,21 +142,4 @@ struct OpenEditorFixture : testing::Test
     std::unique_ptr<QavoEditor> editor;
 };
 
-inline QavoProcessor::EQBand peakBand (float frequencyHz, float gainDb, float q = 1.0f)
-{
-    return { frequencyHz, gainDb, q, QavoProcessor::EQBand::Peak, true };
-}
-
-// Largest difference of one colour channel, alpha ignored.
-inline int channelDistance (juce::Colour a, juce::Colour b)
-{
-    return juce::jmax (std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()), std::abs (a.getBlue() - b.getBlue()));
-}
-
-inline testing::AssertionResult isColour (juce::Colour actual, juce::Colour expected, int tolerance = 1)
-{
-    if (channelDistance (actual, expected) <= tolerance)
-        return testing::AssertionSuccess();
-
-    return testing::AssertionFailure() << actual.toDisplayString (true) << " where " << expected.toDisplayString (true) << " was expected";
-}
+using engine_test::peak;

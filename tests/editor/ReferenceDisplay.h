@@ -1,8 +1,10 @@
 #pragma once
 
-#include "plugin/QavoProcessor.h"
+#include "editor/SpectrumLevels.h"
+#include "model/Band.h"
 
-#include <array>
+#include <juce_graphics/juce_graphics.h>
+
 #include <vector>
 
 // The editor's picture drawn the plain way, step by step and from scratch on every paint,
@@ -12,11 +14,9 @@ struct ReferenceDisplay
     int width = 800;
     int height = 500;
     double sampleRate = 44100.0;
-    std::vector<QavoProcessor::EQBand> bands;
-    std::array<float, 512> smoothedLevels {};
-    std::array<float, 512> peakLevels {};
-    bool hasSignal = false;
+    std::vector<Band> bands;
+    SpectrumLevels levels;
 
-    void tick (const AudioAnalyzer&);
+    void tick (const AudioAnalyzer& analyzer) { levels.update (analyzer); }
     void paint (juce::Graphics&) const;
 };

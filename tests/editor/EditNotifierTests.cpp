@@ -1,4 +1,4 @@
-#include "EditNotifier.h"
+#include "editor/EditNotifier.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,7 @@
-#include "support/HostTestSupport.h"
+#include "editor/PictureChecks.h"
+#include "editor/PlotGeometry.h"
 #include "plugin/QavoProcessor.h"
+#include "support/HostTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -13,25 +15,17 @@ const juce::Colour background (0xff1e1e1e);
 const juce::Colour header (0xff252528);
 const juce::Colour accent (0xff80d8ff);
 
-// The 800 x 500 editor's plot runs from (44, 24) to (788, 478): 20 Hz to 20 kHz, +18 to -18 dB.
+const auto plot = PlotGeometry::forEditorSize (800, 500);
+
 juce::Point<int> plotPoint (double frequencyHz, double gainDb)
 {
-    const auto x = 44.0 + std::log10 (frequencyHz / 20.0) / 3.0 * 744.0;
-    const auto y = 478.0 - (gainDb + 18.0) / 36.0 * 454.0;
-    return { static_cast<int> (x), static_cast<int> (y) };
-}
-
-bool near (juce::Colour actual, juce::Colour expected, int tolerance)
-{
-    return std::abs (actual.getRed() - expected.getRed()) <= tolerance
-        && std::abs (actual.getGreen() - expected.getGreen()) <= tolerance
-        && std::abs (actual.getBlue() - expected.getBlue()) <= tolerance;
+    return { static_cast<int> (plot.frequencyToX (static_cast<float> (frequencyHz))), static_cast<int> (plot.gainToY (static_cast<float> (gainDb))) };
 }
 
 // The trace is stroked in the accent, far bluer than the faint fill beneath it.
 bool columnShowsTrace (const juce::Image& shot, int x)
 {
-    for (int y = 25; y < 478; ++y)
+    for (auto y = static_cast<int> (plot.area().getY()) + 1; y < static_cast<int> (plot.area().getBottom()); ++y)
     {
         const auto pixel = shot.getPixelAt (x, y);
 
@@ -87,7 +81,7 @@ TEST (HostEditor, RealWindowShowsThePlotOverTheSpectrum)
 
     const auto shot = readPng (scratch.file ("fresh.png"));
     expectPlotWithSpectrum (shot);
-    EXPECT_FALSE (near (shot.getPixelAt (plotPoint (1000.0, 6.0).x, plotPoint (1000.0, 6.0).y), accent, 24)) << "a node without bands";
+    EXPECT_FALSE (isColour (shot.getPixelAt (plotPoint (1000.0, 6.0).x, plotPoint (1000.0, 6.0).y), accent, 24)) << "a node without bands";
 }
 
 TEST (HostEditor, BandsFromTheStateSurviveClosingAndReopening)
@@ -111,7 +105,7 @@ TEST (HostEditor, BandsFromTheStateSurviveClosingAndReopening)
         SCOPED_TRACE (name);
         const auto shot = readPng (scratch.file (name));
         expectPlotWithSpectrum (shot);
-        EXPECT_TRUE (near (shot.getPixelAt (node.x, node.y), accent, 2)) << shot.getPixelAt (node.x, node.y).toDisplayString (true);
+        EXPECT_TRUE (isColour (shot.getPixelAt (node.x, node.y), accent, 2)) << shot.getPixelAt (node.x, node.y).toDisplayString (true);
     }
 }
 
@@ -220,7 +214,7 @@ TEST (HostEditor, ScreenshotCapturesTheWindowTheClicksWentTo)
 
     const auto shot = readPng (scratch.file ("clicked.png"));
     expectPlotWithSpectrum (shot);
-    EXPECT_TRUE (near (shot.getPixelAt (node.x, node.y), accent, 2)) << shot.getPixelAt (node.x, node.y).toDisplayString (true);
+    EXPECT_TRUE (isColour (shot.getPixelAt (node.x, node.y), accent, 2)) << shot.getPixelAt (node.x, node.y).toDisplayString (true);
 }
 
 // JUCE on Linux hands the X input focus to any window clicked, the plug-in's too, so what shows whether

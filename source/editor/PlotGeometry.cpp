@@ -1,0 +1,57 @@
+#include "PlotGeometry.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr float decades = 3.0f; // 20 Hz to 20 kHz
+}
+
+PlotGeometry PlotGeometry::forEditorSize (int width, int height)
+{
+    constexpr float left = 44.0f, top = 24.0f, right = 12.0f, bottom = 22.0f;
+    return PlotGeometry (juce::Rectangle<float>::leftTopRightBottom (left, top, static_cast<float> (width) - right,
+                                                                       static_cast<float> (height) - bottom));
+}
+
+PlotGeometry::PlotGeometry (juce::Rectangle<float> plotArea) : plot (plotArea)
+{
+}
+
+bool PlotGeometry::contains (juce::Point<float> position) const noexcept
+{
+    // Edges included: a press on the edge is on the plot.
+    return position.x >= plot.getX() && position.x <= plot.getRight() && position.y >= plot.getY() && position.y <= plot.getBottom();
+}
+
+float PlotGeometry::frequencyToX (float frequencyHz) const
+{
+    return plot.getX() + std::log10 (frequencyHz / lowestHz) / decades * plot.getWidth();
+}
+
+float PlotGeometry::xToFrequency (float x) const
+{
+    const auto t = juce::jlimit (0.0f, 1.0f, (x - plot.getX()) / plot.getWidth());
+    return lowestHz * std::pow (highestHz / lowestHz, t);
+}
+
+float PlotGeometry::gainToY (float gainDb) const
+{
+    return plot.getBottom() - (gainDb + gainRangeDb) / (2.0f * gainRangeDb) * plot.getHeight();
+}
+
+float PlotGeometry::yToGain (float y) const
+{
+    return (1.0f - (y - plot.getY()) / plot.getHeight()) * (2.0f * gainRangeDb) - gainRangeDb;
+}
+
+float PlotGeometry::levelToY (float level) const
+{
+    return plot.getBottom() - level * plot.getHeight();
+}
+
+juce::Point<float> PlotGeometry::nodeCentre (const Band& band) const
+{
+    return { juce::jlimit (plot.getX(), plot.getRight(), frequencyToX (band.frequencyHz)),
+             juce::jlimit (plot.getY(), plot.getBottom(), gainToY (band.gainDb)) };
+}

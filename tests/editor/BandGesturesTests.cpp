@@ -1,0 +1,264 @@
+#include "editor/BandGestures.h"
+#include "support/EngineTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using engine_test::peak;
+
+namespace
+{
+const auto plot = PlotGeometry::forEditorSize (800, 500);
+const juce::Point<float> plotCentre { 416.0f, 251.0f };
+const float middleFrequency = 20.0f * std::sqrt (1000.0f);
+
+Band disabled (Band band)
+{
+    band.enabled = false;
+    return band;
+}
+} // namespace
+
+struct PressCase
+{
+    const char* name;
+    float x, y;
+    bool adds;
+    float expectedHz, expectedDb;
+};
+
+// Points named for what the 800 x 500 editor shows there.
+TEST (BandGestures, PressOnThePlotAddsABellAtThePointerAndAPressBesideItNone)
+{
+    const PressCase cases[] = {
+        { "plot centre", 416.0f, 251.0f, true, middleFrequency, 0.0f },
+        { "top-left corner of the plot", 44.0f, 24.0f, true, 20.0f, 18.0f },
+        { "bottom-right corner of the plot", 788.0f, 478.0f, true, 20000.0f, -18.0f },
+        { "plot behind the header", 575.0f, 30.0f, true, 20.0f * std::pow (1000.0f, 531.0f / 744.0f), 18.0f - 36.0f * 6.0f / 454.0f },
+        { "right of BYPASS", 760.0f, 20.0f, false, 0.0f, 0.0f },
+        { "between CLEAR and BYPASS, above the plot", 575.0f, 15.0f, false, 0.0f, 0.0f },
+        { "beside the title", 290.0f, 12.0f, false, 0.0f, 0.0f },
+        { "label strip under the plot", 400.0f, 490.0f, false, 0.0f, 0.0f },
+        { "just left of the plot", 43.0f, 251.0f, false, 0.0f, 0.0f },
+        { "just right of the plot", 789.0f, 251.0f, false, 0.0f, 0.0f },
+        { "just above the plot", 400.0f, 23.0f, false, 0.0f, 0.0f },
+        { "just below the plot", 400.0f, 479.0f, false, 0.0f, 0.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        BandGestures gestures ({});
+
+        EXPECT_EQ (gestures.press ({ c.x, c.y }, plot), c.adds ? BandGestures::Press::added : BandGestures::Press::missed);
+        ASSERT_EQ (gestures.bands().size(), c.adds ? 1u : 0u);
+
+        if (c.adds)
+        {
+            const auto& added = gestures.bands()[0];
+            EXPECT_NEAR (added.frequencyHz, c.expectedHz, c.expectedHz * 1.0e-5f);
+            EXPECT_NEAR (added.gainDb, c.expectedDb, 1.0e-4f);
+            EXPECT_FLOAT_EQ (added.q, 1.0f);
+            EXPECT_EQ (added.type, Band::Peak);
+            EXPECT_TRUE (added.enabled);
+        }
+    }
+}
+
+// Bands restored from a state beyond the plot's range, drawn on its edges.
+struct OffRangeCase
+{
+    const char* name;
+    Band band;
+    juce::Point<float> drawnAt;
+};
+
+TEST (BandGestures, EveryGestureTakesANodeWhereItIsDrawn)
+{
+    const OffRangeCase cases[] = {
+        { "25 kHz", peak (25000.0f, 0.0f, 2.0f), { 788.0f, 251.0f } },
+        { "+30 dB", peak (1000.0f, 30.0f, 2.0f), { 465.0f, 24.0f } },
+        { "10 Hz at -30 dB", peak (10.0f, -30.0f, 2.0f), { 44.0f, 478.0f } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        BandGestures gestures ({ c.band });
+
+        EXPECT_TRUE (gestures.wheel (c.drawnAt, 1.0f, plot));
+        EXPECT_FLOAT_EQ (gestures.bands()[0].q, 2.5f);
+
+        EXPECT_EQ (gestures.press (c.drawnAt, plot), BandGestures::Press::pickedUp);
+        gestures.dragTo (plotCentre, plot);
+        gestures.release();
+        ASSERT_EQ (gestures.bands().size(), 1u);
+        EXPECT_FLOAT_EQ (gestures.bands()[0].frequencyHz, middleFrequency);
+
+        gestures.replaceBands ({ c.band });
+        EXPECT_TRUE (gestures.removeAt (c.drawnAt, plot));
+        EXPECT_TRUE (gestures.bands().empty());
+    }
+}
+
+TEST (BandGestures, NodeOnThePlotsEdgeIsTakenFromBesideThePlotWithinItsTolerances)
+{
+    // Ten pixels above the plot, in the header: within the pick-up tolerance.
+    BandGestures gestures ({ peak (1000.0f, 30.0f) });
+    EXPECT_EQ (gestures.press ({ 465.0f, 14.0f }, plot), BandGestures::Press::pickedUp);
+    gestures.dragTo (plotCentre, plot);
+    EXPECT_FLOAT_EQ (gestures.bands()[0].gainDb, 0.0f);
+
+    // Fifteen above: a press neither picks it up nor adds a band, but it is within reach of a removal.
+    gestures.replaceBands ({ peak (1000.0f, 30.0f) });
+    EXPECT_EQ (gestures.press ({ 465.0f, 9.0f }, plot), BandGestures::Press::missed);
+    EXPECT_TRUE (gestures.removeAt ({ 465.0f, 9.0f }, plot));
+    EXPECT_TRUE (gestures.bands().empty());
+}
+
+TEST (BandGestures, DisabledBandHasNoNodeAndTakesNoGesture)
+{
+    const auto off = disabled (peak (1000.0f, 0.0f, 2.0f));
+    const auto where = plot.nodeCentre (off);
+    BandGestures gestures ({ off });
+
+    EXPECT_FALSE (gestures.wheel (where, 1.0f, plot));
+    EXPECT_FALSE (gestures.removeAt (where, plot));
+    EXPECT_FLOAT_EQ (gestures.bands()[0].q, 2.0f);
+
+    // A press there adds a band beside it, and it is the new band that a drag would move.
+    EXPECT_EQ (gestures.press (where, plot), BandGestures::Press::added);
+    EXPECT_FALSE (gestures.dragTo ({ 300.0f, 200.0f }, plot));
+    ASSERT_EQ (gestures.bands().size(), 2u);
+    EXPECT_FALSE (gestures.bands()[0].enabled);
+    EXPECT_FLOAT_EQ (gestures.bands()[0].frequencyHz, 1000.0f);
+
+    EXPECT_TRUE (gestures.removeAt (where, plot));
+    ASSERT_EQ (gestures.bands().size(), 1u);
+    EXPECT_FALSE (gestures.bands()[0].enabled);
+}
+
+TEST (BandGestures, PickUpNeedsThePointerWithinTwelvePixelsOfTheNode)
+{
+    for (auto [x, y, picksUp] : { std::tuple (454.0f, 262.0f, true), std::tuple (453.0f, 251.0f, false), std::tuple (470.0f, 239.0f, false) })
+    {
+        BandGestures gestures ({ peak (1000.0f, 0.0f) });
+
+        EXPECT_EQ (gestures.press ({ x, y }, plot), picksUp ? BandGestures::Press::pickedUp : BandGestures::Press::added) << x << "," << y;
+        EXPECT_EQ (gestures.dragTo ({ 300.0f, 200.0f }, plot), picksUp) << x << "," << y;
+        EXPECT_EQ (gestures.bands()[0].frequencyHz != 1000.0f, picksUp) << x << "," << y;
+    }
+}
+
+TEST (BandGestures, DragHoldsTheBandInsideThePlotAndKeepsItsPlaceInTheList)
+{
+    BandGestures gestures ({ peak (100.0f, 0.0f, 3.0f), peak (1000.0f, 0.0f, 2.0f), peak (5000.0f, 0.0f) });
+    ASSERT_EQ (gestures.press (plot.nodeCentre (gestures.bands()[1]), plot), BandGestures::Press::pickedUp);
+
+    // Over the first band's node, then beyond each corner of the plot.
+    gestures.dragTo (plot.nodeCentre (gestures.bands()[0]), plot);
+    EXPECT_NEAR (gestures.bands()[1].frequencyHz, 100.0f, 1.0f);
+
+    for (auto [x, y, hz, db] : { std::tuple (-50.0f, -50.0f, 20.0f, 18.0f), std::tuple (900.0f, 600.0f, 20000.0f, -18.0f) })
+    {
+        EXPECT_TRUE (gestures.dragTo ({ x, y }, plot));
+        const auto& bands = gestures.bands();
+        ASSERT_EQ (bands.size(), 3u);
+        EXPECT_NEAR (bands[1].frequencyHz, hz, hz * 1.0e-5f);
+        EXPECT_FLOAT_EQ (bands[1].gainDb, db);
+        EXPECT_FLOAT_EQ (bands[1].q, 2.0f);
+        EXPECT_FLOAT_EQ (bands[0].frequencyHz, 100.0f);
+        EXPECT_FLOAT_EQ (bands[2].frequencyHz, 5000.0f);
+    }
+
+    // The release ends the pick-up: a later drag moves nothing.
+    gestures.release();
+    const auto before = gestures.bands();
+    EXPECT_FALSE (gestures.dragTo ({ 300.0f, 300.0f }, plot));
+    EXPECT_EQ (gestures.bands()[1].frequencyHz, before[1].frequencyHz);
+}
+
+TEST (BandGestures, AddedBandIsNotPickedUpByItsOwnPress)
+{
+    BandGestures gestures ({});
+    gestures.press ({ 300.0f, 200.0f }, plot);
+
+    EXPECT_FALSE (gestures.isHolding());
+    EXPECT_FALSE (gestures.dragTo ({ 500.0f, 300.0f }, plot));
+    ASSERT_EQ (gestures.bands().size(), 1u);
+    EXPECT_FLOAT_EQ (gestures.bands()[0].frequencyHz, plot.xToFrequency (300.0f));
+}
+
+// A release counts as an edit only when the held band ends somewhere else.
+TEST (BandGestures, ReleaseTellsWhetherTheHeldBandMoved)
+{
+    // A band exactly on a pixel column, so that a drag can bring it back where it began.
+    const auto onPixel = peak (plot.xToFrequency (465.0f), 0.0f);
+    const juce::Point<float> node { 465.0f, 251.0f };
+
+    struct Case { const char* name; std::vector<juce::Point<float>> dragsTo; bool moved; };
+    const Case cases[] = {
+        { "picked up and let go", {}, false },
+        { "dragged away", { { 500.0f, 200.0f } }, true },
+        { "dragged away and back", { { 500.0f, 200.0f }, node }, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        BandGestures gestures ({ onPixel });
+        ASSERT_EQ (gestures.press (node, plot), BandGestures::Press::pickedUp) << c.name;
+
+        for (const auto& point : c.dragsTo)
+            gestures.dragTo (point, plot);
+
+        EXPECT_EQ (gestures.release(), c.moved) << c.name;
+        EXPECT_FALSE (gestures.release()) << c.name << ": nothing is held any more";
+    }
+}
+
+TEST (BandGestures, RemovalTakesTheEarliestBandWithinSixteenPixels)
+{
+    // On empty space: a double-click's first press adds a band, and its second removes it again.
+    BandGestures onEmptySpace ({});
+    onEmptySpace.press ({ 300.0f, 200.0f }, plot);
+    EXPECT_TRUE (onEmptySpace.removeAt ({ 300.0f, 200.0f }, plot));
+    EXPECT_TRUE (onEmptySpace.bands().empty());
+
+    // Within 16 but not 12 of a node: a double-click's first press adds a band at the pointer, and its
+    // second removes the earlier band.
+    BandGestures gestures ({ peak (1000.0f, 6.0f, 3.0f), peak (5000.0f, -6.0f) });
+    const auto besideNode = plot.nodeCentre (gestures.bands()[0]) + juce::Point<float> (14.0f, 0.0f);
+    EXPECT_EQ (gestures.press (besideNode, plot), BandGestures::Press::added);
+    EXPECT_TRUE (gestures.removeAt (besideNode, plot));
+
+    ASSERT_EQ (gestures.bands().size(), 2u);
+    EXPECT_FLOAT_EQ (gestures.bands()[0].frequencyHz, 5000.0f);
+    EXPECT_FLOAT_EQ (gestures.bands()[1].frequencyHz, plot.xToFrequency (besideNode.x));
+    EXPECT_FLOAT_EQ (gestures.bands()[1].q, 1.0f);
+
+    // Overlapping nodes: the earliest in the list goes.
+    gestures.replaceBands ({ peak (1000.0f, 0.0f), peak (1050.0f, 0.0f) });
+    EXPECT_TRUE (gestures.removeAt ({ plot.frequencyToX (1050.0f), plotCentre.y }, plot));
+    ASSERT_EQ (gestures.bands().size(), 1u);
+    EXPECT_FLOAT_EQ (gestures.bands()[0].frequencyHz, 1050.0f);
+
+    // Away from every node nothing happens.
+    EXPECT_FALSE (gestures.removeAt ({ 700.0f, 400.0f }, plot));
+    EXPECT_EQ (gestures.bands().size(), 1u);
+}
+
+TEST (BandGestures, WheelChangesQWithinItsLimitsOnlyOverANode)
+{
+    BandGestures gestures ({ peak (1000.0f, 0.0f, 9.8f) });
+    const auto node = plot.nodeCentre (gestures.bands()[0]);
+
+    struct Step { float dx, deltaY, expectedQ; };
+    const Step steps[] = { { 15.0f, 1.0f, 10.0f }, { 0.0f, 1.0f, 10.0f }, { 0.0f, -0.2f, 9.9f }, { 17.0f, -5.0f, 9.9f }, { 0.0f, -30.0f, 0.1f }, { 0.0f, -1.0f, 0.1f } };
+
+    for (const auto& step : steps)
+    {
+        EXPECT_EQ (gestures.wheel (node + juce::Point<float> (step.dx, 0.0f), step.deltaY, plot), step.dx < 16.0f);
+        EXPECT_FLOAT_EQ (gestures.bands()[0].q, step.expectedQ) << step.dx << " " << step.deltaY;
+    }
+}

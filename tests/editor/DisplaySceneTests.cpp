@@ -1,0 +1,299 @@
+#include "editor/DisplayScene.h"
+#include "editor/PictureChecks.h"
+#include "editor/ReferenceDisplay.h"
+#include "look/Palette.h"
+#include "support/EngineTestSupport.h"
+
+#include <functional>
+
+using engine_test::peak;
+
+namespace
+{
+const juce::Colour accent (0xFF80D8FF);
+
+struct DisplaySceneTest : testing::Test
+{
+    static constexpr double sampleRate = 48000.0;
+
+    DisplaySceneTest() { SK::accent = accent; }
+
+    void setSpectrum (const std::function<float (size_t)>& magnitudeOfBin)
+    {
+        for (size_t bin = 0; bin < analyzer.spectrum.size(); ++bin)
+            analyzer.spectrum[bin].store (magnitudeOfBin (bin));
+    }
+
+    void tick (int times = 1)
+    {
+        for (int i = 0; i < times; ++i)
+            levels.update (analyzer);
+    }
+
+    void playSine (double frequencyHz, float amplitude, int numSamples)
+    {
+        juce::AudioBuffer<float> buffer (1, numSamples);
+        engine_test::fillWithSine (buffer, frequencyHz, sampleRate);
+        buffer.applyGain (amplitude);
+        analyzer.analyzeBlock (buffer);
+    }
+
+    void resize (int newWidth, int newHeight)
+    {
+        width = newWidth;
+        height = newHeight;
+        scene.setSize (width, height);
+    }
+
+    juce::Image picture (float scale = 1.0f)
+    {
+        juce::Image image (juce::Image::RGB, juce::roundToInt (static_cast<float> (width) * scale),
+                           juce::roundToInt (static_cast<float> (height) * scale), true, juce::SoftwareImageType());
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        scene.paint (g, levels);
+        return image;
+    }
+
+    const PlotGeometry& plot() const { return scene.geometry(); }
+
+    int width = 800;
+    int height = 500;
+    AudioAnalyzer analyzer;
+    SpectrumLevels levels;
+    DisplayScene scene { width, height, sampleRate };
+};
+
+bool isBackground (juce::Colour c) { return channelDistance (c, SK::bg) == 0; }
+
+template <typename Check>
+int countPixels (const juce::Image& image, juce::Rectangle<int> area, Check&& check)
+{
+    int count = 0;
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            count += check (image.getPixelAt (x, y)) ? 1 : 0;
+
+    return count;
+}
+
+int countNotBackground (const juce::Image& image, juce::Rectangle<int> area)
+{
+    return countPixels (image, area, [] (juce::Colour c) { return ! isBackground (c); });
+}
+
+size_t firstBinAbove (float frequencyHz, double sampleRate)
+{
+    return static_cast<size_t> (std::floor (frequencyHz * 2048.0 / sampleRate)) + 1;
+}
+} // namespace
+
+struct SignalCase
+{
+    const char* name;
+    float magnitudeBefore, magnitude; // in every bin, for a settled spectrum and then for one tick
+    bool showsSpectrum;
+};
+
+// The spectrum, grid and labels stand in for the message while a signal is there, from the tick that sees it
+// to the tick that no longer does.
+TEST_F (DisplaySceneTest, SignalShowsTheSpectrumAndLabelsAndSilenceTheMessage)
+{
+    const SignalCase cases[] = {
+        { "silent", 0.0f, 0.0f, false },
+        { "-40 dBFS in every bin", 10.24f, 10.24f, true },
+        { "first tick of silence after a signal", 10.24f, 0.0f, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        levels = {};
+        setSpectrum ([&c] (size_t) { return c.magnitudeBefore; });
+        tick (50);
+        setSpectrum ([&c] (size_t) { return c.magnitude; });
+        tick();
+        const auto image = picture();
+
+        EXPECT_TRUE (isColour (image.getPixelAt (20, 300), SK::bg, 0));
+        EXPECT_TRUE (isColour (image.getPixelAt (400, 10), SK::surface, 0));
+
+        if (c.showsSpectrum)
+        {
+            EXPECT_GT (blueness (image.getPixelAt (400, 470)), 0);
+            EXPECT_GT (countNotBackground (image, { 30, 486, 770, 1 }), 20) << "labels";
+        }
+        else
+        {
+            EXPECT_TRUE (isColour (image.getPixelAt (400, 470), SK::bg, 0));
+            EXPECT_EQ (countNotBackground (image, { 30, 480, 750, 14 }), 0) << "labels";
+            EXPECT_GT (countNotBackground (image, { 250, 240, 330, 22 }), 100) << "message";
+        }
+    }
+}
+
+// Odd bins as well as even ones: the trace peaks at the tone's frequency and level relative to full scale.
+TEST_F (DisplaySceneTest, TonePeaksAtItsFrequencyAndAtItsLevelRelativeToFullScale)
+{
+    for (auto bin : { 86, 87 })
+    {
+        SCOPED_TRACE (bin);
+        levels = {};
+        const auto binFrequency = bin * sampleRate / 2048.0;
+        playSine (binFrequency, 0.1f, 8 * 2048); // -20 dBFS
+        tick (150);
+        const auto image = picture();
+        const auto area = plot().area().toNearestInt();
+
+        auto topX = -1, topY = 1000;
+
+        for (int y = area.getY(); y < area.getBottom() && topX < 0; ++y)
+            for (int x = area.getX(); x <= area.getRight(); ++x)
+                if (blueness (image.getPixelAt (x, y)) > 20)
+                {
+                    topX = x;
+                    topY = y;
+                    break;
+                }
+
+        EXPECT_NEAR (topX, plot().frequencyToX (static_cast<float> (binFrequency)), 3.0f);
+        EXPECT_NEAR (static_cast<float> (topY), plot().levelToY (0.8f), 4.0f);
+    }
+}
+
+// The spectrum's line and fill end where the plot's range does: the bins between 20 kHz and half
+// the rate, and the one at 0 Hz, are not piled up at the plot's edges.
+TEST_F (DisplaySceneTest, SpectrumStaysWithinTheColumnsOfTwentyHertzToTwentyKilohertz)
+{
+    const auto area = plot().area();
+    const auto aboveRange = firstBinAbove (PlotGeometry::highestHz, sampleRate);
+
+    setSpectrum ([aboveRange] (size_t bin) { return bin == 0 || bin >= aboveRange ? 1024.0f : 0.0f; });
+    tick (300);
+    EXPECT_EQ (countPixels (picture(), juce::Rectangle<int>::leftTopRightBottom (0, 41, 800, static_cast<int> (area.getBottom()) - 2),
+                            [] (juce::Colour c) { return blueness (c) > 0; }),
+               0);
+
+    setSpectrum ([] (size_t) { return 1024.0f; });
+    tick (300);
+    const auto image = picture();
+    ASSERT_GT (blueness (image.getPixelAt (static_cast<int> (area.getRight()) - 1, static_cast<int> (area.getY()))), 20);
+    EXPECT_EQ (countNotBackground (image, juce::Rectangle<int>::leftTopRightBottom (static_cast<int> (area.getRight()) + 2, 41, 800,
+                                                                                    static_cast<int> (area.getBottom()) + 1)),
+               0);
+}
+
+// A node off the plot's range sits on the plot's edge, where it can be taken hold of.
+TEST_F (DisplaySceneTest, NodeCentreIsInTheAccentAndInsideThePlot)
+{
+    struct Case { float hz, db; int x, y; };
+    const Case cases[] = { { 1000.0f, 12.0f, 465, 99 }, { 1000.0f, 30.0f, 465, 24 }, { 25000.0f, -30.0f, 788, 478 }, { 10.0f, 0.0f, 44, 251 } };
+
+    for (const auto& c : cases)
+    {
+        scene.setBands ({ peak (c.hz, c.db) });
+        EXPECT_TRUE (isColour (picture().getPixelAt (c.x, c.y), accent, 0)) << c.hz << " Hz, " << c.db << " dB";
+    }
+}
+
+TEST_F (DisplaySceneTest, CurveFollowsTheDesignedFilterForEachQ)
+{
+    for (auto q : { 1.0f, 4.0f })
+    {
+        SCOPED_TRACE (q);
+        const auto band = peak (1000.0f, 12.0f, q);
+        scene.setBands ({ band });
+        const auto image = picture();
+
+        for (auto hz : { 400.0f, 1600.0f, 2500.0f })
+        {
+            // Whole-pixel columns: the expected height is taken at the column's own frequency.
+            const auto x = std::floor (plot().frequencyToX (hz)) + 0.5f;
+            const auto expectedY = plot().gainToY (designedDb ({ band }, plot().xToFrequency (x), sampleRate));
+            EXPECT_NEAR (curveYNear (image, x, expectedY), expectedY, 1.0f) << hz;
+        }
+    }
+}
+
+struct Scene
+{
+    const char* name;
+    int width, height;
+    bool withSignal;
+    std::vector<Band> bands;
+    float scale = 1.0f; // a host drawing at more than one pixel per point
+};
+
+// The scene draws from what it keeps; one scene, resized and given new bands from case to case, must look
+// like the plain drawing of every step.
+TEST_F (DisplaySceneTest, PictureMatchesThePlainDrawing)
+{
+    std::vector<Band> crowded;
+
+    for (int i = 0; i < 10; ++i)
+        crowded.push_back (peak (25.0f * std::pow (2.1f, static_cast<float> (i)), -15.0f + 3.5f * static_cast<float> (i), 0.3f + 0.8f * static_cast<float> (i)));
+
+    crowded[3].enabled = false;
+    crowded[4].type = Band::LowShelf;
+    crowded[5].type = Band::HighPass;
+
+    const Scene scenes[] = {
+        { "silent, no bands", 800, 500, false, {} },
+        { "silent, bands", 800, 500, false, crowded },
+        { "signal, no bands", 800, 500, true, {} },
+        { "signal, bands", 800, 500, true, crowded },
+        { "signal, smallest", 500, 300, true, crowded },
+        { "signal, largest", 1400, 900, true, crowded },
+        { "nodes off the plot", 800, 500, true, { peak (10.0f, 24.0f), peak (25000.0f, -30.0f), peak (1000.0f, 0.0f) } },
+        { "signal, bands, double scale", 800, 500, true, crowded, 2.0f },
+        { "signal, bands, back to single scale", 800, 500, true, crowded },
+    };
+
+    for (const auto& c : scenes)
+    {
+        SCOPED_TRACE (c.name);
+        resize (c.width, c.height);
+        scene.setBands (c.bands);
+        levels = {};
+        setSpectrum ([&c] (size_t k) { return c.withSignal ? 2000.0f / static_cast<float> (1 + k) * (1.0f + 0.5f * std::sin (static_cast<float> (k))) : 0.0f; });
+
+        ReferenceDisplay reference;
+        reference.width = c.width;
+        reference.height = c.height;
+        reference.sampleRate = sampleRate;
+        reference.bands = c.bands;
+
+        for (int i = 0; i < 40; ++i)
+        {
+            // Changing spectra leave peaks above the trace.
+            if (i == 30)
+                setSpectrum ([&c] (size_t k) { return c.withSignal ? 30.0f / static_cast<float> (1 + k % 7) : 0.0f; });
+
+            tick();
+            reference.tick (analyzer);
+        }
+
+        const auto actual = picture (c.scale);
+        juce::Image expected (juce::Image::RGB, actual.getWidth(), actual.getHeight(), true, juce::SoftwareImageType());
+        {
+            juce::Graphics g (expected);
+            g.addTransform (juce::AffineTransform::scale (c.scale));
+            reference.paint (g);
+        }
+
+        int worst = 0;
+        juce::Point<int> worstAt;
+
+        for (int y = 0; y < actual.getHeight(); ++y)
+            for (int x = 0; x < actual.getWidth(); ++x)
+                if (const auto d = channelDistance (actual.getPixelAt (x, y), expected.getPixelAt (x, y)); d > worst)
+                {
+                    worst = d;
+                    worstAt = { x, y };
+                }
+
+        EXPECT_LE (worst, 1) << "at " << worstAt.toString() << ": " << actual.getPixelAt (worstAt.x, worstAt.y).toDisplayString (false)
+                             << " where the plain drawing has " << expected.getPixelAt (worstAt.x, worstAt.y).toDisplayString (false);
+    }
+}

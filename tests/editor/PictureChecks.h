@@ -1,0 +1,58 @@
+#pragma once
+
+#include "model/BandDesign.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+// Largest difference of one colour channel, alpha ignored.
+inline int channelDistance (juce::Colour a, juce::Colour b)
+{
+    return juce::jmax (std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()), std::abs (a.getBlue() - b.getBlue()));
+}
+
+inline testing::AssertionResult isColour (juce::Colour actual, juce::Colour expected, int tolerance = 1)
+{
+    if (channelDistance (actual, expected) <= tolerance)
+        return testing::AssertionSuccess();
+
+    return testing::AssertionFailure() << actual.toDisplayString (true) << " where " << expected.toDisplayString (true) << " was expected";
+}
+
+// How far a pixel leans to the accent's blue, which nothing but accent drawing does.
+inline int blueness (juce::Colour c)
+{
+    return c.getBlue() - c.getRed();
+}
+
+// The curve's centre in one column near where it is expected, from the accent-tinted pixels it lights.
+inline float curveYNear (const juce::Image& image, float x, float expectedY)
+{
+    double weighted = 0.0, total = 0.0;
+    const auto column = static_cast<int> (x);
+
+    for (int y = static_cast<int> (expectedY) - 20; y <= static_cast<int> (expectedY) + 20; ++y)
+        if (const auto w = blueness (image.getPixelAt (column, y)); w > 2)
+        {
+            weighted += w * (y + 0.5);
+            total += w;
+        }
+
+    return total > 0.0 ? static_cast<float> (weighted / total) : -1.0f;
+}
+
+// What the filters of the first eight bands do at one frequency.
+inline float designedDb (const std::vector<Band>& bands, float hz, double sampleRate)
+{
+    auto db = 0.0;
+
+    for (size_t i = 0; i < bands.size() && i < 8; ++i)
+        if (const auto design = designBand (bands[i], sampleRate))
+            db += juce::Decibels::gainToDecibels (design->getMagnitudeForFrequency (hz, sampleRate));
+
+    return static_cast<float> (db);
+}

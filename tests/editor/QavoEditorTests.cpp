@@ -1,0 +1,505 @@
+#include "EditorTestSupport.h"
+
+#include <typeinfo>
+
+namespace
+{
+constexpr float plotCentreX = 416.0f;
+constexpr float plotCentreY = 251.0f;
+const float middleFrequency = 20.0f * std::sqrt (1000.0f);
+} // namespace
+
+using EditorShell = OpenEditorFixture;
+
+TEST_F (EditorShell, OpensAt800By500WithTheTitleAndPlotArea)
+{
+    EXPECT_EQ (editor->getWidth(), 800);
+    EXPECT_EQ (editor->getHeight(), 500);
+    EXPECT_EQ (editor->getChildComponent (0)->getBounds(), juce::Rectangle<int> (14, 0, 260, 40));
+    EXPECT_EQ (dynamic_cast<juce::Label*> (editor->getChildComponent (0))->getText(), "Skarvel - Qavo");
+    EXPECT_EQ (bypassButton().getButtonText(), "BYPASS");
+    EXPECT_EQ (clearButton().getButtonText(), "CLEAR");
+
+    EXPECT_FLOAT_EQ (plot().frequencyToX (20.0f), 44.0f);
+    EXPECT_FLOAT_EQ (plot().frequencyToX (20000.0f), 788.0f);
+    EXPECT_FLOAT_EQ (plot().gainToY (18.0f), 24.0f);
+    EXPECT_FLOAT_EQ (plot().gainToY (-18.0f), 478.0f);
+}
+
+TEST_F (EditorShell, ResizingIsHeldToTheLimitsAndKeepsTheLayoutAnchoredRight)
+{
+    ASSERT_NE (editor->resizableCorner, nullptr);
+
+    struct Case { int requestedW, requestedH, w, h; };
+    const Case cases[] = { { 2000, 2000, 1400, 900 }, { 100, 100, 500, 300 }, { 1000, 20, 1000, 300 }, { 640, 480, 640, 480 } };
+
+    for (const auto& c : cases)
+    {
+        editor->setBoundsConstrained ({ 0, 0, c.requestedW, c.requestedH });
+        SCOPED_TRACE (std::to_string (c.requestedW) + "x" + std::to_string (c.requestedH));
+
+        ASSERT_EQ (editor->getWidth(), c.w);
+        ASSERT_EQ (editor->getHeight(), c.h);
+        EXPECT_EQ (clearButton().getBounds(), juce::Rectangle<int> (c.w - 290, 7, 60, 26));
+        EXPECT_EQ (bypassButton().getBounds(), juce::Rectangle<int> (c.w - 220, 7, 80, 26));
+        EXPECT_FLOAT_EQ (plot().frequencyToX (20000.0f), static_cast<float> (c.w - 12));
+        EXPECT_FLOAT_EQ (plot().gainToY (-18.0f), static_cast<float> (c.h - 22));
+        EXPECT_FLOAT_EQ (plot().frequencyToX (20.0f), 44.0f);
+        EXPECT_FLOAT_EQ (plot().gainToY (18.0f), 24.0f);
+    }
+
+    // At the narrowest, CLEAR lies over the end of the title and in front of it.
+    editor->setBoundsConstrained ({ 0, 0, 500, 300 });
+    EXPECT_TRUE (clearButton().getBounds().intersects (editor->getChildComponent (0)->getBounds()));
+    EXPECT_GT (editor->getIndexOfChildComponent (&clearButton()), 0);
+}
+
+// The processing states: Equalising (bands heard), Suspended (bands kept, chain off), Off (no bands).
+struct ButtonCase
+{
+    const char* name;
+    int numBands;
+    bool suspended;
+    bool clickBypass; // else CLEAR
+    bool expectedActive;
+    const char* expectedLabel;
+    size_t expectedBands;
+};
+
+TEST_F (EditorShell, BypassAndClearMoveBetweenTheProcessingStates)
+{
+    const ButtonCase cases[] = {
+        { "BYPASS while equalising suspends", 2, false, true, false, "BYPASSED", 2 },
+        { "BYPASS while suspended re-engages", 2, true, true, true, "BYPASS", 2 },
+        { "BYPASS with no bands stays off", 0, false, true, false, "BYPASS", 0 },
+        { "CLEAR while equalising turns off", 2, false, false, false, "BYPASS", 0 },
+        { "CLEAR while suspended turns off", 2, true, false, false, "BYPASS", 0 },
+        { "CLEAR with no bands stays off", 0, false, false, false, "BYPASS", 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        closeEditor();
+        processor.setBands ({});
+        openEditor();
+
+        for (int i = 0; i < c.numBands; ++i)
+            click (200.0f + 200.0f * static_cast<float> (i), 150.0f);
+
+        if (c.suspended)
+            bypassButton().onClick();
+
+        (c.clickBypass ? bypassButton() : clearButton()).onClick();
+
+        EXPECT_EQ (processor.isEqActive(), c.expectedActive);
+        EXPECT_EQ (bypassButton().getButtonText(), c.expectedLabel);
+        EXPECT_EQ (processor.getBands().size(), c.expectedBands);
+    }
+}
+
+TEST_F (EditorShell, AnEditWhileSuspendedReengagesAndDeletingTheLastBandShowsBypassed)
+{
+    click (300.0f, 150.0f);
+    bypassButton().onClick();
+    ASSERT_FALSE (processor.isEqActive());
+
+    click (500.0f, 300.0f);
+    EXPECT_TRUE (processor.isEqActive());
+    EXPECT_EQ (bypassButton().getButtonText(), "BYPASS");
+
+    doubleClick (500.0f, 300.0f);
+    doubleClick (300.0f, 150.0f);
+    EXPECT_TRUE (processor.getBands().empty());
+    EXPECT_FALSE (processor.isEqActive());
+    EXPECT_EQ (bypassButton().getButtonText(), "BYPASSED");
+}
+
+TEST_F (EditorShell, ReopenedEditorShowsAndEditsTheBandsBeingHeard)
+{
+    click (300.0f, 150.0f);
+    click (600.0f, 350.0f);
+    const auto heard = processor.getBands();
+    ASSERT_EQ (heard.size(), 2u);
+
+    closeEditor();
+    openEditor();
+    EXPECT_EQ (bypassButton().getButtonText(), "BYPASS");
+
+    // Pressing where the bands are picks them up instead of adding new ones.
+    const auto node = nodeOf (heard[1]);
+    drag (node.x, node.y, node.x + 40.0f, node.y);
+    ASSERT_EQ (processor.getBands().size(), 2u);
+    EXPECT_EQ (processor.getBands()[0].frequencyHz, heard[0].frequencyHz);
+    EXPECT_GT (processor.getBands()[1].frequencyHz, heard[1].frequencyHz);
+}
+
+TEST_F (EditorShell, ReopenedEditorShowsSuspendedBandsAsBypassedAndClearedOnesAsGone)
+{
+    click (300.0f, 150.0f);
+    bypassButton().onClick();
+
+    closeEditor();
+    openEditor();
+    EXPECT_EQ (bypassButton().getButtonText(), "BYPASSED");
+    EXPECT_FALSE (processor.isEqActive());
+
+    bypassButton().onClick();
+    EXPECT_TRUE (processor.isEqActive());
+    EXPECT_EQ (processor.getBands().size(), 1u);
+
+    clearButton().onClick();
+    closeEditor();
+    openEditor();
+    EXPECT_TRUE (processor.getBands().empty());
+    EXPECT_FALSE (processor.isEqActive());
+    EXPECT_EQ (bypassButton().getButtonText(), "BYPASS");
+}
+
+TEST_F (EditorShell, OpenEditorFollowsAStateTheHostRestores)
+{
+    click (300.0f, 150.0f);
+
+    QavoProcessor other;
+    other.setBands ({ { 120.0f, -4.0f, 2.0f, Band::LowShelf, true },
+                      { 5000.0f, 3.0f, 1.0f, Band::Peak, true } });
+    other.setEqActive (false);
+    juce::MemoryBlock state;
+    other.getStateInformation (state);
+
+    processor.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+    editor->timerCallback();
+    EXPECT_EQ (bypassButton().getButtonText(), "BYPASSED");
+
+    // The restored bands are the ones the editor now edits: a press on the second node picks it up.
+    const auto node = nodeOf (other.getBands()[1]);
+    drag (node.x, node.y, node.x, node.y - 30.0f);
+    const auto edited = processor.getBands();
+    ASSERT_EQ (edited.size(), 2u);
+    EXPECT_EQ (edited[0].type, Band::LowShelf);
+    EXPECT_GT (edited[1].gainDb, 3.0f);
+    EXPECT_TRUE (processor.isEqActive());
+}
+
+// Nothing in the editor reads keys: on Linux a focused plug-in window keeps the host's shortcuts from it.
+TEST_F (EditorShell, NoComponentWantsOrTakesKeyboardFocus)
+{
+    std::function<void (juce::Component&)> expectNoFocus = [&] (juce::Component& component)
+    {
+        EXPECT_FALSE (component.getWantsKeyboardFocus()) << component.getName() << " " << typeid (component).name();
+        EXPECT_FALSE (component.getMouseClickGrabsKeyboardFocus()) << component.getName() << " " << typeid (component).name();
+
+        for (auto* child : component.getChildren())
+            expectNoFocus (*child);
+    };
+
+    expectNoFocus (*editor);
+}
+
+using EditorGestures = OpenEditorFixture;
+
+TEST_F (EditorGestures, ShapingABandIsHeardAndRemovingItRestoresTheSound)
+{
+    const auto unchanged = gainForSineDb (middleFrequency);
+    EXPECT_NEAR (unchanged, 0.0, 1.0e-6);
+
+    click (plotCentreX, plotCentreY);
+    ASSERT_EQ (processor.getBands().size(), 1u);
+    const auto added = processor.getBands()[0];
+    EXPECT_EQ (added.type, Band::Peak);
+    EXPECT_TRUE (added.enabled);
+    EXPECT_FLOAT_EQ (added.frequencyHz, middleFrequency);
+    EXPECT_FLOAT_EQ (added.gainDb, 0.0f);
+    EXPECT_FLOAT_EQ (added.q, 1.0f);
+
+    const auto plusSixY = std::round (plot().gainToY (6.0f));
+    drag (plotCentreX, plotCentreY, plotCentreX, plusSixY);
+    ASSERT_EQ (processor.getBands().size(), 1u);
+    const auto raised = processor.getBands()[0];
+    EXPECT_NEAR (raised.gainDb, 6.0f, 0.05f);
+    EXPECT_FLOAT_EQ (raised.frequencyHz, middleFrequency);
+    EXPECT_NEAR (gainForSineDb (middleFrequency), raised.gainDb, 0.05);
+
+    const auto octaveAbove = gainForSineDb (2.0 * middleFrequency);
+    wheel (plotCentreX, plusSixY, 2.0f);
+    EXPECT_FLOAT_EQ (processor.getBands()[0].q, 2.0f);
+    EXPECT_LT (gainForSineDb (2.0 * middleFrequency), octaveAbove - 1.0);
+    EXPECT_NEAR (gainForSineDb (middleFrequency), raised.gainDb, 0.05);
+
+    doubleClick (plotCentreX, plusSixY);
+    EXPECT_TRUE (processor.getBands().empty());
+    EXPECT_NEAR (gainForSineDb (middleFrequency), unchanged, 1.0e-6);
+}
+
+TEST_F (EditorGestures, ButtonsModifiersAndTripleClicksActLikeAPlainPress)
+{
+    const juce::ModifierKeys variants[] = { juce::ModifierKeys::rightButtonModifier,
+                                            juce::ModifierKeys::middleButtonModifier | juce::ModifierKeys::shiftModifier,
+                                            juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::commandModifier | juce::ModifierKeys::altModifier };
+
+    for (const auto& modifiers : variants)
+    {
+        processor.setBands ({});
+        closeEditor();
+        openEditor();
+
+        press (300.0f, 200.0f, 1, modifiers);
+        press (300.0f, 200.0f, 3, modifiers);
+        editor->mouseDrag (mouseAt (310.0f, 210.0f));
+        press (310.0f, 210.0f, 2, modifiers);
+        EXPECT_TRUE (processor.getBands().empty()) << modifiers.getRawFlags();
+    }
+}
+
+TEST_F (EditorGestures, PickUpAndReleaseDoNotCommit)
+{
+    click (300.0f, 200.0f);
+    bypassButton().onClick();
+    ASSERT_FALSE (processor.isEqActive());
+
+    click (300.0f, 200.0f);
+    editor->mouseDrag (mouseAt (300.0f, 200.0f)); // released already: nothing to drag
+    wheel (700.0f, 450.0f, 1.0f);
+    click (700.0f, 450.0f, 2);
+    EXPECT_FALSE (processor.isEqActive());
+
+    press (300.0f, 200.0f);
+    editor->mouseDrag (mouseAt (300.0f, 200.0f));
+    EXPECT_TRUE (processor.isEqActive());
+}
+
+// The picture follows edits and what the processor hears.
+struct EditorPicture : OpenEditorFixture
+{
+    void openWith (const std::vector<Band>& bands)
+    {
+        closeEditor();
+        processor.setBands (bands);
+        openEditor();
+    }
+};
+
+TEST_F (EditorPicture, CurveFollowsTheRateTheFiltersAreDesignedAt)
+{
+    const auto band = peak (14000.0f, 12.0f, 2.0f);
+    openWith ({ band });
+    processor.prepareToPlay (32000.0, blockSize);
+    tick();
+    const auto image = snapshot();
+
+    const auto x = std::floor (plot().frequencyToX (11000.0f)) + 0.5f;
+    const auto expectedY = plot().gainToY (designedDb ({ band }, plot().xToFrequency (x), 32000.0));
+    ASSERT_GT (std::abs (expectedY - plot().gainToY (designedDb ({ band }, plot().xToFrequency (x), sampleRate))), 5.0f);
+    EXPECT_NEAR (curveYNear (image, x, expectedY), expectedY, 1.0f);
+}
+
+TEST_F (EditorPicture, BandsPastTheEighthAreDimmedAndLeaveTheCurveAlone)
+{
+    std::vector<Band> bands;
+
+    for (int i = 0; i < 9; ++i)
+        bands.push_back (peak (30.0f * std::pow (2.0f, static_cast<float> (i)), 12.0f, 4.0f));
+
+    openWith (bands);
+    auto image = snapshot();
+
+    const auto centre = [this] (const Band& b) { return nodeOf (b).toInt(); };
+    const auto dimmed = SK::bg.overlaidWith (SK::textDim.withAlpha (static_cast<juce::uint8> (0x4C)))
+                            .overlaidWith (SK::textDim.withAlpha (static_cast<juce::uint8> (0x14)))
+                            .overlaidWith (SK::textDim);
+
+    EXPECT_TRUE (isColour (image.getPixelAt (centre (bands[7]).x, centre (bands[7]).y), SK::accent, 0));
+    EXPECT_TRUE (isColour (image.getPixelAt (centre (bands[8]).x, centre (bands[8]).y), dimmed, 1));
+
+    // Not heard, so it does not shape the curve beside its node.
+    const auto besideNinth = std::floor (plot().frequencyToX (bands[8].frequencyHz)) + 20.5f;
+    const auto expectedY = plot().gainToY (designedDb (bands, plot().xToFrequency (besideNinth), sampleRate));
+    EXPECT_NEAR (curveYNear (image, besideNinth, expectedY), expectedY, 1.0f);
+
+    // Removing the first band brings the ninth into the filters.
+    doubleClick (nodeOf (bands[0]).x, nodeOf (bands[0]).y);
+    bands.erase (bands.begin());
+    image = snapshot();
+    EXPECT_TRUE (isColour (image.getPixelAt (centre (bands[7]).x, centre (bands[7]).y), SK::accent, 0));
+    const auto raisedY = plot().gainToY (designedDb (bands, plot().xToFrequency (besideNinth), sampleRate));
+    ASSERT_LT (raisedY, expectedY - 20.0f);
+    EXPECT_NEAR (curveYNear (image, besideNinth, raisedY), raisedY, 1.0f);
+}
+
+// A tick repaints only the spectrum's area before and after it, which must hold every pixel the tick changes.
+TEST_F (EditorPicture, TickChangesPixelsOnlyWhereTheSpectrumWasAndIs)
+{
+    openWith ({ peak (1000.0f, 12.0f), peak (200.0f, -18.0f, 4.0f) });
+    setSpectrum ([] (int k) { return 300.0f / static_cast<float> (1 + k) * (1.0f + 0.5f * std::sin (static_cast<float> (k))); });
+    tick (60);
+    const auto before = snapshot();
+    const auto areaBefore = editor->spectrumArea();
+
+    setSpectrum ([] (int k) { return 2.0f + 8.0f * static_cast<float> (k % 5); });
+    tick (5);
+    const auto after = snapshot();
+    const auto repainted = areaBefore.getUnion (editor->spectrumArea());
+
+    EXPECT_GT (repainted.getY(), 40) << "a quiet spectrum leaves the header's title and buttons alone";
+
+    int changed = 0, outside = 0;
+
+    for (int y = 0; y < after.getHeight(); ++y)
+        for (int x = 0; x < after.getWidth(); ++x)
+            if (after.getPixelAt (x, y) != before.getPixelAt (x, y))
+            {
+                ++changed;
+                outside += repainted.contains (x, y) ? 0 : 1;
+            }
+
+    EXPECT_GT (changed, 1000);
+    EXPECT_EQ (outside, 0);
+}
+
+// The host learns of each finished edit through the processor, as JUCE's plug-in wrapper listens to it.
+struct EditNotices : OpenEditorFixture
+{
+    struct Counter final : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+        {
+            heard += details.nonParameterStateChanged ? 1 : 0;
+        }
+
+        int heard = 0;
+    };
+
+    EditNotices() { processor.addListener (&counter); }
+
+    ~EditNotices() override
+    {
+        closeEditor();
+        processor.removeListener (&counter);
+    }
+
+    void reopenWith (const std::vector<Band>& bands, bool suspended)
+    {
+        closeEditor();
+        processor.setBands (bands);
+        processor.setEqActive (! bands.empty() && ! suspended);
+        openEditor();
+        counter.heard = 0;
+    }
+
+    // Ticks until a waiting wheel step is told; ticks on a while longer when none is.
+    void tickUntilTold()
+    {
+        const auto before = counter.heard;
+
+        for (int i = 0; i < 50 && counter.heard == before; ++i)
+        {
+            juce::Thread::sleep (10);
+            tick();
+        }
+    }
+
+    Counter counter;
+};
+
+struct NoticeCase
+{
+    const char* name;
+    std::vector<Band> bands;
+    bool suspended;
+    std::function<void()> gesture;
+    int expectedNotices;
+};
+
+TEST_F (EditNotices, EachFinishedEditIsToldOnce)
+{
+    // A band exactly on a pixel, so that a drag can bring it back where it began.
+    const auto onPixel = peak (plot().xToFrequency (465.0f), 0.0f);
+    const auto node = nodeOf (peak (1000.0f, 0.0f));
+
+    const NoticeCase cases[] = {
+        { "press adding a band", {}, false, [&] { click (300.0f, 200.0f); }, 1 },
+        { "press beside the plot", {}, false, [&] { click (760.0f, 20.0f); }, 0 },
+        { "press on a node", { peak (1000.0f, 0.0f) }, false, [&] { click (node.x, node.y); }, 0 },
+        { "drag of many moves", { peak (1000.0f, 0.0f) }, false, [&]
+          {
+              press (node.x, node.y);
+
+              for (int i = 1; i <= 10; ++i)
+                  editor->mouseDrag (mouseAt (node.x + 10.0f * static_cast<float> (i), node.y - 5.0f * static_cast<float> (i)));
+
+              EXPECT_EQ (counter.heard, 0) << "told before the release";
+              editor->mouseUp (mouseAt (node.x + 100.0f, node.y - 50.0f));
+          }, 1 },
+        { "drag that ends where it began", { onPixel }, false, [&]
+          {
+              press (465.0f, 251.0f);
+              editor->mouseDrag (mouseAt (500.0f, 200.0f));
+              editor->mouseDrag (mouseAt (465.0f, 251.0f));
+              editor->mouseUp (mouseAt (465.0f, 251.0f));
+          }, 0 },
+        { "drag that ends where it began, bringing suspended bands back", { onPixel }, true, [&] { drag (465.0f, 251.0f, 465.0f, 251.0f); }, 1 },
+        { "press adding a band, dragged on", {}, false, [&] { drag (300.0f, 200.0f, 400.0f, 300.0f); }, 1 },
+        { "double-click on a node", { peak (1000.0f, 0.0f) }, false, [&] { doubleClick (node.x, node.y); }, 1 },
+        { "double-click on empty plot adds and removes", {}, false, [&] { doubleClick (300.0f, 200.0f); }, 2 },
+        { "double-click beside the plot", {}, false, [&] { doubleClick (760.0f, 20.0f); }, 0 },
+        { "wheel away from nodes", { peak (1000.0f, 0.0f) }, false, [&] { wheel (700.0f, 400.0f, 1.0f); tickUntilTold(); }, 0 },
+        { "CLEAR", { peak (1000.0f, 0.0f) }, false, [&] { clearButton().onClick(); }, 1 },
+        { "BYPASS", { peak (1000.0f, 0.0f) }, false, [&] { bypassButton().onClick(); }, 1 },
+        { "BYPASS while suspended", { peak (1000.0f, 0.0f) }, true, [&] { bypassButton().onClick(); }, 1 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        reopenWith (c.bands, c.suspended);
+        c.gesture();
+        tick (3);
+        EXPECT_EQ (counter.heard, c.expectedNotices);
+    }
+}
+
+TEST_F (EditNotices, QuickRunOfWheelStepsIsToldOnceAndNeverLost)
+{
+    reopenWith ({ peak (1000.0f, 0.0f) }, false);
+    const auto node = nodeOf (peak (1000.0f, 0.0f));
+
+    for (int i = 0; i < 3; ++i)
+        wheel (node.x, node.y, 0.2f);
+
+    tickUntilTold();
+    EXPECT_EQ (counter.heard, 1);
+    tickUntilTold();
+    EXPECT_EQ (counter.heard, 1) << "ticks alone tell nothing more";
+
+    // A step still waiting when the editor closes is told then.
+    wheel (node.x, node.y, 0.2f);
+    closeEditor();
+    EXPECT_EQ (counter.heard, 2);
+}
+
+TEST_F (EditNotices, NothingButAnEditIsTold)
+{
+    reopenWith ({ peak (1000.0f, 6.0f) }, false);
+
+    setSpectrum ([] (int k) { return 100.0f / static_cast<float> (1 + k); });
+    tick (20);
+
+    QavoProcessor other;
+    other.setBands ({ peak (200.0f, -3.0f) });
+    juce::MemoryBlock state;
+    other.getStateInformation (state);
+    processor.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+    tick (5);
+
+    processor.prepareToPlay (96000.0, blockSize);
+    tick (5);
+
+    closeEditor();
+    openEditor();
+    tick (5);
+    closeEditor();
+
+    EXPECT_EQ (counter.heard, 0);
+}

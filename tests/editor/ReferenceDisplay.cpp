@@ -1,0 +1,93 @@
+#include "ReferenceDisplay.h"
+#include "editor/ResponseCurve.h"
+#include "editor/SpectrumTrace.h"
+#include "look/Palette.h"
+
+namespace
+{
+juce::Colour withAlphaByte (juce::Colour c, int a) { return c.withAlpha (static_cast<juce::uint8> (a)); }
+} // namespace
+
+void ReferenceDisplay::paint (juce::Graphics& g) const
+{
+    const auto plot = PlotGeometry::forEditorSize (width, height);
+    const auto area = plot.area();
+
+    g.fillAll (SK::bg);
+    g.setColour (SK::surface);
+    g.fillRect (0.0f, 0.0f, static_cast<float> (width), 40.0f);
+    g.setColour (SK::border);
+    g.drawLine (0.0f, 40.0f, static_cast<float> (width), 40.0f, 1.0f);
+
+    if (levels.hasSignal())
+    {
+        const SpectrumTrace trace (plot, sampleRate);
+        const auto line = trace.line (levels.smoothed());
+
+        g.setGradientFill (juce::ColourGradient (withAlphaByte (SK::accent, 0x1F), 0.0f, area.getY(),
+                                                 withAlphaByte (SK::accent, 0x05), 0.0f, area.getBottom(), false));
+        g.fillPath (trace.area (levels.smoothed()));
+        g.setColour (withAlphaByte (SK::accent, 0x40));
+        g.strokePath (line, juce::PathStrokeType (2.5f));
+        g.setColour (withAlphaByte (SK::accent, 0xD9));
+        g.strokePath (line, juce::PathStrokeType (1.2f));
+        g.setColour (withAlphaByte (SK::accent, 0x26));
+        g.strokePath (trace.line (levels.peaks()), juce::PathStrokeType (0.8f));
+
+        g.setFont (juce::FontOptions ("Helvetica Neue", 7.0f, juce::Font::plain));
+        g.setColour (withAlphaByte (SK::border, 0x4C));
+
+        for (int k = 0; k <= 6; ++k)
+            g.drawLine (area.getX(), area.getY() + area.getHeight() * static_cast<float> (k) / 6.0f,
+                        area.getRight(), area.getY() + area.getHeight() * static_cast<float> (k) / 6.0f, 0.5f);
+
+        g.setColour (SK::textDim);
+        const std::pair<int, const char*> labels[] = { { 20, "20" }, { 50, "50" }, { 100, "100" }, { 200, "200" }, { 500, "500" },
+                                                       { 1000, "1k" }, { 2000, "2k" }, { 5000, "5k" }, { 10000, "10k" }, { 20000, "20k" } };
+        for (auto [hz, text] : labels)
+            g.drawText (text, juce::Rectangle<float> (plot.frequencyToX (static_cast<float> (hz)) - 15.0f, area.getBottom() + 2.0f, 30.0f, 14.0f),
+                        juce::Justification::centred, false);
+    }
+
+    if (! bands.empty())
+    {
+        g.setColour (withAlphaByte (SK::accent, 0x4C));
+        g.strokePath (ResponseCurve (bands, sampleRate).path (plot), juce::PathStrokeType (1.5f));
+
+        g.setFont (juce::FontOptions ("Helvetica Neue", 8.0f, juce::Font::bold));
+
+        for (size_t b = 0; b < bands.size(); ++b)
+        {
+            if (! bands[b].enabled)
+                continue;
+
+            const auto colour = b < 8 ? SK::accent : SK::textDim;
+            const auto hz = bands[b].frequencyHz;
+            const auto db = bands[b].gainDb;
+            const auto [x, y] = plot.nodeCentre (bands[b]);
+
+            g.setColour (withAlphaByte (colour, 0x4C));
+            g.fillEllipse (x - 12.0f, y - 12.0f, 24.0f, 24.0f);
+            g.setColour (withAlphaByte (colour, 0x14));
+            g.fillEllipse (x - 16.0f, y - 16.0f, 32.0f, 32.0f);
+            g.setColour (colour);
+            g.fillEllipse (x - 5.0f, y - 5.0f, 10.0f, 10.0f);
+            g.setColour (SK::bg);
+            g.drawEllipse (x - 5.0f, y - 5.0f, 10.0f, 10.0f, 1.0f);
+
+            g.setColour (withAlphaByte (colour, 0xB2));
+            const auto hzText = hz >= 1000.0f ? juce::String (hz / 1000.0f, 1) + "k" : juce::String (static_cast<int> (hz)) + "Hz";
+            const auto dbText = juce::String (db >= 0.0f ? "+" : "") + juce::String (db, 1) + "dB";
+            g.drawText (hzText, juce::Rectangle<float> (x - 22.0f, y - 20.0f, 44.0f, 12.0f), juce::Justification::centred, false);
+            g.drawText (dbText, juce::Rectangle<float> (x - 22.0f, y + 8.0f, 44.0f, 12.0f), juce::Justification::centred, false);
+        }
+    }
+
+    if (! levels.hasSignal())
+    {
+        g.setFont (juce::FontOptions ("Helvetica Neue", 14.0f, juce::Font::plain));
+        g.setColour (withAlphaByte (SK::textDim, 0x66));
+        g.drawText (juce::String (juce::CharPointer_UTF8 ("No signal \xe2\x80\x94 play audio through this track")), area,
+                    juce::Justification::centred, false);
+    }
+}

@@ -1,0 +1,81 @@
+#include "editor/ResponseCurve.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+Band peak (float frequencyHz, float gainDb, float q = 1.0f)
+{
+    return { frequencyHz, gainDb, q, Band::Peak, true };
+}
+
+// The point of the curve nearest a frequency.
+size_t pointNear (float frequencyHz)
+{
+    const auto t = std::log10 (frequencyHz / 20.0f) / 3.0f;
+    return static_cast<size_t> (std::lround (t * static_cast<float> (ResponseCurve::numPoints - 1)));
+}
+
+void expectSameCurve (const ResponseCurve& actual, const ResponseCurve& expected)
+{
+    for (size_t i = 0; i < ResponseCurve::numPoints; ++i)
+        ASSERT_FLOAT_EQ (actual.gainDbAt (i), expected.gainDbAt (i)) << "at " << ResponseCurve::frequencyOfPoint (i) << " Hz";
+}
+} // namespace
+
+TEST (ResponseCurve, PointsSpanThePlotsRangeEvenlyOnItsLogarithmicAxis)
+{
+    EXPECT_FLOAT_EQ (ResponseCurve::frequencyOfPoint (0), 20.0f);
+    EXPECT_NEAR (ResponseCurve::frequencyOfPoint (250), 20.0f * std::sqrt (1000.0f), 1.0e-2f);
+    EXPECT_NEAR (ResponseCurve::frequencyOfPoint (ResponseCurve::numPoints - 1), 20000.0f, 1.0e-2f);
+}
+
+TEST (ResponseCurve, ShowsTheGainOfEachHeardBandAtItsFrequency)
+{
+    const ResponseCurve flat ({}, 48000.0);
+    const ResponseCurve bell ({ peak (1000.0f, 12.0f) }, 48000.0);
+    const ResponseCurve bellAndDip ({ peak (1000.0f, 12.0f), peak (8000.0f, -6.0f, 4.0f) }, 48000.0);
+
+    for (size_t i = 0; i < ResponseCurve::numPoints; ++i)
+        ASSERT_FLOAT_EQ (flat.gainDbAt (i), 0.0f);
+
+    EXPECT_NEAR (bell.gainDbAt (pointNear (1000.0f)), 12.0f, 0.05f);
+    EXPECT_NEAR (bell.gainDbAt (pointNear (20.0f)), 0.0f, 0.1f);
+    EXPECT_NEAR (bellAndDip.gainDbAt (pointNear (8000.0f)), -6.0f + bell.gainDbAt (pointNear (8000.0f)), 0.1f);
+}
+
+// Slots follow list positions: a disabled band keeps its slot silent, and a ninth band has none.
+TEST (ResponseCurve, BandsNotHeardLeaveTheCurveAlone)
+{
+    std::vector<Band> bands;
+
+    for (int i = 0; i < 9; ++i)
+        bands.push_back (peak (30.0f * std::pow (2.0f, static_cast<float> (i)), 6.0f, 4.0f));
+
+    bands[2].enabled = false;
+    auto heard = bands;
+    heard.pop_back();
+    heard.erase (heard.begin() + 2);
+
+    expectSameCurve (ResponseCurve (bands, 48000.0), ResponseCurve (heard, 48000.0));
+}
+
+TEST (ResponseCurve, FollowsTheRateTheFiltersAreDesignedAt)
+{
+    const std::vector<Band> bands { peak (14000.0f, 12.0f, 2.0f) };
+    const ResponseCurve at32k (bands, 32000.0), at48k (bands, 48000.0);
+
+    EXPECT_NEAR (at32k.gainDbAt (pointNear (14000.0f)), 12.0f, 0.3f);
+    EXPECT_GT (std::abs (at32k.gainDbAt (pointNear (11000.0f)) - at48k.gainDbAt (pointNear (11000.0f))), 2.0f);
+}
+
+TEST (ResponseCurve, PathCrossesThePlotHeldInsideIt)
+{
+    const auto plot = PlotGeometry::forEditorSize (800, 500);
+    const ResponseCurve curve ({ peak (200.0f, 30.0f, 2.0f), peak (5000.0f, -30.0f, 2.0f) }, 48000.0);
+    const auto bounds = curve.path (plot).getBounds();
+
+    EXPECT_EQ (bounds, plot.area());
+}
