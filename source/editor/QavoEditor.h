@@ -8,8 +8,8 @@
 #include "plugin/QavoProcessor.h"
 
 // The editor window: the header with the title and the BYPASS and CLEAR buttons over the plot. It
-// turns mouse gestures and menu choices into band edits handed to the processor, follows what the processor hears
-// (restored bands, a new rate) and, on a timer, the spectrum of the incoming signal.
+// turns mouse gestures and menu choices into band edits handed to the processor, follows what the
+// processor hears (restored bands, a new rate) and, on a timer, the spectrum of the incoming signal.
 class QavoEditor : public juce::AudioProcessorEditor,
                    public juce::Timer
 {
