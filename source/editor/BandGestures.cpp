@@ -8,17 +8,6 @@ constexpr float lowestQ = 0.1f;
 constexpr float highestQ = 10.0f;
 constexpr float qPerWheelUnit = 0.5f;
 
-Band bellAt (juce::Point<float> position, const PlotGeometry& plot)
-{
-    Band band;
-    band.frequencyHz = plot.xToFrequency (position.x);
-    band.gainDb = plot.yToGain (position.y);
-    band.q = 1.0f;
-    band.type = Band::Peak;
-    band.enabled = true;
-    return band;
-}
-
 bool sameBand (const Band& a, const Band& b)
 {
     return juce::exactlyEqual (a.frequencyHz, b.frequencyHz) && juce::exactlyEqual (a.gainDb, b.gainDb)
@@ -61,7 +50,8 @@ BandGestures::Press BandGestures::press (juce::Point<float> position, const Plot
     if (! plot.contains (position))
         return Press::missed;
 
-    list.push_back (bellAt (position, plot));
+    // A bell, as the menu adds one.
+    BandMenu::applyAtSpot (list, plot.xToFrequency (position.x), plot.yToGain (position.y), BandMenu::bell);
     return Press::added;
 }
 
