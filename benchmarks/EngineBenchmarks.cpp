@@ -111,6 +111,37 @@ void WorstBlock (benchmark::State& state)
     timeBlocksCarryingTheTransform (state, buffer, input, [&] (auto& block) { processor->processBlock (block, midi); });
 }
 
+// processBlock alone, timed by hand, steady or with a new set handed over before every block (as
+// while a band is dragged), so that a fade always runs. Handing the set over is the editor's work
+// on its own thread and stays out of the time.
+void ProcessBlockTimedAlone (benchmark::State& state, bool newSetEveryBlock)
+{
+    auto processor = preparedProcessor();
+    auto moved = eightPeakBands();
+
+    for (auto& band : moved)
+        band.frequencyHz *= 1.05f;
+
+    const std::array<std::vector<Band>, 2> sets { moved, eightPeakBands() };
+    const auto input = noiseBlock();
+    juce::AudioBuffer<float> buffer (numChannels, blockSize);
+    juce::MidiBuffer midi;
+    size_t next = 0;
+
+    for (auto _ : state)
+    {
+        if (newSetEveryBlock)
+            processor->setBands (sets[next++ % sets.size()]);
+
+        buffer.makeCopyOf (input, true);
+        const auto start = std::chrono::steady_clock::now();
+        processor->processBlock (buffer, midi);
+        state.SetIterationTime (std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count());
+    }
+
+    setPerFrameCounter (state);
+}
+
 void SetEightBands (benchmark::State& state)
 {
     auto processor = preparedProcessor();
@@ -126,6 +157,8 @@ BENCHMARK (ChainReference);
 BENCHMARK (Analysis);
 BENCHMARK (WholeProcessBlock);
 BENCHMARK (WorstBlock)->UseManualTime();
+BENCHMARK_CAPTURE (ProcessBlockTimedAlone, steady, false)->UseManualTime();
+BENCHMARK_CAPTURE (ProcessBlockTimedAlone, newSetEveryBlock, true)->UseManualTime();
 BENCHMARK (SetEightBands);
 
 BENCHMARK_MAIN();

@@ -8,6 +8,7 @@ list(TRANSFORM QAVO_MODEL_SOURCES PREPEND "${CMAKE_CURRENT_SOURCE_DIR}/")
 set(QAVO_SOURCES
     source/dsp/AudioAnalyzer.cpp
     source/dsp/ChainSettingsExchange.cpp
+    source/dsp/CrossfadingChain.cpp
     source/dsp/FilterChain.cpp
     source/plugin/BandStore.cpp
     source/plugin/QavoProcessor.cpp

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <utility>
 
 namespace
 {
@@ -125,6 +126,9 @@ public:
         if (commandLine.steps.empty())
             throw UsageError ("nothing to do: give --list, --render, a state option or an editor step (see --help)");
 
+        if (! pendingChanges.empty())
+            throw UsageError ("--change-at takes effect in a --render, and none follows it");
+
         return commandLine;
     }
 
@@ -180,7 +184,17 @@ private:
         else if (option == "--load-component-state") addStep (steps, Kind::loadComponentState).file = nextFile (option);
         else if (option == "--save-component-state") addStep (steps, Kind::saveComponentState).file = nextFile (option);
         else if (option == "--bypass")               addStep (steps, Kind::bypass).bypassOn = parseSwitch (option, nextValue (option));
-        else if (option == "--render")               addStep (steps, Kind::render).file = nextFile (option);
+        else if (option == "--render")
+        {
+            auto& step = addStep (steps, Kind::render);
+            step.file = nextFile (option);
+            step.changes = std::exchange (pendingChanges, {});
+        }
+        else if (option == "--change-at")
+        {
+            const auto seconds = parseNumber (option, nextValue (option), 0.0, 3600.0);
+            pendingChanges.push_back ({ seconds, nextFile (option) });
+        }
         else if (option == "--screenshot")           addStep (steps, Kind::screenshot).file = nextFile (option);
         else if (option == "--open-editor")          addStep (steps, Kind::openEditor);
         else if (option == "--close-editor")         addStep (steps, Kind::closeEditor);
@@ -220,6 +234,7 @@ private:
     const juce::StringArray& arguments;
     int position = 1;
     StepSettings settings;
+    std::vector<TimedStateChange> pendingChanges;
 };
 } // namespace
 
@@ -263,6 +278,10 @@ Steps:
   --save-component-state FILE   save the raw bytes of the component's state
   --load-component-state FILE   hand raw bytes to the component as its state, as a
                                 project chunk (the plug-in's own state bytes will do)
+  --change-at S FILE            during the next --render, hand FILE to the component as
+                                --load-component-state does when the render reaches S
+                                seconds of the source (the block is split there);
+                                repeatable
 
 Editor steps:
   --open-editor                 open the editor in a window and keep it open for the

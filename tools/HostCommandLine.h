@@ -29,6 +29,13 @@ struct StepSettings
     double editorSeconds = 1.5;
 };
 
+// Raw component state handed to the plug-in when a render reaches this time of its source.
+struct TimedStateChange
+{
+    double seconds;
+    juce::File file;
+};
+
 struct HostStep
 {
     enum class Kind
@@ -42,6 +49,7 @@ struct HostStep
     StepSettings settings;
     juce::File file;
     bool bypassOn = false;
+    std::vector<TimedStateChange> changes; // during a render, in the order given
     juce::Point<int> point, endPoint; // in the editor
     int wheelNotches = 0;             // up when positive
     juce::String keys;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <iostream>
 
 namespace
@@ -61,18 +62,56 @@ double rmsLevelDb (const juce::AudioBuffer<float>& audio)
     return juce::Decibels::gainToDecibels (std::sqrt (sumOfSquares / count), -300.0);
 }
 
-void processInBlocks (juce::AudioProcessor& plugin, juce::AudioBuffer<float>& audio, const std::vector<int>& blockSizes)
+struct ScheduledChange
+{
+    int sample;
+    juce::MemoryBlock state;
+};
+
+// Read before the render starts; changes at the same time keep the order they were given in.
+std::vector<ScheduledChange> scheduleChanges (const std::vector<TimedStateChange>& requested, const SourceAudio& source)
+{
+    std::vector<ScheduledChange> changes;
+    const auto length = source.samples.getNumSamples();
+
+    for (const auto& change : requested)
+    {
+        const auto sample = juce::roundToInt (change.seconds * source.sampleRate);
+
+        if (sample >= length)
+            throw HostError ("--change-at " + juce::String (change.seconds) + " s is past the end of the "
+                             + juce::String (length / source.sampleRate) + " s source");
+
+        changes.push_back ({ sample, readInputFile (change.file, "component state file") });
+    }
+
+    std::stable_sort (changes.begin(), changes.end(), [] (const ScheduledChange& a, const ScheduledChange& b) { return a.sample < b.sample; });
+    return changes;
+}
+
+// Each change is handed over between two blocks: the block it falls into is split there.
+void processInBlocks (juce::AudioProcessor& plugin, juce::AudioBuffer<float>& audio, const std::vector<int>& blockSizes,
+                      const std::vector<ScheduledChange>& changes, const std::function<void (const juce::MemoryBlock&)>& handOver)
 {
     juce::MidiBuffer midi;
     size_t next = 0;
+    auto change = changes.begin();
 
     for (int position = 0; position < audio.getNumSamples();)
     {
-        const auto size = std::min (blockSizes[next++ % blockSizes.size()], audio.getNumSamples() - position);
-        juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), audio.getNumChannels(), position, size);
-        plugin.processBlock (block, midi);
-        midi.clear();
-        position += size;
+        const auto end = position + std::min (blockSizes[next++ % blockSizes.size()], audio.getNumSamples() - position);
+
+        do
+        {
+            for (; change != changes.end() && change->sample <= position; ++change)
+                handOver (change->state);
+
+            const auto stop = change != changes.end() && change->sample < end ? change->sample : end;
+            juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), audio.getNumChannels(), position, stop - position);
+            plugin.processBlock (block, midi);
+            midi.clear();
+            position = stop;
+        } while (position < end);
     }
 }
 } // namespace
@@ -190,6 +229,7 @@ void HostSession::list()
 void HostSession::render (const HostStep& step)
 {
     auto source = SignalSource::make (step.settings.signal, step.settings.sampleRate);
+    const auto changes = scheduleChanges (step.changes, source);
 
     // As a DAW bouncing offline: playback pauses and resumes afterwards, prepared anew.
     const auto wasPlaying = player != nullptr;
@@ -197,7 +237,8 @@ void HostSession::render (const HostStep& step)
     instance->setNonRealtime (true);
     prepareFor (source, step.settings);
     const auto levelIn = rmsLevelDb (source.samples);
-    processInBlocks (*instance, source.samples, step.settings.blockSizes);
+    processInBlocks (*instance, source.samples, step.settings.blockSizes, changes,
+                     [this] (const juce::MemoryBlock& state) { setComponentState (state); });
     OutputFile::write (step.file, OutputFile::encodeFloatWav (source.samples, source.sampleRate));
 
     std::cout << "rendered " << step.file.getFullPathName() << ": " << source.samples.getNumChannels() << " channels at "
@@ -336,10 +377,14 @@ void HostSession::saveComponentState (const juce::File& file)
     OutputFile::write (file, componentState);
 }
 
-// The host's state format wraps the component's bytes, so they travel the same way a saved project does.
 void HostSession::loadComponentState (const juce::File& file)
 {
-    const auto componentState = readInputFile (file, "component state file");
+    setComponentState (readInputFile (file, "component state file"));
+}
+
+// The host's state format wraps the component's bytes, so they travel the same way a saved project does.
+void HostSession::setComponentState (const juce::MemoryBlock& componentState)
+{
     juce::XmlElement xml (hostStateTag);
     xml.createNewChildElement (componentStateTag)->addTextElement (componentState.toBase64Encoding());
 

@@ -49,6 +49,7 @@ private:
     void loadState (const juce::File& file);
     void saveComponentState (const juce::File& file);
     void loadComponentState (const juce::File& file);
+    void setComponentState (const juce::MemoryBlock& componentState);
 
     void openEditor (const StepSettings& settings);
     void closeEditor();

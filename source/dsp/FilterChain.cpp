@@ -21,6 +21,12 @@ void FilterChain::reset() noexcept
             memory.v1 = memory.v2 = Lanes::expand (0.0f);
 }
 
+void FilterChain::copyMemoriesFrom (const FilterChain& other) noexcept
+{
+    jassert (other.groups.size() == groups.size());
+    std::copy_n (other.groups.begin(), std::min (groups.size(), other.groups.size()), groups.begin());
+}
+
 // One frame through one slot, with the arithmetic of juce::dsp::IIR::Filter<float>::processInternal,
 // operand order included: a different order or a fused multiply-add would round differently.
 FilterChain::Step FilterChain::runSecondOrder (const Terms& t, Lanes input, Lanes v1, Lanes v2) noexcept

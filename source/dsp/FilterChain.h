@@ -39,6 +39,10 @@ public:
 
     void reset() noexcept;
 
+    // Takes over another chain's memories, so that both go on from the same point; both are
+    // prepared for the same channels.
+    void copyMemoriesFrom (const FilterChain& other) noexcept;
+
     // Channels beyond the prepared count pass unfiltered. A non-finite sample may come out as it
     // went in, but what follows it in the block is finite.
     void process (float* const* channels, int numChannels, int numSamples, const ChainSettings& settings) noexcept;

@@ -38,12 +38,11 @@ void BandStore::restore (const BandState& state)
     install (state.bands, state.eqActive);
 }
 
-const ChainSettings* BandStore::settingsToApply() noexcept
+BandStore::Request BandStore::latestRequest() noexcept
 {
     // The flag first: once it reads true, the sets published before it are visible too.
     const auto engaged = active.load();
-    const auto& settings = exchange.acquire();
-    return engaged ? &settings : nullptr;
+    return { exchange.acquire(), engaged };
 }
 
 void BandStore::install (const std::vector<Band>& newBands, bool shouldBeActive)

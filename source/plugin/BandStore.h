@@ -28,8 +28,15 @@ public:
     BandState getState() const;
     void restore (const BandState& state);
 
-    // Audio thread: the latest designed slots while the equaliser is engaged, else null.
-    const ChainSettings* settingsToApply() noexcept;
+    struct Request
+    {
+        const ChainSettings& settings;
+        bool active;
+    };
+
+    // Audio thread: the latest designed slots, valid until the next call, and whether the
+    // equaliser is engaged.
+    Request latestRequest() noexcept;
 
 private:
     void install (const std::vector<Band>& newBands, bool shouldBeActive);

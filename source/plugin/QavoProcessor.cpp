@@ -6,7 +6,7 @@ QavoProcessor::QavoProcessor()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
 {
-    filterChain.prepare (getNumChainChannels());
+    prepareFilters (bandStore.getSampleRate());
 }
 
 QavoProcessor::~QavoProcessor() = default;
@@ -17,12 +17,12 @@ void QavoProcessor::prepareToPlay (double sampleRate, int)
 {
     bandStore.setSampleRate (sampleRate);
     analyzer.reset();
-    filterChain.prepare (getNumChainChannels());
+    prepareFilters (sampleRate);
 }
 
 void QavoProcessor::releaseResources()
 {
-    filterChain.reset();
+    filters.reset();
 }
 
 void QavoProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
@@ -35,8 +35,9 @@ void QavoProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
 
     analyzer.analyzeBlock (buffer);
 
-    if (const auto* settings = bandStore.settingsToApply())
-        filterChain.process (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), buffer.getNumSamples(), *settings);
+    const auto request = bandStore.latestRequest();
+    filters.process (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), buffer.getNumSamples(),
+                     request.settings, request.active);
 }
 
 double QavoProcessor::getTailLengthSeconds() const { return 0.0; }
@@ -76,9 +77,10 @@ void QavoProcessor::setEqActive (bool shouldBeActive) noexcept { bandStore.setAc
 
 const AudioAnalyzer& QavoProcessor::getAnalyzer() const noexcept { return analyzer; }
 
-int QavoProcessor::getNumChainChannels() const
+void QavoProcessor::prepareFilters (double sampleRate)
 {
-    return juce::jmax (getTotalNumInputChannels(), getTotalNumOutputChannels());
+    filters.prepare (juce::jmax (getTotalNumInputChannels(), getTotalNumOutputChannels()),
+                     CrossfadingChain::fadeLengthAt (sampleRate));
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

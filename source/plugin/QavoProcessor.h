@@ -2,7 +2,7 @@
 
 #include "BandStore.h"
 #include "dsp/AudioAnalyzer.h"
-#include "dsp/FilterChain.h"
+#include "dsp/CrossfadingChain.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -59,11 +59,11 @@ public:
     const AudioAnalyzer& getAnalyzer() const noexcept;
 
 private:
-    int getNumChainChannels() const;
+    void prepareFilters (double sampleRate);
 
     BandStore bandStore;
     AudioAnalyzer analyzer;
-    FilterChain filterChain;
+    CrossfadingChain filters;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QavoProcessor)
 };

@@ -1,8 +1,11 @@
 #include "model/BandState.h"
 #include "support/EngineTestSupport.h"
 #include "support/HostTestSupport.h"
+#include "support/ReferenceEqualiser.h"
 
 #include <gtest/gtest.h>
+
+#include <iostream>
 
 using namespace host_test;
 
@@ -80,5 +83,192 @@ TEST (HostEngine, MonoInStereoOutLeavesTheSecondOutputSilent)
 
         const auto n = static_cast<size_t> (output.getNumSamples());
         EXPECT_EQ (std::memcmp (output.getReadPointer (0), expectedFirst->getReadPointer (0), n * sizeof (float)), 0) << name;
+    }
+}
+
+namespace
+{
+constexpr double artefactRate = 48000.0;
+constexpr int artefactBlockSize = 512;
+
+struct StateChange
+{
+    double seconds;
+    std::vector<Band> bands;
+    bool active;
+};
+
+struct ArtefactCase
+{
+    const char* name;
+    std::vector<Band> startBands;
+    std::vector<StateChange> changes;
+    bool measureThroughout; // from the first change to 50 ms after the last, rather than 50 ms after each
+};
+
+juce::MemoryBlock stateWith (const std::vector<Band>& bands, bool active)
+{
+    auto processor = engine_test::makeProcessor();
+    processor->setBands (bands);
+    processor->setEqActive (active);
+    juce::MemoryBlock state;
+    processor->getStateInformation (state);
+    return state;
+}
+
+int sampleAt (double seconds) { return juce::roundToInt (seconds * artefactRate); }
+
+// The stretches after the changes where what they leave behind is measured.
+std::vector<juce::Range<int>> windowsAfter (const ArtefactCase& testCase)
+{
+    const auto tail = sampleAt (0.05);
+    std::vector<juce::Range<int>> windows;
+
+    if (testCase.measureThroughout)
+        windows.push_back ({ sampleAt (testCase.changes.front().seconds), sampleAt (testCase.changes.back().seconds) + tail });
+    else
+        for (const auto& change : testCase.changes)
+            windows.push_back ({ sampleAt (change.seconds), sampleAt (change.seconds) + tail });
+
+    return windows;
+}
+
+// The peak, in dBFS, of what a 100 Hz sine leaves above 2 kHz: the output through a fourth-order
+// high-pass (two 2 kHz Butterworth sections), which has settled long before the first change.
+double levelAbove2kHz (const juce::AudioBuffer<float>& audio, const std::vector<juce::Range<int>>& windows)
+{
+    const auto highPass = juce::dsp::IIR::Coefficients<double>::makeHighPass (artefactRate, 2000.0);
+    juce::dsp::IIR::Filter<double> first, second;
+    first.coefficients = second.coefficients = highPass;
+    std::vector<double> above (static_cast<size_t> (audio.getNumSamples()));
+
+    for (size_t i = 0; i < above.size(); ++i)
+        above[i] = second.processSample (first.processSample (audio.getSample (0, static_cast<int> (i))));
+
+    auto peak = 0.0;
+
+    for (const auto& window : windows)
+        for (auto i = window.getStart(); i < window.getEnd(); ++i)
+            peak = std::max (peak, std::abs (above[static_cast<size_t> (i)]));
+
+    return juce::Decibels::gainToDecibels (peak, -300.0);
+}
+
+// Today's switch, as JUCE's filters make it: each new set takes over at once, at the same samples
+// and in the same blocks as the host's render. The host prepares the plug-in again only for a new
+// rate or block size, so the render with changes goes on from the memories the floor's left.
+juce::AudioBuffer<float> switchedInstantly (const juce::AudioBuffer<float>& dry, const ArtefactCase& testCase)
+{
+    engine_test::ReferenceEqualiser reference (dry.getNumChannels());
+    reference.setBands (testCase.startBands, artefactRate);
+
+    const auto render = [&] (std::vector<StateChange> changes)
+    {
+        auto audio = dry;
+        auto change = changes.begin();
+
+        for (int position = 0; position < audio.getNumSamples();)
+        {
+            auto end = juce::jmin (position + artefactBlockSize, audio.getNumSamples());
+
+            for (; change != changes.end() && sampleAt (change->seconds) <= position; ++change)
+            {
+                reference.setBands (change->bands, artefactRate);
+                reference.active = change->active;
+            }
+
+            if (change != changes.end())
+                end = juce::jmin (end, sampleAt (change->seconds));
+
+            juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), audio.getNumChannels(), position, end - position);
+            reference.process (block);
+            position = end;
+        }
+
+        return audio;
+    };
+
+    render ({});
+    return render (testCase.changes);
+}
+
+bool sameSamples (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, juce::Range<int> range)
+{
+    for (int channel = 0; channel < a.getNumChannels(); ++channel)
+        if (std::memcmp (a.getReadPointer (channel, range.getStart()), b.getReadPointer (channel, range.getStart()),
+                         sizeof (float) * static_cast<size_t> (range.getLength())) != 0)
+            return false;
+
+    return true;
+}
+} // namespace
+
+// A 100 Hz sine at -6 dBFS has nothing of its own above 2 kHz, so whatever appears there after a
+// change is the change's click. The instant switch is measured in the same test, in-process with
+// JUCE's filters from the same dry render, changes at the same samples and the same blocks: the
+// plug-in's glide must leave at least 30 dB less (a 3 dB margin on top). Before the first change
+// and once the last fade is over, the plug-in's output is that reference's, bit for bit.
+TEST (HostEngine, ChangesDuringARenderLeaveAtLeast30DbLessAbove2kHzThanAnInstantSwitch)
+{
+    using engine_test::peak;
+    const auto bell = peak (1000.0f, 12.0f);
+
+    ArtefactCase drag { "a bell dragged from 100 Hz to 10 kHz in 60 steps over a second", { peak (100.0f, 12.0f) }, {}, true };
+
+    for (int step = 1; step <= 60; ++step)
+        drag.changes.push_back ({ 0.25 + (step - 1) / 60.0, { peak (100.0f * std::pow (100.0f, static_cast<float> (step) / 60.0f), 12.0f) }, true });
+
+    const ArtefactCase cases[] = {
+        { "a 1 kHz bell's gain jumps from +12 to -12 dB", { bell }, { { 0.5, { peak (1000.0f, -12.0f) }, true } }, false },
+        { "a +12 dB bell jumps from 200 Hz to 5 kHz", { peak (200.0f, 12.0f) }, { { 0.5, { peak (5000.0f, 12.0f) }, true } }, false },
+        { "the equaliser switched out and in again", { bell }, { { 0.5, { bell }, false }, { 0.8, { bell }, true } }, false },
+        drag,
+    };
+
+    for (const auto& testCase : cases)
+    {
+        SCOPED_TRACE (testCase.name);
+        ScratchFolder scratch;
+        const auto writeState = [&] (const juce::String& name, const std::vector<Band>& bands, bool active)
+        {
+            const auto state = stateWith (bands, active);
+            EXPECT_TRUE (scratch.file (name).replaceWithData (state.getData(), state.getSize()));
+            return scratch.path (name);
+        };
+
+        // The fresh plug-in passes the sine untouched, which gives the dry signal; then the same
+        // render without changes gives the floor, and the one with changes the glide.
+        juce::StringArray arguments { builtBundle().getFullPathName(), "--signal", "sine", "--frequency", "100", "--level", "-6",
+                                      "--seconds", "1.5", "--block", juce::String (artefactBlockSize), "--render", scratch.path ("dry.wav") };
+        const auto start = writeState ("start.state", testCase.startBands, true);
+        arguments.addArray ({ "--load-component-state", start, "--render", scratch.path ("floor.wav"), "--load-component-state", start });
+
+        for (size_t i = 0; i < testCase.changes.size(); ++i)
+        {
+            const auto& change = testCase.changes[i];
+            arguments.addArray ({ "--change-at", juce::String (change.seconds, 6),
+                                  writeState ("change" + juce::String (i) + ".state", change.bands, change.active) });
+        }
+
+        arguments.addArray ({ "--render", scratch.path ("glide.wav") });
+        const auto run = runHost (arguments, true);
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+
+        const auto glide = readWav (scratch.file ("glide.wav")).audio;
+        const auto instant = switchedInstantly (readWav (scratch.file ("dry.wav")).audio, testCase);
+        const auto windows = windowsAfter (testCase);
+        const auto glideDb = levelAbove2kHz (glide, windows);
+        const auto instantDb = levelAbove2kHz (instant, windows);
+        const auto floorDb = levelAbove2kHz (readWav (scratch.file ("floor.wav")).audio, windows);
+
+        std::cout << testCase.name << ": above 2 kHz, glide " << juce::String (glideDb, 1) << " dBFS, instant switch "
+                  << juce::String (instantDb, 1) << " dBFS, without changes " << juce::String (floorDb, 1) << " dBFS" << std::endl;
+
+        EXPECT_LT (glideDb, instantDb - 30.0 - 3.0);
+
+        const auto firstChange = sampleAt (testCase.changes.front().seconds);
+        const auto lastFadeEnd = sampleAt (testCase.changes.back().seconds + CrossfadingChain::fadeSeconds) + 1;
+        EXPECT_TRUE (sameSamples (glide, instant, { 0, firstChange }));
+        EXPECT_TRUE (sameSamples (glide, instant, { lastFadeEnd, glide.getNumSamples() }));
     }
 }

@@ -116,14 +116,19 @@ TEST (AudioThreadHeap, ProcessingNeverAllocatesOrFrees)
         const char* name;
         juce::AudioChannelSet layout;
         int bufferChannels;
+        int preparedBlockSize;
         int blockSize;
     };
 
+    // Every change glides in over a fade, which blocks shorter than it carry on through, and for
+    // which a change that comes meanwhile waits.
     const Case cases[] = {
-        { "stereo", juce::AudioChannelSet::stereo(), 2, 512 },
-        { "mono, odd blocks", juce::AudioChannelSet::mono(), 1, 333 },
-        { "5.1", juce::AudioChannelSet::create5point1(), 6, 256 },
-        { "more channels than prepared", juce::AudioChannelSet::stereo(), 4, 1024 },
+        { "stereo", juce::AudioChannelSet::stereo(), 2, 512, 512 },
+        { "mono, odd blocks", juce::AudioChannelSet::mono(), 1, 333, 333 },
+        { "5.1", juce::AudioChannelSet::create5point1(), 6, 256, 256 },
+        { "more channels than prepared", juce::AudioChannelSet::stereo(), 4, 1024, 1024 },
+        { "blocks shorter than a fade", juce::AudioChannelSet::stereo(), 2, 64, 64 },
+        { "blocks longer than prepared", juce::AudioChannelSet::stereo(), 2, 128, 4096 },
     };
 
     std::mt19937 random (17);
@@ -132,7 +137,7 @@ TEST (AudioThreadHeap, ProcessingNeverAllocatesOrFrees)
     {
         auto processor = makeProcessor();
         ASSERT_TRUE (setBuses (*processor, testCase.layout, testCase.layout));
-        processor->prepareToPlay (48000.0, testCase.blockSize);
+        processor->prepareToPlay (48000.0, testCase.preparedBlockSize);
 
         juce::AudioBuffer<float> buffer (testCase.bufferChannels, testCase.blockSize);
 

@@ -12,11 +12,10 @@ std::array<float, 5> termsFor (const Band& band, double sampleRate)
     return FilterSection::fromCoefficients (*designBand (band, sampleRate)).terms;
 }
 
-// The slots the audio thread gets while the equaliser is engaged.
+// The slots the audio thread gets.
 const ChainSettings& handedOver (BandStore& store)
 {
-    store.setActive (true);
-    return *store.settingsToApply();
+    return store.latestRequest().settings;
 }
 } // namespace
 
@@ -59,25 +58,25 @@ TEST (BandStore, DesignsTheFirstEightBandsIntoTheirSlotsAtTheGivenRate)
         EXPECT_TRUE (handedOver (store)[slot].bypassed) << "slot " << slot << " after the list shrank";
 }
 
-TEST (BandStore, HandsOverTheSlotsOnlyWhileEngaged)
+TEST (BandStore, TellsTheAudioThreadWhetherTheEqualiserIsEngaged)
 {
     BandStore store;
-    EXPECT_EQ (store.settingsToApply(), nullptr) << "before any band";
+    EXPECT_FALSE (store.latestRequest().active) << "before any band";
 
     const std::vector<Band> disabledOnly { { 1000.0f, 6.0f, 1.0f, Band::Peak, false } };
     store.setBands (disabledOnly);
     EXPECT_TRUE (store.isActive()) << "any list engages, even one that filters nothing";
-    EXPECT_NE (store.settingsToApply(), nullptr);
+    EXPECT_TRUE (store.latestRequest().active);
 
     store.setActive (false);
-    EXPECT_EQ (store.settingsToApply(), nullptr);
+    EXPECT_FALSE (store.latestRequest().active);
 
     store.restore ({ { peak (1000.0f, 6.0f) }, true });
-    EXPECT_NE (store.settingsToApply(), nullptr) << "a restored state engages as it was saved";
+    EXPECT_TRUE (store.latestRequest().active) << "a restored state engages as it was saved";
 
     store.setBands ({});
     EXPECT_FALSE (store.isActive());
-    EXPECT_EQ (store.settingsToApply(), nullptr);
+    EXPECT_FALSE (store.latestRequest().active);
 }
 
 // The editor compares revisions to notice a list the host restored while it was showing.

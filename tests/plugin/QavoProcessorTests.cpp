@@ -181,19 +181,28 @@ void runAgainstReference (const BitIdentityCase& testCase, std::mt19937& random)
     std::uniform_int_distribution<int> blockSize (0, 700);
     std::uniform_int_distribution<int> event (0, 9);
 
+    // Each change glides in over a fade, so the output equals the reference outside fades only:
+    // changes come further apart than a fade, and blocks that a fade reaches are not compared.
+    const auto fadeLength = CrossfadingChain::fadeLengthAt (testCase.sampleRate);
+    auto samplesSinceChange = fadeLength;
+
     for (int blockIndex = 0; blockIndex < 400; ++blockIndex)
     {
-        if (blockIndex >= 20 && event (random) < 3)
+        const auto mayChange = blockIndex >= 20 && samplesSinceChange >= fadeLength;
+
+        if (mayChange && event (random) < 3)
         {
             const auto bands = randomBands (random);
             processor->setBands (bands);
             reference.setBands (bands, testCase.sampleRate);
+            samplesSinceChange = 0;
         }
-        else if (blockIndex >= 20 && event (random) == 0)
+        else if (mayChange && event (random) == 0)
         {
             const bool engaged = ! processor->isEqActive();
             processor->setEqActive (engaged);
             reference.active = engaged;
+            samplesSinceChange = 0;
         }
 
         juce::AudioBuffer<float> buffer (numChannels, blockSize (random));
@@ -206,7 +215,13 @@ void runAgainstReference (const BitIdentityCase& testCase, std::mt19937& random)
         process (*processor, buffer);
         reference.process (expected);
 
-        ASSERT_TRUE (bitIdentical (buffer, expected)) << testCase.name << ", block " << blockIndex;
+        const auto outsideFades = samplesSinceChange >= fadeLength;
+        samplesSinceChange += buffer.getNumSamples();
+
+        if (outsideFades)
+        {
+            ASSERT_TRUE (bitIdentical (buffer, expected)) << testCase.name << ", block " << blockIndex;
+        }
     }
 }
 } // namespace

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "FilterChain.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <vector>
+
+// The eight slots run as FilterChain runs them, but a new set, or the equaliser switched in or
+// out, glides in over a short fade instead of stepping. The main chain always does what JUCE's
+// filters would, so outside a fade the output is theirs. During a fade a ghost chain, started
+// from a copy of the main chain's memories, goes on playing the old set (or the dry signal
+// stands in for the old sound), and the output moves from the old sound to the new one.
+class CrossfadingChain
+{
+public:
+    // The same time at every rate. Under a 100 Hz sine, 5 ms leaves at least 50 dB less above
+    // 2 kHz than an instant switch (3 ms: 38 dB), and a drag's steps, one per mouse event, come
+    // further apart than that, so they never wait for each other.
+    static constexpr double fadeSeconds = 0.005;
+
+    static int fadeLengthAt (double sampleRate) noexcept;
+
+    CrossfadingChain();
+
+    // Not on the audio thread: sizes both chains and the old sound for this many channels and a
+    // fade of this many samples (none for 0), clears the memories and ends any fade.
+    void prepare (int numChannels, int fadeLength);
+
+    // Clears the memories and ends any fade. Until a block has been heard again, a change takes
+    // over at once: there is no sound yet to glide from.
+    void reset() noexcept;
+
+    // Filters the block in place. The requested set and flag are taken up at the start of a block
+    // while no fade runs; a request that arrives during a fade waits for its end, and only the
+    // latest one counts. Channels beyond the prepared count pass unfiltered.
+    void process (float* const* channels, int numChannels, int numSamples,
+                  const ChainSettings& requested, bool requestedActive) noexcept;
+
+    bool isFading() const noexcept;
+
+private:
+    int fadeLength() const noexcept;
+    void takeUp (const ChainSettings& requested, bool requestedActive) noexcept;
+    void startFade() noexcept;
+    void renderOldSound (const float* const* channels, int numChannels, int numSamples) noexcept;
+    void glideToNewSound (float* const* channels, int numChannels, int numSamples) noexcept;
+
+    FilterChain mainChain, ghostChain;
+    ChainSettings playing, ghostSettings;
+    bool playingActive = false;
+    bool oldSoundFiltered = false;
+    bool heardSinceReset = false;
+
+    std::vector<float> fadeGains; // the new sound's share at each sample of a fade
+    int fadePosition = 0;
+    juce::AudioBuffer<float> oldSound;
+    int preparedChannels = 0;
+
+    JUCE_DECLARE_NON_COPYABLE (CrossfadingChain)
+};

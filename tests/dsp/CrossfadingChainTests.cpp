@@ -1,0 +1,265 @@
+#include "dsp/CrossfadingChain.h"
+#include "support/EngineTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace engine_test;
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int fadeLength = 240;
+
+struct Sound
+{
+    ChainSettings settings;
+    bool active;
+};
+
+// Each sound is asked for from its sample on, which falls on a block's start.
+using Timeline = std::vector<std::pair<int, Sound>>;
+
+ChainSettings settingsFor (const std::vector<Band>& bands)
+{
+    ChainSettings settings;
+
+    for (size_t slot = 0; slot < settings.size(); ++slot)
+    {
+        settings[slot].bypassed = true;
+
+        if (slot < bands.size())
+            if (const auto coefficients = designBand (bands[slot], sampleRate))
+                settings[slot] = FilterSection::fromCoefficients (*coefficients);
+    }
+
+    return settings;
+}
+
+const Sound bell { settingsFor ({ peak (1000.0f, 12.0f) }), true };
+const Sound cut { settingsFor ({ peak (1000.0f, -12.0f) }), true };
+const Sound bellAndLowPass { settingsFor ({ peak (1000.0f, 12.0f), { 3000.0f, 0.0f, 0.7f, Band::LowPass, true } }), true };
+const Sound highBell { settingsFor ({ peak (6000.0f, 9.0f, 2.0f) }), true };
+
+Sound switchedOut (Sound sound)
+{
+    sound.active = false;
+    return sound;
+}
+
+juce::AudioBuffer<float> noise (int numChannels, int numSamples)
+{
+    std::mt19937 random (19);
+    juce::AudioBuffer<float> buffer (numChannels, numSamples);
+    fillWithNoise (buffer, random, 0.5f);
+    return buffer;
+}
+
+// Plays the timeline through `process (channels, numChannels, numSamples, sound)` in blocks.
+template <typename Process>
+juce::AudioBuffer<float> render (const Timeline& timeline, const std::vector<int>& blockSizes, int numSamples, Process&& process)
+{
+    auto buffer = noise (1, numSamples);
+    size_t next = 0;
+
+    for (int start = 0; start < numSamples;)
+    {
+        const auto size = juce::jmin (blockSizes[next++ % blockSizes.size()], numSamples - start);
+        auto requested = timeline.front().second;
+
+        for (const auto& [from, sound] : timeline)
+            if (from <= start)
+                requested = sound;
+
+        auto* samples = buffer.getWritePointer (0) + start;
+        process (&samples, 1, size, requested);
+        start += size;
+    }
+
+    return buffer;
+}
+
+// As JUCE's filters: each request takes over at once, and the chain runs only while active.
+juce::AudioBuffer<float> renderInstantly (const Timeline& timeline, int numSamples, int blockSize = 64)
+{
+    FilterChain chain;
+    chain.prepare (1);
+
+    return render (timeline, { blockSize }, numSamples, [&] (float* const* channels, int numChannels, int size, const Sound& sound)
+    {
+        if (sound.active)
+            chain.process (channels, numChannels, size, sound.settings);
+    });
+}
+
+juce::AudioBuffer<float> renderFading (const Timeline& timeline, int numSamples, const std::vector<int>& blockSizes = { 64 })
+{
+    CrossfadingChain chain;
+    chain.prepare (1, fadeLength);
+
+    return render (timeline, blockSizes, numSamples, [&] (float* const* channels, int numChannels, int size, const Sound& sound)
+    {
+        chain.process (channels, numChannels, size, sound.settings, sound.active);
+    });
+}
+
+::testing::AssertionResult sameSamples (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, int start, int end)
+{
+    for (int i = start; i < end; ++i)
+        if (std::memcmp (a.getReadPointer (0) + i, b.getReadPointer (0) + i, sizeof (float)) != 0)
+            return ::testing::AssertionFailure() << "sample " << i << ": " << a.getSample (0, i) << " against " << b.getSample (0, i);
+
+    return ::testing::AssertionSuccess();
+}
+
+// Over the fade, each sample lies between the old and the new sound, and the new one's share
+// rises from nothing to all of it without going back.
+::testing::AssertionResult glides (const juce::AudioBuffer<float>& output, const juce::AudioBuffer<float>& oldSound,
+                                   const juce::AudioBuffer<float>& newSound, int start)
+{
+    auto previousShare = 0.0;
+
+    for (int i = start; i < start + fadeLength; ++i)
+    {
+        const auto oldSample = static_cast<double> (oldSound.getSample (0, i));
+        const auto difference = static_cast<double> (newSound.getSample (0, i)) - oldSample;
+
+        if (std::abs (difference) < 1.0e-3)
+            continue;
+
+        const auto share = (static_cast<double> (output.getSample (0, i)) - oldSample) / difference;
+        const auto limit = i == start ? 0.01 : 1.0 + 1.0e-4;
+
+        if (share < previousShare - 1.0e-4 || share > limit)
+            return ::testing::AssertionFailure() << "the new sound's share is " << share << " at sample " << i
+                                                 << ", after " << previousShare;
+
+        previousShare = share;
+    }
+
+    if (previousShare < 0.99)
+        return ::testing::AssertionFailure() << "the fade ends with the new sound's share at " << previousShare;
+
+    return ::testing::AssertionSuccess();
+}
+} // namespace
+
+TEST (CrossfadingChain, GlidesFromTheOldSoundToTheNewThenMatchesJuceFilters)
+{
+    struct Case
+    {
+        const char* name;
+        Sound before, after;
+    };
+
+    const Case cases[] = {
+        { "gain jumps", bell, cut },
+        { "a slot taken for the first time changes order", bell, bellAndLowPass },
+        { "switched out", bell, switchedOut (bell) },
+        { "switched in", switchedOut (bell), bell },
+        { "switched in with a new set", switchedOut (bell), highBell },
+    };
+
+    constexpr int change = 640, length = 2048;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const Timeline timeline { { 0, c.before }, { change, c.after } };
+        const auto output = renderFading (timeline, length);
+        const auto oldSound = renderInstantly ({ { 0, c.before } }, length);
+        const auto newSound = renderInstantly (timeline, length);
+
+        EXPECT_TRUE (sameSamples (output, newSound, 0, change));
+        EXPECT_TRUE (glides (output, oldSound, newSound, change));
+        EXPECT_TRUE (sameSamples (output, newSound, change + fadeLength, length));
+    }
+}
+
+// The fade that runs ends first, then the latest request glides in: the high bell asked for
+// meanwhile is never heard.
+TEST (CrossfadingChain, RequestsDuringAFadeWaitForItAndOnlyTheLatestCounts)
+{
+    constexpr int length = 2048;
+    const auto output = renderFading ({ { 0, bell }, { 640, cut }, { 704, highBell }, { 768, bellAndLowPass } }, length);
+
+    // The first fade ends inside the block at 832, so the one waiting starts with the next block.
+    const Timeline heard { { 0, bell }, { 640, cut }, { 896, bellAndLowPass } };
+    const auto expected = renderInstantly (heard, length);
+
+    EXPECT_TRUE (sameSamples (output, expected, 0, 640));
+    EXPECT_TRUE (glides (output, renderInstantly ({ { 0, bell } }, length), expected, 640));
+    EXPECT_TRUE (sameSamples (output, expected, 640 + fadeLength, 896));
+    EXPECT_TRUE (glides (output, renderInstantly ({ { 0, bell }, { 640, cut } }, length), expected, 896));
+    EXPECT_TRUE (sameSamples (output, expected, 896 + fadeLength, length));
+}
+
+TEST (CrossfadingChain, ChangesThatAreNotHeardTakeOverAtOnce)
+{
+    struct Case
+    {
+        const char* name;
+        Timeline timeline;
+    };
+
+    const Case cases[] = {
+        { "the same set again", { { 0, bell }, { 640, bell } } },
+        { "a new set while switched out", { { 0, switchedOut (bell) }, { 640, switchedOut (highBell) } } },
+        { "the first block", { { 0, highBell } } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        CrossfadingChain chain;
+        chain.prepare (1, fadeLength);
+
+        // What the chain played before it was prepared again is not heard any more.
+        std::array<float, 64> earlier {};
+        auto* earlierSamples = earlier.data();
+        chain.process (&earlierSamples, 1, 64, cut.settings, true);
+        chain.prepare (1, fadeLength);
+
+        const auto output = render (c.timeline, { 64 }, 2048, [&] (float* const* channels, int numChannels, int size, const Sound& sound)
+        {
+            chain.process (channels, numChannels, size, sound.settings, sound.active);
+            EXPECT_FALSE (chain.isFading());
+        });
+
+        EXPECT_TRUE (sameSamples (output, renderInstantly (c.timeline, 2048), 0, 2048));
+    }
+}
+
+// The fade's progress carries across blocks of any size, also blocks longer than the fade.
+TEST (CrossfadingChain, GlidesTheSameWhateverTheBlockSizes)
+{
+    const Timeline timeline { { 0, bell }, { 4096, highBell } };
+    const auto expected = renderFading (timeline, 8192);
+
+    for (const auto& blockSizes : std::vector<std::vector<int>> { { 1 }, { 16 }, { 4096 }, { 16, 4080 }, { 37, 4059, 1000, 3096 } })
+    {
+        const auto output = renderFading (timeline, 8192, blockSizes);
+
+        for (int i = 0; i < 8192; ++i)
+            ASSERT_NEAR (output.getSample (0, i), expected.getSample (0, i), 1.0e-6f) << blockSizes.size() << " sizes, sample " << i;
+    }
+}
+
+TEST (CrossfadingChain, ChannelsBeyondThePreparedOnesPassUntouchedThroughAFade)
+{
+    CrossfadingChain chain;
+    chain.prepare (2, fadeLength);
+    auto buffer = noise (3, 512);
+    const auto input = buffer;
+
+    chain.process (buffer.getArrayOfWritePointers(), 3, 256, bell.settings, true);
+    chain.process (buffer.getArrayOfWritePointers(), 3, 0, cut.settings, true);
+    ASSERT_TRUE (chain.isFading());
+
+    auto* const* channels = buffer.getArrayOfWritePointers();
+    std::array<float*, 3> rest { channels[0] + 256, channels[1] + 256, channels[2] + 256 };
+    chain.process (rest.data(), 3, 256, cut.settings, true);
+
+    EXPECT_FALSE (chain.isFading());
+    EXPECT_NE (std::memcmp (buffer.getReadPointer (1), input.getReadPointer (1), 512 * sizeof (float)), 0);
+    EXPECT_EQ (std::memcmp (buffer.getReadPointer (2), input.getReadPointer (2), 512 * sizeof (float)), 0);
+}
