@@ -19,6 +19,7 @@ set(QAVO_SOURCES
     source/editor/ResponseCurve.cpp
     source/editor/DisplayScene.cpp
     source/editor/BandGestures.cpp
+    source/editor/BandMenu.cpp
     source/editor/EditNotifier.cpp
     source/editor/QavoEditor.cpp)
 list(TRANSFORM QAVO_SOURCES PREPEND "${CMAKE_CURRENT_SOURCE_DIR}/")

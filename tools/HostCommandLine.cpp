@@ -301,6 +301,13 @@ Editor steps:
   These go through the X server as a real mouse and keyboard do, on the open editor;
   they open it when none is open. X,Y counts from the editor's top-left corner.
 
+  A pop-up menu the plug-in opens at the pointer takes these keys on an X server with no
+  window manager, such as Xvfb, where the input focus follows the pointer: the item
+  under the pointer starts highlighted (a menu that opens downwards puts its first item
+  there), Down and Up move the highlight past separators and lines that cannot be
+  chosen, wrapping at the ends, Return chooses the highlighted item and Escape closes
+  the menu. A --click on an item inside the editor's bounds chooses it too.
+
 Settings:
   --input FILE.wav              source: a WAV file (processed at its own rate unless --rate)
   --signal KIND                 source: a generated sine, noise (white), pink or silence

@@ -21,6 +21,12 @@ Band bellAt (juce::Point<float> position, const PlotGeometry& plot)
     band.enabled = true;
     return band;
 }
+
+bool sameBand (const Band& a, const Band& b)
+{
+    return juce::exactlyEqual (a.frequencyHz, b.frequencyHz) && juce::exactlyEqual (a.gainDb, b.gainDb)
+        && juce::exactlyEqual (a.q, b.q) && a.type == b.type && a.enabled == b.enabled;
+}
 } // namespace
 
 BandGestures::BandGestures (std::vector<Band> bands) : list (std::move (bands))
@@ -37,9 +43,6 @@ std::optional<size_t> BandGestures::bandAt (juce::Point<float> position, float t
 {
     for (size_t i = 0; i < list.size(); ++i)
     {
-        if (! list[i].enabled)
-            continue;
-
         const auto offset = position - plot.nodeCentre (list[i]);
 
         if (std::abs (offset.x) < tolerance && std::abs (offset.y) < tolerance)
@@ -72,7 +75,10 @@ bool BandGestures::dragTo (juce::Point<float> position, const PlotGeometry& plot
 
     auto& band = list[*held];
     band.frequencyHz = plot.xToFrequency (position.x);
-    band.gainDb = juce::jlimit (-PlotGeometry::gainRangeDb, PlotGeometry::gainRangeDb, plot.yToGain (position.y));
+
+    if (band.usesGain())
+        band.gainDb = juce::jlimit (-PlotGeometry::gainRangeDb, PlotGeometry::gainRangeDb, plot.yToGain (position.y));
+
     return true;
 }
 
@@ -116,4 +122,30 @@ void BandGestures::clear()
 {
     list.clear();
     held.reset();
+}
+
+std::optional<BandGestures::MenuSpot> BandGestures::menuAt (juce::Point<float> position, const PlotGeometry& plot) const
+{
+    if (const auto index = bandAt (position, pickUpTolerance, plot))
+        return MenuSpot { index, list[*index], 0.0f, 0.0f, BandMenu::forBand (list, *index) };
+
+    if (! plot.contains (position))
+        return std::nullopt;
+
+    return MenuSpot { std::nullopt, {}, plot.xToFrequency (position.x), plot.yToGain (position.y), BandMenu::forEmptySpot (list) };
+}
+
+bool BandGestures::choose (const MenuSpot& spot, int chosenId)
+{
+    held.reset();
+
+    if (! spot.bandIndex.has_value())
+        return BandMenu::applyAtSpot (list, spot.frequencyHz, spot.gainDb, chosenId);
+
+    const auto index = *spot.bandIndex;
+
+    if (index >= list.size() || ! sameBand (list[index], spot.bandAtOpening))
+        return false;
+
+    return BandMenu::applyToBand (list, index, chosenId);
 }

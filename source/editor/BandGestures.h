@@ -1,12 +1,13 @@
 #pragma once
 
+#include "BandMenu.h"
 #include "PlotGeometry.h"
 
 #include <optional>
 #include <vector>
 
 // The editor's band list and the mouse gestures that edit it, as plain edits at points of the plot.
-// Nodes are taken hold of where they are drawn; a disabled band has no node and takes no gesture.
+// Nodes are taken hold of where they are drawn, switched-off bands' included.
 class BandGestures
 {
 public:
@@ -28,7 +29,8 @@ public:
     // Picks up the node under the pointer, or else adds a bell there if the point is on the plot.
     Press press (juce::Point<float> position, const PlotGeometry&);
 
-    // Moves a picked-up band to the pointer, held to the plot; false when nothing is held.
+    // Moves a picked-up band to the pointer, held to the plot; a cut only follows it in frequency.
+    // False when nothing is held.
     bool dragTo (juce::Point<float> position, const PlotGeometry&);
     bool isHolding() const noexcept { return held.has_value(); }
 
@@ -42,6 +44,23 @@ public:
     bool wheel (juce::Point<float> position, float deltaY, const PlotGeometry&);
 
     void clear();
+
+    // What a secondary click offers where it lands: the menu of the node there, or that of the empty
+    // spot of the plot, where a band can be added.
+    struct MenuSpot
+    {
+        std::optional<size_t> bandIndex;
+        Band bandAtOpening;
+        float frequencyHz = 0.0f, gainDb = 0.0f;
+        std::vector<BandMenu::Item> items;
+    };
+
+    // Nothing beside the plot.
+    std::optional<MenuSpot> menuAt (juce::Point<float> position, const PlotGeometry&) const;
+
+    // Applies a choice from the menu opened at that spot; false when it changes nothing, as when the
+    // band it was opened for has since been replaced.
+    bool choose (const MenuSpot&, int chosenId);
 
 private:
     std::vector<Band> list;

@@ -30,10 +30,13 @@ juce::String nodeGainText (float gainDb)
     return (gainDb >= 0.0f ? "+" : "") + juce::String (gainDb, 1) + "dB";
 }
 
-// Bands past the filter slots are not heard, so they are not drawn as working.
-juce::Colour nodeColour (size_t index)
+// Bands past the filter slots are not heard, nor are switched-off ones, so they are not drawn as working.
+juce::Colour nodeColour (const Band& band, size_t index)
 {
-    return index < FilterSection::numSlots ? SK::accent : SK::textDim;
+    if (index >= FilterSection::numSlots)
+        return SK::textDim;
+
+    return band.enabled ? SK::accent : SK::textMuted;
 }
 
 const juce::String& noSignalMessage()
@@ -202,28 +205,35 @@ void DisplayScene::paintNodes (juce::Graphics& g) const
     for (size_t i = 0; i < shownBands.size(); ++i)
     {
         const auto& band = shownBands[i];
-
-        if (! band.enabled)
-            continue;
-
-        const auto colour = nodeColour (i);
+        const auto colour = nodeColour (band, i);
         const auto centre = plot.nodeCentre (band);
         const auto disc = [centre] (float diameter) { return juce::Rectangle<float> (diameter, diameter).withCentre (centre); };
 
-        g.setColour (alpha (colour, 0x4C));
-        g.fillEllipse (disc (24.0f));
-        g.setColour (alpha (colour, 0x14));
-        g.fillEllipse (disc (32.0f));
-        g.setColour (colour);
-        g.fillEllipse (disc (10.0f));
-        g.setColour (SK::bg);
-        g.drawEllipse (disc (10.0f), 1.0f);
+        if (band.enabled)
+        {
+            g.setColour (alpha (colour, 0x4C));
+            g.fillEllipse (disc (24.0f));
+            g.setColour (alpha (colour, 0x14));
+            g.fillEllipse (disc (32.0f));
+            g.setColour (colour);
+            g.fillEllipse (disc (10.0f));
+            g.setColour (SK::bg);
+            g.drawEllipse (disc (10.0f), 1.0f);
+        }
+        else
+        {
+            // Hollow: the band keeps its place on the plot but does nothing.
+            g.setColour (colour);
+            g.drawEllipse (disc (10.0f), 1.5f);
+        }
 
-        g.setColour (alpha (colour, 0xB2));
+        g.setColour (band.enabled ? alpha (colour, 0xB2) : colour);
         g.drawText (nodeFrequencyText (band.frequencyHz), juce::Rectangle<float> (centre.x - 22.0f, centre.y - 20.0f, 44.0f, 12.0f),
                     juce::Justification::centred, false);
-        g.drawText (nodeGainText (band.gainDb), juce::Rectangle<float> (centre.x - 22.0f, centre.y + 8.0f, 44.0f, 12.0f),
-                    juce::Justification::centred, false);
+
+        if (band.usesGain())
+            g.drawText (nodeGainText (band.gainDb), juce::Rectangle<float> (centre.x - 22.0f, centre.y + 8.0f, 44.0f, 12.0f),
+                        juce::Justification::centred, false);
     }
 }
 

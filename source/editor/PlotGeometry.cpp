@@ -52,6 +52,7 @@ float PlotGeometry::levelToY (float level) const
 
 juce::Point<float> PlotGeometry::nodeCentre (const Band& band) const
 {
+    const auto gainDb = band.usesGain() ? band.gainDb : 0.0f;
     return { juce::jlimit (plot.getX(), plot.getRight(), frequencyToX (band.frequencyHz)),
-             juce::jlimit (plot.getY(), plot.getBottom(), gainToY (band.gainDb)) };
+             juce::jlimit (plot.getY(), plot.getBottom(), gainToY (gainDb)) };
 }

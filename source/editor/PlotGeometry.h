@@ -30,7 +30,8 @@ public:
     // A display level from 0 (bottom of the plot) to 1 (top).
     float levelToY (float level) const;
 
-    // Where a band's node is drawn and taken hold of: held inside the plot on both axes.
+    // Where a band's node is drawn and taken hold of: held inside the plot on both axes, and for a cut
+    // on the 0 dB line, where it acts.
     juce::Point<float> nodeCentre (const Band&) const;
 
 private:

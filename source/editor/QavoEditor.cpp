@@ -139,6 +139,12 @@ void QavoEditor::mouseDown (const juce::MouseEvent& e)
 {
     const auto position = positionOf (e);
 
+    if (e.mods.isPopupMenu())
+    {
+        showMenuAt (position);
+        return;
+    }
+
     if (e.getNumberOfClicks() == 2)
     {
         if (gestures.removeAt (position, geometry()))
@@ -185,6 +191,34 @@ void QavoEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWhe
 
     commitBands();
     editNotifier.stepTaken();
+}
+
+void QavoEditor::showMenuAt (juce::Point<float> position)
+{
+    const auto spot = gestures.menuAt (position, geometry());
+
+    if (! spot.has_value())
+        return;
+
+    auto menu = BandMenu::toPopupMenu (spot->items);
+    menu.setLookAndFeel (&menuLook.get());
+
+    // Never modal: the choice comes back later, by when the editor may have closed. The callback goes
+    // after the menu's window, so the look it holds outlasts the window.
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withMousePosition(),
+                        [editor = juce::Component::SafePointer<QavoEditor> (this), spot = *spot, keptLook = menuLook] (int chosenId)
+                        {
+                            juce::ignoreUnused (keptLook);
+
+                            if (editor != nullptr)
+                                editor->applyMenuChoice (spot, chosenId);
+                        });
+}
+
+void QavoEditor::applyMenuChoice (const BandGestures::MenuSpot& spot, int chosenId)
+{
+    if (gestures.choose (spot, chosenId))
+        finishEdit();
 }
 
 //==============================================================================

@@ -8,8 +8,8 @@
 #include "plugin/QavoProcessor.h"
 
 // The editor window: the header with the title and the BYPASS and CLEAR buttons over the plot. It
-// turns mouse gestures into band edits handed to the processor, follows what the processor hears
-// (restored bands, a new rate) and, on a timer, the spectrum of the incoming signal.
+// turns mouse gestures and menu choices into band edits handed to the processor, follows what the
+// processor hears (restored bands, a new rate) and, on a timer, the spectrum of the incoming signal.
 class QavoEditor : public juce::AudioProcessorEditor,
                    public juce::Timer
 {
@@ -41,9 +41,14 @@ private:
     void followSampleRate();
     void showProcessingState();
     void repaintAfterTick (bool hadSignal, bool rateChanged);
+    void showMenuAt (juce::Point<float> position);
+    void applyMenuChoice (const BandGestures::MenuSpot&, int chosenId);
 
     QavoProcessor& processorRef;
     SkarvelLAF laf;
+    // A menu is a window of its own, which takes its look from the menu rather than from the editor and
+    // may outlive the editor by a moment.
+    juce::SharedResourcePointer<SkarvelLAF> menuLook;
     juce::Label titleLabel;
     juce::TextButton bypassButton { "BYPASS" };
     juce::TextButton clearButton { "CLEAR" };

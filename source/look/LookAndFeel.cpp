@@ -3,7 +3,14 @@
 namespace
 {
 constexpr float cornerSize = 4.0f;
-}
+
+constexpr int menuItemHeight = 22;
+constexpr int menuSeparatorHeight = 9;
+constexpr int menuBorder = 4;
+constexpr int menuTickColumn = 22;
+constexpr int menuTextEndGap = 14;
+constexpr int menuSeparatorInset = 8;
+} // namespace
 
 SkarvelLAF::SkarvelLAF()
 {
@@ -77,4 +84,80 @@ void SkarvelLAF::drawComboBox (juce::Graphics& g, int width, int height, bool, i
 
     g.setColour (SK::textMuted);
     g.fillPath (arrow);
+}
+
+void SkarvelLAF::drawPopupMenuBackground (juce::Graphics& g, int width, int height)
+{
+    g.fillAll (SK::surfaceRaised);
+    g.setColour (SK::border);
+    g.drawRect (0, 0, width, height, 1);
+}
+
+juce::Rectangle<int> SkarvelLAF::popupMenuTickArea (juce::Rectangle<int> itemArea)
+{
+    return itemArea.withWidth (menuTickColumn).withSizeKeepingCentre (10, 8);
+}
+
+// The palette is read at each paint rather than from the colour table, which holds the accent of
+// before the editor set it.
+void SkarvelLAF::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area, bool isSeparator, bool isActive,
+                                    bool isHighlighted, bool isTicked, bool, const juce::String& text, const juce::String&,
+                                    const juce::Drawable*, const juce::Colour* textColour)
+{
+    if (isSeparator)
+    {
+        g.setColour (SK::border);
+        g.fillRect (area.reduced (menuSeparatorInset, 0).withHeight (1).withY (area.getCentreY()));
+        return;
+    }
+
+    const auto highlighted = isHighlighted && isActive;
+
+    if (highlighted)
+    {
+        g.setColour (SK::accentBg);
+        g.fillRoundedRectangle (area.reduced (2, 1).toFloat(), cornerSize);
+    }
+
+    if (isTicked)
+    {
+        const auto tick = popupMenuTickArea (area).toFloat();
+        juce::Path mark;
+        mark.startNewSubPath (tick.getX(), tick.getCentreY());
+        mark.lineTo (tick.getX() + tick.getWidth() * 0.35f, tick.getBottom());
+        mark.lineTo (tick.getRight(), tick.getY());
+
+        g.setColour (isActive ? SK::accent : SK::textMuted);
+        g.strokePath (mark, juce::PathStrokeType (1.5f));
+    }
+
+    const auto normalText = textColour != nullptr ? *textColour : SK::text;
+    g.setColour (highlighted ? SK::accent : isActive ? normalText : SK::textMuted);
+    g.setFont (getPopupMenuFont());
+    g.drawText (text, area.withTrimmedLeft (menuTickColumn).withTrimmedRight (menuTextEndGap), juce::Justification::centredLeft,
+                true);
+}
+
+juce::Font SkarvelLAF::getPopupMenuFont()
+{
+    return juce::FontOptions ("Helvetica Neue", 12.0f, juce::Font::plain);
+}
+
+void SkarvelLAF::getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator, int standardMenuItemHeight,
+                                            int& idealWidth, int& idealHeight)
+{
+    if (isSeparator)
+    {
+        idealWidth = 2 * menuSeparatorInset;
+        idealHeight = menuSeparatorHeight;
+        return;
+    }
+
+    idealWidth = menuTickColumn + juce::GlyphArrangement::getStringWidthInt (getPopupMenuFont(), text) + menuTextEndGap;
+    idealHeight = standardMenuItemHeight > 0 ? standardMenuItemHeight : menuItemHeight;
+}
+
+int SkarvelLAF::getPopupMenuBorderSize()
+{
+    return menuBorder;
 }

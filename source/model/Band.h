@@ -20,4 +20,7 @@ struct Band
     float q = 1.0f;
     juce::int32 type = Peak;
     bool enabled = true;
+
+    // A cut's filter has no gain: whatever the field holds, it acts at 0 dB.
+    bool usesGain() const noexcept { return type != HighPass && type != LowPass; }
 };

@@ -117,26 +117,58 @@ TEST (BandGestures, NodeOnThePlotsEdgeIsTakenFromBesideThePlotWithinItsTolerance
     EXPECT_TRUE (gestures.bands().empty());
 }
 
-TEST (BandGestures, DisabledBandHasNoNodeAndTakesNoGesture)
+// A switched-off band is drawn where it would act and answers every gesture there, staying off.
+TEST (BandGestures, SwitchedOffBandTakesEveryGesture)
 {
     const auto off = disabled (peak (1000.0f, 0.0f, 2.0f));
     const auto where = plot.nodeCentre (off);
     BandGestures gestures ({ off });
 
-    EXPECT_FALSE (gestures.wheel (where, 1.0f, plot));
-    EXPECT_FALSE (gestures.removeAt (where, plot));
-    EXPECT_FLOAT_EQ (gestures.bands()[0].q, 2.0f);
+    EXPECT_TRUE (gestures.wheel (where, 1.0f, plot));
+    EXPECT_FLOAT_EQ (gestures.bands()[0].q, 2.5f);
 
-    // A press there adds a band beside it, and it is the new band that a drag would move.
-    EXPECT_EQ (gestures.press (where, plot), BandGestures::Press::added);
-    EXPECT_FALSE (gestures.dragTo ({ 300.0f, 200.0f }, plot));
-    ASSERT_EQ (gestures.bands().size(), 2u);
-    EXPECT_FALSE (gestures.bands()[0].enabled);
-    EXPECT_FLOAT_EQ (gestures.bands()[0].frequencyHz, 1000.0f);
-
-    EXPECT_TRUE (gestures.removeAt (where, plot));
+    EXPECT_EQ (gestures.press (where, plot), BandGestures::Press::pickedUp);
+    EXPECT_TRUE (gestures.dragTo ({ 300.0f, 200.0f }, plot));
+    EXPECT_TRUE (gestures.release());
     ASSERT_EQ (gestures.bands().size(), 1u);
     EXPECT_FALSE (gestures.bands()[0].enabled);
+    EXPECT_FLOAT_EQ (gestures.bands()[0].frequencyHz, plot.xToFrequency (300.0f));
+
+    EXPECT_TRUE (gestures.removeAt ({ 300.0f, 200.0f }, plot));
+    EXPECT_TRUE (gestures.bands().empty());
+}
+
+// A cut's filter has no gain, so its node stays on the 0 dB line whatever the band's gain field holds.
+TEST (BandGestures, CutIsTakenOnTheZeroDbLineAndFollowsThePointerOnlyInFrequency)
+{
+    for (const auto type : { Band::HighPass, Band::LowPass })
+    {
+        SCOPED_TRACE (type);
+        const Band cut { 1000.0f, 9.0f, 0.71f, type, true };
+        const juce::Point<float> onZeroLine { plot.frequencyToX (1000.0f), plotCentre.y };
+        BandGestures gestures ({ cut });
+
+        EXPECT_EQ (plot.nodeCentre (cut), onZeroLine);
+        EXPECT_EQ (gestures.press ({ onZeroLine.x, plot.gainToY (9.0f) }, plot), BandGestures::Press::added) << "where the gain would put it";
+        gestures.replaceBands ({ cut });
+        ASSERT_EQ (gestures.press (onZeroLine, plot), BandGestures::Press::pickedUp);
+
+        // Straight up the plot: nothing a cut shows changes, so nothing was edited.
+        gestures.dragTo ({ onZeroLine.x, 60.0f }, plot);
+        EXPECT_FLOAT_EQ (gestures.bands()[0].gainDb, 9.0f);
+        EXPECT_EQ (plot.nodeCentre (gestures.bands()[0]), onZeroLine);
+
+        gestures.dragTo ({ 300.0f, 60.0f }, plot);
+        EXPECT_TRUE (gestures.release());
+        EXPECT_FLOAT_EQ (gestures.bands()[0].frequencyHz, plot.xToFrequency (300.0f));
+        EXPECT_FLOAT_EQ (gestures.bands()[0].gainDb, 9.0f);
+        EXPECT_EQ (plot.nodeCentre (gestures.bands()[0]).y, plotCentre.y);
+
+        gestures.replaceBands ({ cut });
+        gestures.press (onZeroLine, plot);
+        gestures.dragTo ({ onZeroLine.x, 400.0f }, plot);
+        EXPECT_FALSE (gestures.release()) << "a vertical drag alone";
+    }
 }
 
 TEST (BandGestures, PickUpNeedsThePointerWithinTwelvePixelsOfTheNode)
@@ -261,4 +293,65 @@ TEST (BandGestures, WheelChangesQWithinItsLimitsOnlyOverANode)
         EXPECT_EQ (gestures.wheel (node + juce::Point<float> (step.dx, 0.0f), step.deltaY, plot), step.dx < 16.0f);
         EXPECT_FLOAT_EQ (gestures.bands()[0].q, step.expectedQ) << step.dx << " " << step.deltaY;
     }
+}
+
+TEST (BandGestures, SecondaryClickOffersTheNodesMenuOrTheEmptySpotsAndNothingBesideThePlot)
+{
+    const std::vector<Band> bands { peak (1000.0f, 6.0f), disabled ({ 5000.0f, 3.0f, 0.71f, Band::HighShelf, true }) };
+    const BandGestures gestures (bands);
+
+    // Within pick-up reach of a node: that band's menu, switched off or not.
+    for (size_t index = 0; index < bands.size(); ++index)
+    {
+        const auto spot = gestures.menuAt (plot.nodeCentre (bands[index]) + juce::Point<float> (11.0f, -11.0f), plot);
+        ASSERT_TRUE (spot.has_value());
+        EXPECT_EQ (spot->bandIndex.value_or (99), index);
+        ASSERT_EQ (spot->items.size(), BandMenu::forBand (bands, index).size());
+        ASSERT_EQ (spot->items[6].text, "On");
+        EXPECT_EQ (spot->items[6].ticked, bands[index].enabled);
+    }
+
+    const auto empty = gestures.menuAt ({ 300.0f, 200.0f }, plot);
+    ASSERT_TRUE (empty.has_value());
+    EXPECT_FALSE (empty->bandIndex.has_value());
+    EXPECT_FLOAT_EQ (empty->frequencyHz, plot.xToFrequency (300.0f));
+    EXPECT_FLOAT_EQ (empty->gainDb, plot.yToGain (200.0f));
+    EXPECT_EQ (empty->items.size(), 5u);
+
+    for (auto [x, y] : { std::pair (43.0f, 251.0f), std::pair (400.0f, 490.0f), std::pair (575.0f, 15.0f) })
+        EXPECT_FALSE (gestures.menuAt ({ x, y }, plot).has_value()) << x << "," << y;
+}
+
+TEST (BandGestures, MenuChoiceActsOnTheBandItWasOpenedForOrAddsAtTheSpot)
+{
+    BandGestures gestures ({ peak (100.0f, 3.0f), peak (1000.0f, 6.0f) });
+    const auto node = plot.nodeCentre (gestures.bands()[1]);
+
+    EXPECT_TRUE (gestures.choose (*gestures.menuAt (node, plot), BandMenu::lowCut));
+    EXPECT_EQ (gestures.bands()[1].type, Band::HighPass);
+
+    // The cut now sits on the 0 dB line, where its menu is found.
+    EXPECT_FALSE (gestures.menuAt (node, plot)->bandIndex.has_value());
+    const auto cutSpot = *gestures.menuAt (plot.nodeCentre (gestures.bands()[1]), plot);
+    EXPECT_TRUE (gestures.choose (cutSpot, BandMenu::onOff));
+    EXPECT_FALSE (gestures.bands()[1].enabled);
+
+    // The host restored other bands while the menu was open: the choice no longer applies.
+    const auto staleSpot = *gestures.menuAt (plot.nodeCentre (gestures.bands()[1]), plot);
+    gestures.replaceBands ({ peak (100.0f, 3.0f), peak (1000.0f, -6.0f) });
+    EXPECT_FALSE (gestures.choose (staleSpot, BandMenu::remove));
+    EXPECT_EQ (gestures.bands().size(), 2u);
+
+    const auto emptySpot = *gestures.menuAt ({ 300.0f, 200.0f }, plot);
+    EXPECT_FALSE (gestures.choose (emptySpot, 0));
+    EXPECT_TRUE (gestures.choose (emptySpot, BandMenu::highShelf));
+    ASSERT_EQ (gestures.bands().size(), 3u);
+    EXPECT_EQ (gestures.bands()[2].type, Band::HighShelf);
+    EXPECT_FLOAT_EQ (gestures.bands()[2].frequencyHz, plot.xToFrequency (300.0f));
+    EXPECT_FLOAT_EQ (gestures.bands()[2].gainDb, plot.yToGain (200.0f));
+
+    // A choice ends any pick-up, as it may have removed the held band.
+    gestures.press (plot.nodeCentre (gestures.bands()[0]), plot);
+    EXPECT_TRUE (gestures.choose (*gestures.menuAt (plot.nodeCentre (gestures.bands()[0]), plot), BandMenu::remove));
+    EXPECT_FALSE (gestures.isHolding());
 }

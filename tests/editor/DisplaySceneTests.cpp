@@ -197,12 +197,20 @@ TEST_F (DisplaySceneTest, NodeCentreIsInTheAccentAndInsideThePlot)
     }
 }
 
-TEST_F (DisplaySceneTest, CurveFollowsTheDesignedFilterForEachQ)
+TEST_F (DisplaySceneTest, CurveFollowsTheDesignedFilterOfEachShapeAndQ)
 {
-    for (auto q : { 1.0f, 4.0f })
+    const Band bands[] = {
+        peak (1000.0f, 12.0f, 1.0f),
+        peak (1000.0f, 12.0f, 4.0f),
+        { 1000.0f, 9.0f, 0.71f, Band::HighPass, true },
+        { 1000.0f, 6.0f, 0.71f, Band::HighShelf, true },
+        { 2000.0f, -12.0f, 2.0f, Band::LowShelf, true },
+        { 1500.0f, 0.0f, 3.0f, Band::LowPass, true },
+    };
+
+    for (const auto& band : bands)
     {
-        SCOPED_TRACE (q);
-        const auto band = peak (1000.0f, 12.0f, q);
+        SCOPED_TRACE (juce::String (band.type) + " at Q " + juce::String (band.q));
         scene.setBands ({ band });
         const auto image = picture();
 
@@ -213,6 +221,61 @@ TEST_F (DisplaySceneTest, CurveFollowsTheDesignedFilterForEachQ)
             const auto expectedY = plot().gainToY (designedDb ({ band }, plot().xToFrequency (x), sampleRate));
             EXPECT_NEAR (curveYNear (image, x, expectedY), expectedY, 1.0f) << hz;
         }
+    }
+}
+
+struct NodeLook
+{
+    const char* name;
+    Band band;
+    juce::Point<int> centre;
+    bool working;
+};
+
+// A switched-off band is a hollow grey ring where it would act; a cut acts on the 0 dB line.
+TEST_F (DisplaySceneTest, SwitchedOffNodeIsHollowAndDimAndACutSitsOnTheZeroDbLine)
+{
+    const auto off = [] (Band band)
+    {
+        band.enabled = false;
+        return band;
+    };
+
+    const NodeLook looks[] = {
+        { "bell", peak (1000.0f, 12.0f), { 465, 99 }, true },
+        { "bell switched off", off (peak (1000.0f, 12.0f)), { 465, 99 }, false },
+        // Right of the message the plot shows without a signal, which crosses the 0 dB line.
+        { "low cut with a gain", { 5000.0f, 12.0f, 0.71f, Band::HighPass, true }, { 638, 251 }, true },
+        { "high cut switched off", off ({ 5000.0f, 12.0f, 0.71f, Band::LowPass, true }), { 638, 251 }, false },
+    };
+
+    for (const auto& look : looks)
+    {
+        SCOPED_TRACE (look.name);
+        scene.setBands ({ look.band });
+        const auto image = picture();
+        const auto [x, y] = look.centre;
+        const auto halo = image.getPixelAt (x + 9, y - 3);
+
+        if (look.working)
+        {
+            EXPECT_TRUE (isColour (image.getPixelAt (x, y), accent, 0));
+            EXPECT_GT (blueness (halo), 20);
+            continue;
+        }
+
+        EXPECT_LT (blueness (image.getPixelAt (x, y)), 60) << "the flat curve may cross it, nothing more";
+        EXPECT_TRUE (isBackground (halo)) << halo.toDisplayString (true);
+
+        juce::Colour ring;
+
+        for (int dy = -7; dy <= -4; ++dy)
+            if (image.getPixelAt (x, y + dy).getBrightness() > ring.getBrightness())
+                ring = image.getPixelAt (x, y + dy);
+
+        EXPECT_LE (std::abs (blueness (ring)), 6) << ring.toDisplayString (true);
+        EXPECT_GT (ring.getRed(), SK::bg.getRed() + 0x20) << ring.toDisplayString (true);
+        EXPECT_LT (ring.getRed(), 0xA0) << ring.toDisplayString (true);
     }
 }
 
@@ -237,6 +300,9 @@ TEST_F (DisplaySceneTest, PictureMatchesThePlainDrawing)
     crowded[3].enabled = false;
     crowded[4].type = Band::LowShelf;
     crowded[5].type = Band::HighPass;
+    crowded[6].type = Band::LowPass;
+    crowded[6].enabled = false;
+    crowded[9].enabled = false;
 
     const Scene scenes[] = {
         { "silent, no bands", 800, 500, false, {} },

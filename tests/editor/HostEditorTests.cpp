@@ -1,6 +1,7 @@
 #include "editor/PictureChecks.h"
 #include "editor/PlotGeometry.h"
 #include "plugin/QavoProcessor.h"
+#include "support/EngineTestSupport.h"
 #include "support/HostTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -176,7 +177,10 @@ TEST (HostEditor, HostHearsOfEachFinishedEditOnce)
         { { "--wheel", moved, "3" }, { "wheel " + moved + " 3", 1 } },
         { { "--wheel", moved, "-2" }, { "wheel " + moved + " -2", 1 } },
         { { "--double-click", moved }, { "double-click " + moved, 1 } },
-        { { "--right-click", other }, { "right-click " + other, 1 } },
+        { { "--right-click", other }, { "right-click " + other, 0 } }, // opens the menu to add a band
+        { { "--key", "Down", "--key", "Down" }, { "key Down", 0 } },
+        { {}, { "key Down", 0 } },
+        { { "--key", "Return" }, { "key Return", 1 } }, // adds a high shelf
         { { "--click", clearButton }, { "click " + clearButton, 1 } },
         { { "--click", bypassButton }, { "click " + bypassButton, 1 } },
         { { "--load-component-state", scratch.path ("band.state") }, { "load-component-state " + scratch.path ("band.state"), 0 } },
@@ -248,4 +252,160 @@ TEST (HostEditor, KeysTypedAfterClicksLeaveTheEditorAlone)
     restored.setStateInformation (state.processorPart.getData(), static_cast<int> (state.processorPart.getSize()));
     EXPECT_EQ (restored.getBands().size(), 1u);
     EXPECT_FALSE (restored.isEqActive()) << "BYPASS was pressed once";
+}
+
+namespace
+{
+constexpr double sineLevelDb = -12.0;
+
+// A sine's level after the plug-in over its level before, from a render of one second of it.
+double renderedRiseDb (const juce::File& wav)
+{
+    const auto rendered = readWav (wav);
+    const auto& audio = rendered.audio;
+    const auto half = audio.getNumSamples() / 2;
+    const auto inputRms = juce::Decibels::decibelsToGain (sineLevelDb) / std::sqrt (2.0);
+    return juce::Decibels::gainToDecibels (static_cast<double> (audio.getRMSLevel (0, half, half)) / inputRms, -300.0);
+}
+
+juce::StringArray renderSine (double frequencyHz, const juce::String& path)
+{
+    return { "--signal", "sine", "--frequency", juce::String (frequencyHz), "--level", juce::String (sineLevelDb), "--seconds", "1",
+             "--render", path };
+}
+
+std::vector<Band> bandsSavedIn (const juce::File& file)
+{
+    juce::MemoryBlock saved;
+
+    if (! file.loadFileAsData (saved))
+        return {};
+
+    const auto state = splitComponentState (saved);
+    QavoProcessor restored;
+    restored.setStateInformation (state.processorPart.getData(), static_cast<int> (state.processorPart.getSize()));
+    return restored.getBands();
+}
+
+// Keys a menu the plug-in opened at the pointer takes: it opens downwards here, with its first item
+// under the pointer and so highlighted; each Down moves one item on, past separators.
+juce::StringArray choose (int itemsAfterTheFirst)
+{
+    juce::StringArray keys;
+
+    for (int i = 0; i < itemsAfterTheFirst; ++i)
+        keys.addArray ({ "--key", "Down" });
+
+    keys.addArray ({ "--key", "Return" });
+    return keys;
+}
+
+constexpr int lowCutItem = 3, highShelfItem = 2, onItem = 5;
+} // namespace
+
+// A node's menu in the real window: each choice is heard at once, told to the host and saved.
+TEST (HostEditor, NodeMenuChoicesAreHeardToldAndSavedForTheProject)
+{
+    ScratchFolder scratch;
+    const auto state = stateWithOneBand(); // a +6 dB bell at 1 kHz
+    ASSERT_TRUE (scratch.file ("band.state").replaceWithData (state.getData(), state.getSize()));
+
+    const auto bell = argumentOf (plotPoint (1000.0, 6.0));
+    const auto cut = argumentOf (plotPoint (1000.0, 0.0)); // where the cut sits
+
+    auto arguments = screenshotArguments();
+    arguments.addArray ({ "--load-component-state", scratch.path ("band.state"), "--right-click", bell });
+    arguments.addArray (choose (lowCutItem));
+    arguments.addArray (renderSine (100.0, scratch.path ("cut.wav")));
+    arguments.addArray ({ "--right-click", cut });
+    arguments.addArray (choose (onItem));
+    arguments.addArray (renderSine (100.0, scratch.path ("off.wav")));
+    arguments.addArray ({ "--save-component-state", scratch.path ("off.state"), "--right-click", cut });
+    arguments.addArray (choose (onItem));
+    arguments.addArray (renderSine (100.0, scratch.path ("on-again.wav")));
+    arguments.addArray ({ "--save-component-state", scratch.path ("saved.state") });
+
+    const auto run = runHost (arguments);
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    int returns = 0;
+
+    for (const auto& heard : heardSteps (run.output))
+    {
+        EXPECT_EQ (heard.notices, heard.step == "key Return" ? 1 : 0) << heard.step;
+        returns += heard.step == "key Return" ? 1 : 0;
+    }
+
+    EXPECT_EQ (returns, 3);
+
+    EXPECT_NEAR (renderedRiseDb (scratch.file ("cut.wav")), -40.0, 1.0);
+    EXPECT_NEAR (renderedRiseDb (scratch.file ("off.wav")), 0.0, 0.01);
+    EXPECT_NEAR (renderedRiseDb (scratch.file ("on-again.wav")), -40.0, 1.0);
+
+    const auto off = bandsSavedIn (scratch.file ("off.state"));
+    ASSERT_EQ (off.size(), 1u);
+    EXPECT_FALSE (off[0].enabled);
+
+    const auto saved = bandsSavedIn (scratch.file ("saved.state"));
+    ASSERT_EQ (saved.size(), 1u);
+    EXPECT_EQ (saved[0].type, Band::HighPass);
+    EXPECT_TRUE (saved[0].enabled);
+
+    // The project reopened: the same sound as when it was saved.
+    ScratchFolder reopened;
+    const auto rerun = runHost ({ builtBundle().getFullPathName(), "--load-component-state", scratch.path ("saved.state"),
+                                  "--signal", "sine", "--frequency", "100", "--level", juce::String (sineLevelDb), "--seconds", "1",
+                                  "--render", reopened.path ("reopened.wav") });
+    ASSERT_EQ (rerun.exitCode, 0) << rerun.output;
+    EXPECT_TRUE (engine_test::bitIdentical (readWav (reopened.file ("reopened.wav")).audio, readWav (scratch.file ("on-again.wav")).audio));
+}
+
+// An empty spot's menu adds a band of the chosen shape there; beside the plot, or dismissed, nothing changes.
+TEST (HostEditor, EmptySpotMenuAddsABandOfTheChosenShape)
+{
+    ScratchFolder scratch;
+    const auto spot = argumentOf (plotPoint (1000.0, 6.0));
+
+    auto arguments = screenshotArguments();
+    arguments.addArray ({ "--right-click", besideThePlot, "--right-click", spot, "--key", "Escape", "--right-click", spot });
+    arguments.addArray (choose (highShelfItem));
+    arguments.addArray (renderSine (10000.0, scratch.path ("shelf.wav")));
+    arguments.addArray ({ "--save-component-state", scratch.path ("saved.state") });
+
+    const auto run = runHost (arguments);
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    for (const auto& heard : heardSteps (run.output))
+        EXPECT_EQ (heard.notices, heard.step == "key Return" ? 1 : 0) << heard.step;
+
+    EXPECT_NEAR (renderedRiseDb (scratch.file ("shelf.wav")), 6.0, 0.3);
+
+    const auto saved = bandsSavedIn (scratch.file ("saved.state"));
+    ASSERT_EQ (saved.size(), 1u);
+    EXPECT_EQ (saved[0].type, Band::HighShelf);
+    EXPECT_NEAR (saved[0].frequencyHz, 1000.0f, 10.0f);
+    EXPECT_NEAR (saved[0].gainDb, 6.0f, 0.1f);
+    EXPECT_FLOAT_EQ (saved[0].q, 0.71f);
+}
+
+// The menu is a window of its own; closing the editor under it must leave the plug-in whole.
+TEST (HostEditor, EditorClosesWithItsMenuOpen)
+{
+    ScratchFolder scratch;
+    const auto state = stateWithOneBand();
+    ASSERT_TRUE (scratch.file ("band.state").replaceWithData (state.getData(), state.getSize()));
+
+    auto arguments = screenshotArguments();
+    arguments.addArray ({ "--load-component-state", scratch.path ("band.state"), "--right-click", argumentOf (plotPoint (1000.0, 6.0)),
+                          "--close-editor", "--key", "Return", "--screenshot", scratch.path ("reopened.png"),
+                          "--save-component-state", scratch.path ("saved.state") });
+
+    const auto run = runHost (arguments, true);
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    const auto saved = bandsSavedIn (scratch.file ("saved.state"));
+    ASSERT_EQ (saved.size(), 1u);
+    EXPECT_EQ (saved[0].type, Band::Peak);
+    EXPECT_TRUE (saved[0].enabled);
+    expectPlotWithSpectrum (readPng (scratch.file ("reopened.png")));
 }

@@ -231,10 +231,9 @@ TEST_F (EditorGestures, ShapingABandIsHeardAndRemovingItRestoresTheSound)
     EXPECT_NEAR (gainForSineDb (middleFrequency), unchanged, 1.0e-6);
 }
 
-TEST_F (EditorGestures, ButtonsModifiersAndTripleClicksActLikeAPlainPress)
+TEST_F (EditorGestures, OtherButtonsModifiersAndTripleClicksActLikeAPlainPress)
 {
-    const juce::ModifierKeys variants[] = { juce::ModifierKeys::rightButtonModifier,
-                                            juce::ModifierKeys::middleButtonModifier | juce::ModifierKeys::shiftModifier,
+    const juce::ModifierKeys variants[] = { juce::ModifierKeys::middleButtonModifier | juce::ModifierKeys::shiftModifier,
                                             juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::commandModifier | juce::ModifierKeys::altModifier };
 
     for (const auto& modifiers : variants)

@@ -58,28 +58,37 @@ void ReferenceDisplay::paint (juce::Graphics& g) const
 
         for (size_t b = 0; b < bands.size(); ++b)
         {
-            if (! bands[b].enabled)
-                continue;
+            const auto& band = bands[b];
+            const auto colour = b >= 8 ? SK::textDim : band.enabled ? SK::accent : SK::textMuted;
+            const auto hz = band.frequencyHz;
+            const auto db = band.gainDb;
+            const auto [x, y] = plot.nodeCentre (band);
 
-            const auto colour = b < 8 ? SK::accent : SK::textDim;
-            const auto hz = bands[b].frequencyHz;
-            const auto db = bands[b].gainDb;
-            const auto [x, y] = plot.nodeCentre (bands[b]);
+            if (band.enabled)
+            {
+                g.setColour (withAlphaByte (colour, 0x4C));
+                g.fillEllipse (x - 12.0f, y - 12.0f, 24.0f, 24.0f);
+                g.setColour (withAlphaByte (colour, 0x14));
+                g.fillEllipse (x - 16.0f, y - 16.0f, 32.0f, 32.0f);
+                g.setColour (colour);
+                g.fillEllipse (x - 5.0f, y - 5.0f, 10.0f, 10.0f);
+                g.setColour (SK::bg);
+                g.drawEllipse (x - 5.0f, y - 5.0f, 10.0f, 10.0f, 1.0f);
+                g.setColour (withAlphaByte (colour, 0xB2));
+            }
+            else
+            {
+                g.setColour (colour);
+                g.drawEllipse (x - 5.0f, y - 5.0f, 10.0f, 10.0f, 1.5f);
+            }
 
-            g.setColour (withAlphaByte (colour, 0x4C));
-            g.fillEllipse (x - 12.0f, y - 12.0f, 24.0f, 24.0f);
-            g.setColour (withAlphaByte (colour, 0x14));
-            g.fillEllipse (x - 16.0f, y - 16.0f, 32.0f, 32.0f);
-            g.setColour (colour);
-            g.fillEllipse (x - 5.0f, y - 5.0f, 10.0f, 10.0f);
-            g.setColour (SK::bg);
-            g.drawEllipse (x - 5.0f, y - 5.0f, 10.0f, 10.0f, 1.0f);
-
-            g.setColour (withAlphaByte (colour, 0xB2));
             const auto hzText = hz >= 1000.0f ? juce::String (hz / 1000.0f, 1) + "k" : juce::String (static_cast<int> (hz)) + "Hz";
             const auto dbText = juce::String (db >= 0.0f ? "+" : "") + juce::String (db, 1) + "dB";
+            const auto isCut = band.type == Band::HighPass || band.type == Band::LowPass;
             g.drawText (hzText, juce::Rectangle<float> (x - 22.0f, y - 20.0f, 44.0f, 12.0f), juce::Justification::centred, false);
-            g.drawText (dbText, juce::Rectangle<float> (x - 22.0f, y + 8.0f, 44.0f, 12.0f), juce::Justification::centred, false);
+
+            if (! isCut)
+                g.drawText (dbText, juce::Rectangle<float> (x - 22.0f, y + 8.0f, 44.0f, 12.0f), juce::Justification::centred, false);
         }
     }
 

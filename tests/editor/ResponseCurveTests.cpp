@@ -46,6 +46,25 @@ TEST (ResponseCurve, ShowsTheGainOfEachHeardBandAtItsFrequency)
     EXPECT_NEAR (bellAndDip.gainDbAt (pointNear (8000.0f)), -6.0f + bell.gainDbAt (pointNear (8000.0f)), 0.1f);
 }
 
+// What each shape is known to do a decade away from where it is set, and a shelf at its frequency.
+TEST (ResponseCurve, EachShapeShowsItsOwnResponse)
+{
+    struct Case { const char* name; Band band; float hz, expectedDb, toleranceDb; };
+    const Case cases[] = {
+        { "low cut, a decade below", { 1000.0f, 9.0f, 0.71f, Band::HighPass, true }, 100.0f, -40.0f, 0.5f },
+        { "low cut, a decade above", { 1000.0f, 9.0f, 0.71f, Band::HighPass, true }, 10000.0f, 0.0f, 0.1f },
+        { "high cut, a decade above", { 200.0f, 9.0f, 0.71f, Band::LowPass, true }, 2000.0f, -40.0f, 0.5f },
+        { "high cut, a decade below", { 200.0f, 9.0f, 0.71f, Band::LowPass, true }, 20.0f, 0.0f, 0.1f },
+        { "high shelf, a decade above", { 1000.0f, 6.0f, 0.71f, Band::HighShelf, true }, 10000.0f, 6.0f, 0.2f },
+        { "high shelf, a decade below", { 1000.0f, 6.0f, 0.71f, Band::HighShelf, true }, 100.0f, 0.0f, 0.2f },
+        { "low shelf, a decade below", { 1000.0f, -6.0f, 0.71f, Band::LowShelf, true }, 100.0f, -6.0f, 0.2f },
+        { "low shelf, at its frequency", { 1000.0f, -6.0f, 0.71f, Band::LowShelf, true }, 1000.0f, -3.0f, 0.2f },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_NEAR (ResponseCurve ({ c.band }, 48000.0).gainDbAt (pointNear (c.hz)), c.expectedDb, c.toleranceDb) << c.name;
+}
+
 // Slots follow list positions: a disabled band keeps its slot silent, and a ninth band has none.
 TEST (ResponseCurve, BandsNotHeardLeaveTheCurveAlone)
 {

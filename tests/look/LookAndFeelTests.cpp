@@ -158,3 +158,170 @@ TEST (SkarvelLookAndFeel, ColourTableTakesTheAccentOfItsConstruction)
     for (auto [id, argb] : table)
         EXPECT_EQ (laf.findColour (id).getARGB(), argb) << std::hex << id;
 }
+
+namespace
+{
+constexpr int menuItemWidth = 140;
+constexpr int menuItemHeight = 22;
+
+juce::Image drawnMenuItem (SkarvelLAF& laf, const juce::String& text, bool active, bool highlighted, bool ticked,
+                           int width = menuItemWidth)
+{
+    return drawnOnBlack (width, menuItemHeight, [&] (juce::Graphics& g)
+                         {
+                             laf.drawPopupMenuBackground (g, width, menuItemHeight);
+                             laf.drawPopupMenuItem (g, { width, menuItemHeight }, false, active, highlighted, ticked, false, text,
+                                                    {}, nullptr, nullptr);
+                         });
+}
+
+// The pixel of the area that stands out most from the fill: the middle of a stroke or a glyph.
+juce::Colour mostDistinct (const juce::Image& image, juce::Rectangle<int> area, juce::Colour fill)
+{
+    auto found = fill;
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (channelDistance (image.getPixelAt (x, y), fill) > channelDistance (found, fill))
+                found = image.getPixelAt (x, y);
+
+    return found;
+}
+
+bool isBluish (juce::Colour c) { return c.getBlue() > c.getRed() + 0x30; }
+bool isNeutral (juce::Colour c) { return channelDistance (c, juce::Colour::greyLevel (c.getFloatRed())) <= 4; }
+} // namespace
+
+struct MenuItemLook
+{
+    const char* name;
+    bool active, highlighted;
+    juce::uint32 fill;
+    bool accentText;
+    int lowestTextLevel, highestTextLevel;
+};
+
+TEST (SkarvelLookAndFeel, MenuItemsLightUpOnlyWhenHighlightedAndActiveAndDimWhenDisabled)
+{
+    // As an editor does: its look is made before it sets the accent.
+    SK::accent = juce::Colour (0xFFFF8A80);
+    SkarvelLAF laf;
+    SK::accent = juce::Colour (0xFF80D8FF);
+    const auto raised = 0xFF2C2C30;
+    const auto lit = juce::Colour (raised).overlaidWith (SK::accentBg).getARGB();
+
+    const MenuItemLook looks[] = {
+        { "plain", true, false, raised, false, 0xD0, 0xFF },
+        { "highlighted", true, true, lit, true, 0, 0xFF },
+        { "disabled", false, false, raised, false, 0x70, 0xA0 },
+        { "disabled under the pointer", false, true, raised, false, 0x70, 0xA0 },
+    };
+
+    for (const auto& look : looks)
+    {
+        SCOPED_TRACE (look.name);
+        const auto image = drawnMenuItem (laf, "Low shelf", look.active, look.highlighted, false);
+        const auto fill = juce::Colour (look.fill);
+
+        EXPECT_TRUE (isColour (image.getPixelAt (menuItemWidth - 6, menuItemHeight / 2), fill));
+        EXPECT_TRUE (isColour (image.getPixelAt (10, menuItemHeight / 2), fill)) << "no tick";
+
+        const auto text = mostDistinct (image, { 22, 0, 60, menuItemHeight }, fill);
+        EXPECT_EQ (isBluish (text), look.accentText) << text.toDisplayString (true);
+
+        if (! look.accentText)
+        {
+            EXPECT_TRUE (isNeutral (text)) << text.toDisplayString (true);
+            EXPECT_GE (text.getRed(), look.lowestTextLevel);
+            EXPECT_LE (text.getRed(), look.highestTextLevel);
+        }
+    }
+}
+
+TEST (SkarvelLookAndFeel, MenuTickIsAnAccentMarkInItsColumnAndNowhereElse)
+{
+    SK::accent = juce::Colour (0xFFFF8A80);
+    SkarvelLAF laf;
+    SK::accent = juce::Colour (0xFF80D8FF);
+
+    for (const auto highlighted : { false, true })
+    {
+        SCOPED_TRACE (highlighted ? "highlighted" : "plain");
+        const auto without = drawnMenuItem (laf, "Bell", true, highlighted, false);
+        const auto with = drawnMenuItem (laf, "Bell", true, highlighted, true);
+        const auto tickArea = SkarvelLAF::popupMenuTickArea ({ menuItemWidth, menuItemHeight }).expanded (2);
+        int changed = 0;
+
+        for (int y = 0; y < menuItemHeight; ++y)
+        {
+            for (int x = 0; x < menuItemWidth; ++x)
+            {
+                const auto differs = with.getPixelAt (x, y) != without.getPixelAt (x, y);
+                changed += differs ? 1 : 0;
+                EXPECT_FALSE (differs && ! tickArea.contains (x, y)) << x << "," << y;
+            }
+        }
+
+        EXPECT_GT (changed, 10);
+        EXPECT_LE (tickArea.getRight(), 22) << "the tick stays left of the text";
+        EXPECT_TRUE (isBluish (mostDistinct (with, tickArea, without.getPixelAt (tickArea.getCentreX(), tickArea.getCentreY()))));
+    }
+}
+
+TEST (SkarvelLookAndFeel, MenuSeparatorIsOneInsetBorderLineAcrossTheMiddle)
+{
+    SkarvelLAF laf;
+    int width = 0, height = 0;
+    laf.getIdealPopupMenuItemSize ({}, true, 0, width, height);
+    ASSERT_GT (height, 2);
+    ASSERT_LT (height, menuItemHeight);
+
+    const auto image = drawnOnBlack (100, height, [&, height] (juce::Graphics& g)
+                                     {
+                                         g.fillAll (SK::surfaceRaised);
+                                         laf.drawPopupMenuItem (g, { 100, height }, true, true, false, false, false, {}, {}, nullptr, nullptr);
+                                     });
+    const auto line = SK::surfaceRaised.overlaidWith (SK::border);
+
+    for (int y = 0; y < height; ++y)
+    {
+        SCOPED_TRACE (y);
+        const auto onLine = y == height / 2;
+        EXPECT_TRUE (isColour (image.getPixelAt (50, y), onLine ? line : SK::surfaceRaised));
+        EXPECT_TRUE (isColour (image.getPixelAt (2, y), SK::surfaceRaised)) << "inset from the left";
+        EXPECT_TRUE (isColour (image.getPixelAt (97, y), SK::surfaceRaised)) << "inset from the right";
+    }
+}
+
+TEST (SkarvelLookAndFeel, MenuItemsAreWideEnoughForTheirWholeText)
+{
+    SkarvelLAF laf;
+
+    for (const juce::String text : { "On", "High shelf", "Only the first eight bands are heard" })
+    {
+        SCOPED_TRACE (text);
+        int width = 0, height = 0;
+        laf.getIdealPopupMenuItemSize (text, false, 0, width, height);
+        EXPECT_EQ (height, menuItemHeight);
+
+        const auto fitted = drawnMenuItem (laf, text, true, false, true, width);
+        const auto roomy = drawnMenuItem (laf, text, true, false, true, width + 200);
+
+        for (int y = 1; y < menuItemHeight - 1; ++y)
+            for (int x = 1; x < width - 1; ++x)
+                ASSERT_EQ (fitted.getPixelAt (x, y), roomy.getPixelAt (x, y)) << x << "," << y;
+    }
+}
+
+TEST (SkarvelLookAndFeel, MenuBackgroundIsTheRaisedSurfaceInsideABorder)
+{
+    SkarvelLAF laf;
+    const auto image = drawnOnBlack (60, 40, [&] (juce::Graphics& g) { laf.drawPopupMenuBackground (g, 60, 40); });
+    const auto edge = SK::surfaceRaised.overlaidWith (SK::border);
+
+    for (auto [x, y] : { std::pair (0, 20), std::pair (59, 20), std::pair (30, 0), std::pair (30, 39) })
+        EXPECT_TRUE (isColour (image.getPixelAt (x, y), edge)) << x << "," << y;
+
+    EXPECT_TRUE (isColour (image.getPixelAt (30, 20), SK::surfaceRaised));
+    EXPECT_EQ (laf.getPopupMenuFont().getTypefaceName(), "Helvetica Neue");
+}

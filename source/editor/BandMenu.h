@@ -1,0 +1,48 @@
+#pragma once
+
+#include "model/Band.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <vector>
+
+// What a secondary click on the plot offers and what each choice does to the band list. The editor
+// only shows the menu and hands the chosen id back here.
+namespace BandMenu
+{
+// A shape's id is its type plus one, since a menu gives 0 when nothing was chosen.
+enum ItemId : int
+{
+    bell = 1 + Band::Peak,
+    lowShelf = 1 + Band::LowShelf,
+    highShelf = 1 + Band::HighShelf,
+    lowCut = 1 + Band::HighPass,
+    highCut = 1 + Band::LowPass,
+    onOff = 10,
+    remove,
+    unheardNote
+};
+
+struct Item
+{
+    int id = 0; // 0 for a separator
+    juce::String text;
+    bool ticked = false;
+    bool enabled = true;
+};
+
+// Its shape, whether it is on, removing it, and for a band past the filter slots why it is not heard.
+std::vector<Item> forBand (const std::vector<Band>& bands, size_t index);
+
+// The shapes a band can be added in.
+std::vector<Item> forEmptySpot (const std::vector<Band>& bands);
+
+juce::PopupMenu toPopupMenu (const std::vector<Item>& items);
+
+// True when the list changed. A stale index, as after the host restored other bands while the menu
+// was open, changes nothing.
+bool applyToBand (std::vector<Band>& bands, size_t index, int chosenId);
+
+// Adds a band of the chosen shape where the pointer was; true when one was added.
+bool applyAtSpot (std::vector<Band>& bands, float frequencyHz, float gainDb, int chosenId);
+} // namespace BandMenu

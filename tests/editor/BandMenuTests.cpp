@@ -1,0 +1,286 @@
+#include "editor/BandMenu.h"
+#include "support/EngineTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace engine_test;
+
+namespace
+{
+const juce::StringArray shapeTexts { "Bell", "Low shelf", "High shelf", "Low cut", "High cut" };
+const juce::String unheardNote ("Only the first eight bands are heard");
+
+juce::StringArray textsOf (const std::vector<BandMenu::Item>& items)
+{
+    juce::StringArray texts;
+
+    for (const auto& item : items)
+        texts.add (item.text);
+
+    return texts;
+}
+
+std::vector<Band> bandsOfType (juce::int32 type, size_t count, bool enabled = true)
+{
+    return std::vector<Band> (count, { 1000.0f, 4.0f, 1.0f, type, enabled });
+}
+
+const BandMenu::Item* itemWithId (const std::vector<BandMenu::Item>& items, int id)
+{
+    for (const auto& item : items)
+        if (item.id == id)
+            return &item;
+
+    return nullptr;
+}
+} // namespace
+
+TEST (BandMenuContent, ABandsMenuTicksItsShapeAndWhetherItIsOn)
+{
+    for (juce::int32 type = Band::Peak; type <= Band::LowPass; ++type)
+    {
+        for (const auto enabled : { true, false })
+        {
+            SCOPED_TRACE (shapeTexts[type] + (enabled ? " on" : " off"));
+            const auto items = BandMenu::forBand (bandsOfType (type, 1, enabled), 0);
+
+            auto expected = shapeTexts;
+            expected.addArray ({ "", "On", "", "Remove" });
+            EXPECT_EQ (textsOf (items), expected);
+
+            for (juce::int32 shape = Band::Peak; shape <= Band::LowPass; ++shape)
+                EXPECT_EQ (items[static_cast<size_t> (shape)].ticked, shape == type) << shapeTexts[shape];
+
+            EXPECT_EQ (itemWithId (items, BandMenu::onOff)->ticked, enabled);
+            EXPECT_FALSE (itemWithId (items, BandMenu::remove)->ticked);
+
+            for (const auto& item : items)
+                EXPECT_TRUE (item.enabled) << item.text;
+        }
+    }
+}
+
+TEST (BandMenuContent, OnlyBandsPastTheEighthSayTheyAreNotHeard)
+{
+    const auto bands = bandsOfType (Band::Peak, 10);
+
+    for (size_t index = 0; index < bands.size(); ++index)
+    {
+        const auto items = BandMenu::forBand (bands, index);
+        const auto* note = itemWithId (items, BandMenu::unheardNote);
+
+        ASSERT_EQ (note != nullptr, index >= 8) << index;
+
+        if (note != nullptr)
+        {
+            EXPECT_EQ (note->text, unheardNote);
+            EXPECT_FALSE (note->enabled);
+            EXPECT_EQ (items[items.size() - 2].id, 0) << "a separator sets the note apart";
+        }
+    }
+
+    EXPECT_TRUE (BandMenu::forBand (bands, 10).empty());
+}
+
+TEST (BandMenuContent, TheEmptySpotsMenuOffersTheShapesUntickedAndWarnsWhenTheSlotsAreFull)
+{
+    for (const size_t count : { size_t { 0 }, size_t { 7 }, size_t { 8 }, size_t { 12 } })
+    {
+        SCOPED_TRACE (count);
+        const auto items = BandMenu::forEmptySpot (bandsOfType (Band::Peak, count));
+        auto expected = shapeTexts;
+
+        if (count >= 8)
+            expected.addArray ({ "", unheardNote });
+
+        EXPECT_EQ (textsOf (items), expected);
+
+        for (size_t i = 0; i < 5; ++i)
+        {
+            EXPECT_EQ (items[i].id, static_cast<int> (i) + 1);
+            EXPECT_FALSE (items[i].ticked);
+        }
+    }
+}
+
+TEST (BandMenuContent, ThePopupMenuHoldsTheItemsAsListed)
+{
+    const auto items = BandMenu::forBand (bandsOfType (Band::HighPass, 9, false), 8);
+    const auto menu = BandMenu::toPopupMenu (items);
+
+    size_t index = 0;
+
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next(); ++index)
+    {
+        ASSERT_LT (index, items.size());
+        const auto& shown = it.getItem();
+        const auto& item = items[index];
+        SCOPED_TRACE (item.text);
+
+        EXPECT_EQ (shown.isSeparator, item.id == 0);
+        EXPECT_EQ (shown.itemID, item.id);
+        EXPECT_EQ (shown.text, item.text);
+        EXPECT_EQ (shown.isTicked, item.ticked);
+        EXPECT_EQ (shown.isEnabled, item.enabled);
+    }
+
+    EXPECT_EQ (index, items.size());
+}
+
+struct ChoiceCase
+{
+    const char* name;
+    Band before;
+    int chosenId;
+    bool changes;
+    Band after;
+};
+
+TEST (BandMenuChoice, EachChoiceOnABandChangesWhatItNamesAndNothingElse)
+{
+    const Band bell { 700.0f, 5.0f, 2.0f, Band::Peak, true };
+    const auto with = [&bell] (juce::int32 type, bool enabled) { return Band { bell.frequencyHz, bell.gainDb, bell.q, type, enabled }; };
+
+    const ChoiceCase cases[] = {
+        { "bell to low shelf", bell, BandMenu::lowShelf, true, with (Band::LowShelf, true) },
+        { "bell to high shelf", bell, BandMenu::highShelf, true, with (Band::HighShelf, true) },
+        { "bell to low cut keeps the gain for later", bell, BandMenu::lowCut, true, with (Band::HighPass, true) },
+        { "bell to high cut", bell, BandMenu::highCut, true, with (Band::LowPass, true) },
+        { "low cut back to bell", with (Band::HighPass, true), BandMenu::bell, true, bell },
+        { "a switched-off band changes shape and stays off", with (Band::Peak, false), BandMenu::highCut, true, with (Band::LowPass, false) },
+        { "switched off", bell, BandMenu::onOff, true, with (Band::Peak, false) },
+        { "switched on", with (Band::LowShelf, false), BandMenu::onOff, true, with (Band::LowShelf, true) },
+        { "its own shape", bell, BandMenu::bell, false, bell },
+        { "the note", bell, BandMenu::unheardNote, false, bell },
+        { "nothing chosen", bell, 0, false, bell },
+        { "an unknown id", bell, 99, false, bell },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const Band neighbour { 90.0f, -3.0f, 0.5f, Band::HighShelf, true };
+        std::vector<Band> bands { neighbour, c.before, neighbour };
+
+        EXPECT_EQ (BandMenu::applyToBand (bands, 1, c.chosenId), c.changes);
+        ASSERT_EQ (bands.size(), 3u);
+
+        for (const auto& [actual, expected] : { std::pair (bands[0], neighbour), std::pair (bands[1], c.after), std::pair (bands[2], neighbour) })
+        {
+            EXPECT_EQ (actual.type, expected.type);
+            EXPECT_EQ (actual.enabled, expected.enabled);
+            EXPECT_EQ (actual.frequencyHz, expected.frequencyHz);
+            EXPECT_EQ (actual.gainDb, expected.gainDb);
+            EXPECT_EQ (actual.q, expected.q);
+        }
+    }
+}
+
+TEST (BandMenuChoice, RemoveTakesOutThatBandAndAStaleIndexChangesNothing)
+{
+    std::vector<Band> bands { peak (100.0f, 1.0f), peak (200.0f, 2.0f), peak (300.0f, 3.0f) };
+
+    EXPECT_TRUE (BandMenu::applyToBand (bands, 1, BandMenu::remove));
+    ASSERT_EQ (bands.size(), 2u);
+    EXPECT_EQ (bands[0].frequencyHz, 100.0f);
+    EXPECT_EQ (bands[1].frequencyHz, 300.0f);
+
+    for (const auto id : { int { BandMenu::remove }, int { BandMenu::onOff }, int { BandMenu::lowCut } })
+    {
+        EXPECT_FALSE (BandMenu::applyToBand (bands, 2, id)) << id;
+        EXPECT_EQ (bands.size(), 2u);
+    }
+}
+
+struct StartCase
+{
+    int chosenId;
+    juce::int32 type;
+    float gainDb, q;
+};
+
+TEST (BandMenuChoice, ABandAddedAtASpotStartsAsItsShapeWants)
+{
+    const StartCase cases[] = {
+        { BandMenu::bell, Band::Peak, -7.5f, 1.0f },
+        { BandMenu::lowShelf, Band::LowShelf, -7.5f, 0.71f },
+        { BandMenu::highShelf, Band::HighShelf, -7.5f, 0.71f },
+        { BandMenu::lowCut, Band::HighPass, 0.0f, 0.71f },
+        { BandMenu::highCut, Band::LowPass, 0.0f, 0.71f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.chosenId);
+        std::vector<Band> bands { peak (100.0f, 1.0f) };
+
+        ASSERT_TRUE (BandMenu::applyAtSpot (bands, 2500.0f, -7.5f, c.chosenId));
+        ASSERT_EQ (bands.size(), 2u);
+        EXPECT_EQ (bands[0].frequencyHz, 100.0f);
+
+        const auto& added = bands[1];
+        EXPECT_EQ (added.type, c.type);
+        EXPECT_TRUE (added.enabled);
+        EXPECT_EQ (added.frequencyHz, 2500.0f);
+        EXPECT_EQ (added.gainDb, c.gainDb);
+        EXPECT_FLOAT_EQ (added.q, c.q);
+    }
+
+    std::vector<Band> bands;
+
+    for (const auto id : { 0, int { BandMenu::onOff }, int { BandMenu::remove }, int { BandMenu::unheardNote } })
+        EXPECT_FALSE (BandMenu::applyAtSpot (bands, 2500.0f, -7.5f, id)) << id;
+
+    EXPECT_TRUE (bands.empty());
+}
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+
+// Output over input level of a steady sine, once the filters have settled.
+double riseDb (QavoProcessor& processor, double frequencyHz)
+{
+    juce::AudioBuffer<float> buffer (2, static_cast<int> (sampleRate / 2));
+    fillWithSine (buffer, frequencyHz, sampleRate);
+    const auto input = buffer;
+    process (processor, buffer);
+
+    const auto skip = buffer.getNumSamples() / 2;
+    return juce::Decibels::gainToDecibels (rms (buffer, 0, skip) / rms (input, 0, skip), -300.0);
+}
+} // namespace
+
+struct HeardStep
+{
+    const char* name;
+    int chosenId;
+    bool atSpot;
+    double probeHz, expectedRiseDb, toleranceDb;
+};
+
+TEST (BandMenuSound, EachChoiceIsHeardOnceTheListReachesTheProcessor)
+{
+    auto processor = makeProcessor();
+    processor->prepareToPlay (sampleRate, 4096);
+    std::vector<Band> bands;
+
+    const HeardStep steps[] = {
+        { "a +6 dB high shelf added at 1 kHz raises 10 kHz", BandMenu::highShelf, true, 10000.0, 6.0, 0.3 },
+        { "turned into a low cut it takes 100 Hz down", BandMenu::lowCut, false, 100.0, -40.0, 1.0 },
+        { "switched off it leaves the sound alone", BandMenu::onOff, false, 100.0, 0.0, 1.0e-6 },
+        { "switched on again it is heard again", BandMenu::onOff, false, 100.0, -40.0, 1.0 },
+        { "removed it is gone", BandMenu::remove, false, 100.0, 0.0, 1.0e-6 },
+    };
+
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.name);
+        const auto changed = step.atSpot ? BandMenu::applyAtSpot (bands, 1000.0f, 6.0f, step.chosenId)
+                                         : BandMenu::applyToBand (bands, 0, step.chosenId);
+        ASSERT_TRUE (changed);
+        processor->setBands (bands);
+
+        EXPECT_NEAR (riseDb (*processor, step.probeHz), step.expectedRiseDb, step.toleranceDb);
+    }
+}
