@@ -4,6 +4,9 @@
 
 namespace
 {
+// A press picks up a node a little nearer than a double-click or the wheel reach one.
+constexpr float pickUpTolerance = 12.0f;
+constexpr float reachTolerance = 16.0f;
 constexpr float lowestQ = 0.1f;
 constexpr float highestQ = 10.0f;
 constexpr float qPerWheelUnit = 0.5f;

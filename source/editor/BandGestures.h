@@ -18,9 +18,6 @@ public:
         added
     };
 
-    static constexpr float pickUpTolerance = 12.0f;
-    static constexpr float reachTolerance = 16.0f;
-
     explicit BandGestures (std::vector<Band> bands);
 
     const std::vector<Band>& bands() const noexcept { return list; }
