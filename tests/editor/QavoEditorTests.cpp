@@ -181,6 +181,44 @@ TEST_F (EditorShell, OpenEditorFollowsAStateTheHostRestores)
     EXPECT_TRUE (processor.isEqActive());
 }
 
+// Whatever values a restored state holds, each band it keeps lies on the plot, where it is drawn and taken
+// hold of, and is heard as its node says.
+TEST_F (EditorShell, EveryRestoredBandIsDrawnReachableAndHeardAsDrawn)
+{
+    struct Case
+    {
+        const char* name;
+        Band saved;
+        float probeHz, heardDb;
+    };
+
+    const Case cases[] = {
+        { "high shelf at a negative frequency", { -1000.0f, 12.0f, 0.71f, Band::HighShelf, true }, 1000.0f, 12.0f },
+        { "bell of a huge boost", { 1000.0f, 1000.0f, 1.0f, Band::Peak, true }, 1000.0f, 18.0f },
+        { "bell of a huge cut far above the plot, with no Q", { 1.0e9f, -500.0f, 0.0f, Band::Peak, true }, 20000.0f, -18.0f },
+        { "low cut at 0 Hz", { 0.0f, 0.0f, 0.71f, Band::HighPass, true }, 1000.0f, 0.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        restore ({ c.saved });
+        tick();
+        ASSERT_EQ (processor.getBands().size(), 1u);
+        const auto kept = processor.getBands()[0];
+        EXPECT_NEAR (gainForSineDb (c.probeHz), c.heardDb, 0.1);
+
+        const auto node = nodeOf (kept);
+        ASSERT_TRUE (plot().contains (node)) << node.toString();
+        EXPECT_TRUE (isColour (snapshot().getPixelAt (static_cast<int> (node.x), static_cast<int> (node.y)), SK::accent, 0));
+        EXPECT_EQ (kept.usesGain() ? kept.gainDb : 0.0f, std::round (plot().yToGain (node.y))) << "its node shows its gain";
+
+        drag (node.x, node.y, plotCentreX, plotCentreY);
+        ASSERT_EQ (processor.getBands().size(), 1u);
+        EXPECT_FLOAT_EQ (processor.getBands()[0].frequencyHz, middleFrequency);
+    }
+}
+
 // Nothing in the editor reads keys: on Linux a focused plug-in window keeps the host's shortcuts from it.
 TEST_F (EditorShell, NoComponentWantsOrTakesKeyboardFocus)
 {

@@ -93,7 +93,8 @@ TEST (ResponseCurve, FollowsTheRateTheFiltersAreDesignedAt)
 TEST (ResponseCurve, PathCrossesThePlotHeldInsideIt)
 {
     const auto plot = PlotGeometry::forEditorSize (800, 500);
-    const ResponseCurve curve ({ peak (200.0f, 30.0f, 2.0f), peak (5000.0f, -30.0f, 2.0f) }, 48000.0);
+    const ResponseCurve curve ({ peak (200.0f, 18.0f, 2.0f), peak (200.0f, 18.0f, 2.0f), peak (5000.0f, -18.0f, 2.0f), peak (5000.0f, -18.0f, 2.0f) },
+                              48000.0);
     const auto bounds = curve.path (plot).getBounds();
 
     EXPECT_EQ (bounds, plot.area());
