@@ -4,6 +4,7 @@
 #include "look/Palette.h"
 #include "support/EngineTestSupport.h"
 
+#include <algorithm>
 #include <functional>
 
 using engine_test::peak;
