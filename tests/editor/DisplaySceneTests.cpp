@@ -260,8 +260,8 @@ TEST_F (DisplaySceneTest, PlotAboveHalfTheRateIsDimmedAndHasNoCurve)
             continue;
         }
 
-        EXPECT_TRUE (isColour (image.getPixelAt (area.getRight() - 2, probeY), dimmed, 0));
-        EXPECT_TRUE (isColour (image.getPixelAt (beyond.getX() + 1, probeY), dimmed, 0));
+        EXPECT_TRUE (isColour (image.getPixelAt (area.getRight() - 2, probeY), dimmed));
+        EXPECT_TRUE (isColour (image.getPixelAt (beyond.getX() + 1, probeY), dimmed));
 
         // The curve there would be a mirror image of the bands below half the rate.
         int curvePixels = 0;

@@ -116,8 +116,7 @@ TEST (ResponseCurve, EndsAtHalfTheRate)
         ASSERT_GT (count, 0u);
         EXPECT_LE (ResponseCurve::frequencyOfPoint (count - 1), halfRate);
 
-        if (count < ResponseCurve::numPoints)
-            EXPECT_GT (ResponseCurve::frequencyOfPoint (count), halfRate);
+        EXPECT_TRUE (count == ResponseCurve::numPoints || ResponseCurve::frequencyOfPoint (count) > halfRate);
 
         EXPECT_LE (curve.path (plot).getBounds().getRight(), juce::jmin (plot.area().getRight(), plot.frequencyToX (halfRate)));
     }

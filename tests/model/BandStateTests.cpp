@@ -8,8 +8,8 @@
 
 namespace
 {
-constexpr auto nan = std::numeric_limits<float>::quiet_NaN();
-constexpr auto inf = std::numeric_limits<float>::infinity();
+constexpr auto notANumber = std::numeric_limits<float>::quiet_NaN();
+constexpr auto infinity = std::numeric_limits<float>::infinity();
 
 juce::MemoryBlock bytesOf (const BandState& state)
 {
@@ -75,22 +75,22 @@ TEST (BandState, ReadingHoldsEachBandToTheRangeAndLeavesOutNonFiniteOnes)
         { "frequency just below the range", Field::frequency, 19.99f, 20.0f },
         { "frequency just above the range", Field::frequency, 20000.5f, 20000.0f },
         { "huge frequency", Field::frequency, 3.0e38f, 20000.0f },
-        { "NaN frequency", Field::frequency, nan, std::nullopt },
-        { "infinite frequency", Field::frequency, inf, std::nullopt },
-        { "minus infinite frequency", Field::frequency, -inf, std::nullopt },
+        { "NaN frequency", Field::frequency, notANumber, std::nullopt },
+        { "infinite frequency", Field::frequency, infinity, std::nullopt },
+        { "minus infinite frequency", Field::frequency, -infinity, std::nullopt },
         { "huge cut", Field::gain, -1000.0f, -18.0f },
         { "huge boost", Field::gain, 1000.0f, 18.0f },
         { "gain just above the range", Field::gain, 18.01f, 18.0f },
-        { "NaN gain", Field::gain, nan, std::nullopt },
-        { "infinite gain", Field::gain, inf, std::nullopt },
-        { "minus infinite gain", Field::gain, -inf, std::nullopt },
+        { "NaN gain", Field::gain, notANumber, std::nullopt },
+        { "infinite gain", Field::gain, infinity, std::nullopt },
+        { "minus infinite gain", Field::gain, -infinity, std::nullopt },
         { "negative Q", Field::q, -1.0f, 0.1f },
         { "zero Q", Field::q, 0.0f, 0.1f },
         { "tiny Q", Field::q, 1.0e-30f, 0.1f },
         { "huge Q", Field::q, 1.0e9f, 10.0f },
-        { "NaN Q", Field::q, nan, std::nullopt },
-        { "infinite Q", Field::q, inf, std::nullopt },
-        { "minus infinite Q", Field::q, -inf, std::nullopt },
+        { "NaN Q", Field::q, notANumber, std::nullopt },
+        { "infinite Q", Field::q, infinity, std::nullopt },
+        { "minus infinite Q", Field::q, -infinity, std::nullopt },
     };
 
     for (const auto& c : cases)
