@@ -1,13 +1,41 @@
 #include "model/BandDesign.h"
+#include "model/BandRange.h"
 #include "model/BandState.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 
 // Whatever a host hands back as our state: reading it may not crash or leak, a state that is
-// taken must be written back byte for byte, and its bands must filter to finite output.
+// taken holds only bands inside the band range, is written back as it was read (byte for byte
+// where nothing needed holding) and reads back to the same, and its bands filter to finite output.
 namespace
 {
+bool isInside (const Band& band)
+{
+    return juce::exactlyEqual (BandRange::frequencyHz.hold (band.frequencyHz), band.frequencyHz)
+        && juce::exactlyEqual (BandRange::gainDb.hold (band.gainDb), band.gainDb)
+        && juce::exactlyEqual (BandRange::q.hold (band.q), band.q);
+}
+
+bool isAtALimit (float value, const BandRange::Limits& limits)
+{
+    return juce::exactlyEqual (value, limits.lowest) || juce::exactlyEqual (value, limits.highest);
+}
+
+// A band held while reading ends at a limit; a band left out shortens the state.
+bool mayHaveBeenHeld (const BandState& state, const juce::MemoryBlock& written, size_t size)
+{
+    if (written.getSize() != size)
+        return true;
+
+    return std::any_of (state.bands.begin(), state.bands.end(), [] (const Band& band)
+                        {
+                            return isAtALimit (band.frequencyHz, BandRange::frequencyHz) || isAtALimit (band.gainDb, BandRange::gainDb)
+                                || isAtALimit (band.q, BandRange::q);
+                        });
+}
+
 // The first eight bands as JUCE's filters, which the plug-in's chain equals bit for bit.
 void requireFiniteOutput (const std::vector<Band>& bands)
 {
@@ -48,10 +76,25 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     if (! state.has_value())
         return 0;
 
+    for (const auto& band : state->bands)
+        if (! isInside (band))
+            std::abort();
+
     juce::MemoryBlock written;
     state->writeTo (written);
 
-    if (! written.matches (data, size))
+    if (! mayHaveBeenHeld (*state, written, size) && ! written.matches (data, size))
+        std::abort();
+
+    const auto reread = BandState::readFrom (written.getData(), static_cast<int> (written.getSize()));
+
+    if (! reread.has_value())
+        std::abort();
+
+    juce::MemoryBlock rewritten;
+    reread->writeTo (rewritten);
+
+    if (rewritten != written)
         std::abort();
 
     requireFiniteOutput (state->bands);

@@ -1,4 +1,5 @@
 #include "BandGestures.h"
+#include "model/BandRange.h"
 
 #include <cmath>
 
@@ -7,8 +8,6 @@ namespace
 // A press picks up a node a little nearer than a double-click or the wheel reach one.
 constexpr float pickUpTolerance = 12.0f;
 constexpr float reachTolerance = 16.0f;
-constexpr float lowestQ = 0.1f;
-constexpr float highestQ = 10.0f;
 constexpr float qPerWheelUnit = 0.5f;
 
 bool sameBand (const Band& a, const Band& b)
@@ -64,10 +63,10 @@ bool BandGestures::dragTo (juce::Point<float> position, const PlotGeometry& plot
         return false;
 
     auto& band = list[*held];
-    band.frequencyHz = plot.xToFrequency (position.x);
+    band.frequencyHz = BandRange::frequencyHz.hold (plot.xToFrequency (position.x));
 
     if (band.usesGain())
-        band.gainDb = juce::jlimit (-PlotGeometry::gainRangeDb, PlotGeometry::gainRangeDb, plot.yToGain (position.y));
+        band.gainDb = BandRange::gainDb.hold (plot.yToGain (position.y));
 
     return true;
 }
@@ -104,7 +103,7 @@ bool BandGestures::wheel (juce::Point<float> position, float deltaY, const PlotG
         return false;
 
     auto& band = list[*index];
-    band.q = juce::jlimit (lowestQ, highestQ, band.q + qPerWheelUnit * deltaY);
+    band.q = BandRange::q.hold (band.q + qPerWheelUnit * deltaY);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "BandMenu.h"
 
 #include "dsp/FilterSection.h"
+#include "model/BandRange.h"
 
 namespace BandMenu
 {
@@ -58,7 +59,9 @@ void addUnheardNote (std::vector<Item>& items)
 Band startingBand (const Shape& shape, float frequencyHz, float gainDb)
 {
     Band band;
-    band.frequencyHz = frequencyHz;
+    band.frequencyHz = BandRange::frequencyHz.hold (frequencyHz);
+    band.gainDb = BandRange::gainDb.hold (gainDb);
+    band.q = bellQ;
     band.type = shape.type;
     band.enabled = true;
 
@@ -71,12 +74,9 @@ Band startingBand (const Shape& shape, float frequencyHz, float gainDb)
             break;
         case Band::LowShelf:
         case Band::HighShelf:
-            band.gainDb = gainDb;
             band.q = shelfAndCutQ;
             break;
         default:
-            band.gainDb = gainDb;
-            band.q = bellQ;
             break;
     }
 

@@ -6,6 +6,7 @@ namespace
 {
 constexpr float headerHeight = 40.0f;
 constexpr float traceHaloThickness = 2.5f;
+constexpr int outOfReachShade = 0x66;
 
 juce::Colour alpha (juce::Colour colour, int alphaByte)
 {
@@ -105,6 +106,8 @@ void DisplayScene::paint (juce::Graphics& g, const SpectrumLevels& levels)
         paintFrequencyLabels (g);
     }
 
+    paintBeyondHalfRate (g);
+
     if (! shownBands.empty())
     {
         g.setColour (alpha (SK::accent, 0x4C));
@@ -195,6 +198,19 @@ void DisplayScene::paintFrequencyLabels (juce::Graphics& g) const
         const auto x = plot.frequencyToX (static_cast<float> (frequency));
         g.drawText (frequencyLabel (frequency), juce::Rectangle<float> (x - 15.0f, plot.area().getBottom() + 2.0f, 30.0f, 14.0f),
                     juce::Justification::centred, false);
+    }
+}
+
+// No filter acts above half the rate, so the plot there is dimmed and the curve stops short of it. Nodes
+// placed there keep their place, drawn over it.
+void DisplayScene::paintBeyondHalfRate (juce::Graphics& g) const
+{
+    const auto halfRateX = plot.frequencyToX (static_cast<float> (sampleRate * 0.5));
+
+    if (halfRateX < plot.area().getRight())
+    {
+        g.setColour (alpha (juce::Colours::black, outOfReachShade));
+        g.fillRect (plot.area().withLeft (halfRateX));
     }
 }
 

@@ -6,9 +6,10 @@
 #include <vector>
 
 // The editor's picture: the header strip and, on the plot, the spectrum with its grid and frequency
-// labels, the response curve and the band nodes, or a message while there is no signal. Drawn with
-// plain juce::Graphics calls, the same at every display scale; what changes only on an edit, a
-// resize, a new rate or a new accent is kept between paints.
+// labels, the response curve and the band nodes, or a message while there is no signal; the plot
+// above half the rate, where no filter acts, is dimmed. Drawn with plain juce::Graphics calls, the
+// same at every display scale; what changes only on an edit, a resize, a new rate or a new accent is
+// kept between paints.
 class DisplayScene
 {
 public:
@@ -33,6 +34,7 @@ private:
     const juce::Image& filledBackdrop (float pixelsPerUnit);
     void paintGrid (juce::Graphics&) const;
     void paintFrequencyLabels (juce::Graphics&) const;
+    void paintBeyondHalfRate (juce::Graphics&) const;
     void paintNodes (juce::Graphics&) const;
     void paintNoSignalMessage (juce::Graphics&) const;
 

@@ -1,11 +1,16 @@
 #include "PlotGeometry.h"
+#include "model/BandRange.h"
 
 #include <cmath>
 
 namespace
 {
 constexpr float decades = 3.0f; // 20 Hz to 20 kHz
-}
+
+// Every band a state, a gesture or a menu can give lies on the plot, where it is drawn and reached.
+static_assert (BandRange::frequencyHz.lowest >= PlotGeometry::lowestHz && BandRange::frequencyHz.highest <= PlotGeometry::highestHz);
+static_assert (BandRange::gainDb.lowest >= -PlotGeometry::gainRangeDb && BandRange::gainDb.highest <= PlotGeometry::gainRangeDb);
+} // namespace
 
 PlotGeometry PlotGeometry::forEditorSize (int width, int height)
 {

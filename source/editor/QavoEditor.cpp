@@ -137,6 +137,7 @@ void QavoEditor::onClearClicked()
 //==============================================================================
 void QavoEditor::mouseDown (const juce::MouseEvent& e)
 {
+    followAnyRestore();
     const auto position = positionOf (e);
 
     if (e.mods.isPopupMenu())
@@ -168,12 +169,16 @@ void QavoEditor::mouseDown (const juce::MouseEvent& e)
 
 void QavoEditor::mouseDrag (const juce::MouseEvent& e)
 {
+    followAnyRestore();
+
     if (gestures.dragTo (positionOf (e), geometry()))
         commitBands();
 }
 
 void QavoEditor::mouseUp (const juce::MouseEvent&)
 {
+    followAnyRestore();
+
     if (! gestures.isHolding())
         return;
 
@@ -186,6 +191,8 @@ void QavoEditor::mouseUp (const juce::MouseEvent&)
 
 void QavoEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
+    followAnyRestore();
+
     if (! gestures.wheel (positionOf (e), wheel.deltaY, geometry()))
         return;
 
@@ -217,6 +224,8 @@ void QavoEditor::showMenuAt (juce::Point<float> position)
 
 void QavoEditor::applyMenuChoice (const BandGestures::MenuSpot& spot, int chosenId)
 {
+    followAnyRestore();
+
     if (gestures.choose (spot, chosenId))
         finishEdit();
 }
@@ -229,8 +238,7 @@ void QavoEditor::timerCallback()
     const auto hadSignal = levels.hasSignal();
     levels.update (processorRef.getAnalyzer());
 
-    if (processorRef.getBandsRevision() != shownBandsRevision && ! gestures.isHolding())
-        followRestoredBands();
+    followAnyRestore();
 
     const auto rateChanged = displayedSampleRate != processorRef.getFilterSampleRate();
 
@@ -260,9 +268,14 @@ juce::Rectangle<int> QavoEditor::spectrumArea() const
     return scene.spectrumArea (levels);
 }
 
-// The host restored a project or preset while the editor was open: show what is now heard.
-void QavoEditor::followRestoredBands()
+// The host restored a project or preset while the editor was open: show what is now heard. Gestures look
+// first, so none edits the list the restore replaced; a band held then is let go, and the drag that held
+// it changes nothing more.
+void QavoEditor::followAnyRestore()
 {
+    if (processorRef.getBandsRevision() == shownBandsRevision)
+        return;
+
     shownBandsRevision = processorRef.getBandsRevision();
     gestures.replaceBands (processorRef.getBands());
     scene.setBands (gestures.bands());

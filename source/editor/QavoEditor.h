@@ -37,7 +37,7 @@ private:
     void finishEdit();
     void onBypassClicked();
     void onClearClicked();
-    void followRestoredBands();
+    void followAnyRestore();
     void followSampleRate();
     void showProcessingState();
     void repaintAfterTick (bool hadSignal, bool rateChanged);

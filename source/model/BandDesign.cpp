@@ -1,13 +1,8 @@
 #include "BandDesign.h"
+#include "BandRange.h"
 
 namespace
 {
-// Outside the editor's ranges the makers' formulas go non-finite or put poles on
-// the unit circle in single precision; these limits keep every design stable.
-constexpr float minimumQ = 0.01f;
-constexpr float maximumQ = 100.0f;
-constexpr float minimumGainDb = -120.0f;
-constexpr float maximumGainDb = 60.0f;
 constexpr double frequencyMargin = 2.0e-5; // of the sample rate, off 0 Hz and off half the rate
 constexpr float frequencyStep = 1.05f;
 constexpr int maximumFrequencySteps = 200;
@@ -52,10 +47,10 @@ Coefficients::Ptr designBand (const Band& band, double sampleRate)
 
     const auto margin = static_cast<float> (sampleRate * frequencyMargin);
     const auto half = static_cast<float> (sampleRate * 0.5);
-    auto frequency = juce::jlimit (margin, half - margin, band.frequencyHz);
-    const auto q = juce::jlimit (minimumQ, maximumQ, band.q);
-    const auto gain = juce::Decibels::decibelsToGain (juce::jlimit (minimumGainDb, maximumGainDb, band.gainDb),
-                                                      minimumGainDb - 1.0f);
+    // A band is heard as it is drawn, whatever values it was handed.
+    auto frequency = juce::jlimit (margin, half - margin, BandRange::frequencyHz.hold (band.frequencyHz));
+    const auto q = BandRange::q.hold (band.q);
+    const auto gain = juce::Decibels::decibelsToGain (BandRange::gainDb.hold (band.gainDb));
 
     // Very near 0 Hz or half the rate, single precision can round a pole onto or past the
     // unit circle; such a band moves towards the middle of the range until it fits.

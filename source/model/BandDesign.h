@@ -5,5 +5,5 @@
 #include <juce_dsp/juce_dsp.h>
 
 // The set a band's slot filters with at the given rate; null when the slot stays bypassed.
-// Any finite band gives a stable design: values beyond what the makers can hold are limited.
+// Any finite band gives a stable design, of its values held to the band range.
 juce::dsp::IIR::Coefficients<float>::Ptr designBand (const Band& band, double sampleRate);

@@ -1,4 +1,5 @@
 #include "BandState.h"
+#include "BandRange.h"
 
 namespace
 {
@@ -76,7 +77,9 @@ std::optional<BandState> BandState::readFrom (const void* data, int sizeInBytes)
             return std::nullopt;
 
         band.enabled = *enabled;
-        state.bands.push_back (band);
+
+        if (const auto kept = BandRange::held (band))
+            state.bands.push_back (*kept);
     }
 
     return state;

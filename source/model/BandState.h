@@ -15,6 +15,7 @@ struct BandState
     void writeTo (juce::MemoryBlock& destination) const;
 
     // Empty data is a project saved before there was any state: no bands.
-    // Anything else that is not exactly one well-formed state gives nothing.
+    // Anything else that is not exactly one well-formed state gives nothing. Each band read is held
+    // to the band range, and one with a value that is not a finite number is left out.
     static std::optional<BandState> readFrom (const void* data, int sizeInBytes);
 };

@@ -4,6 +4,7 @@
 #include "look/Palette.h"
 #include "support/EngineTestSupport.h"
 
+#include <algorithm>
 #include <functional>
 
 using engine_test::peak;
@@ -224,6 +225,56 @@ TEST_F (DisplaySceneTest, CurveFollowsTheDesignedFilterOfEachShapeAndQ)
     }
 }
 
+// No filter acts above half the rate: the curve ends there and the plot beyond it is dimmed, while a node
+// placed there stays where it was put.
+TEST_F (DisplaySceneTest, PlotAboveHalfTheRateIsDimmedAndHasNoCurve)
+{
+    const auto dimmed = SK::bg.overlaidWith (juce::Colours::black.withAlpha (static_cast<juce::uint8> (0x66)));
+    const std::vector<Band> bands { peak (1000.0f, 12.0f), peak (9000.0f, 12.0f, 4.0f), peak (12000.0f, -9.0f) };
+    const auto area = plot().area().toNearestInt();
+    const auto probeY = static_cast<int> (plot().gainToY (15.0f));
+
+    for (const auto rate : { 8000.0, 22050.0, 48000.0 })
+    {
+        SCOPED_TRACE (rate);
+        scene.setSampleRate (rate);
+        scene.setBands (bands);
+        const auto image = picture();
+        const auto halfRateX = juce::jmin (static_cast<float> (area.getRight()), plot().frequencyToX (static_cast<float> (rate / 2.0)));
+        const auto beyond = juce::Rectangle<int>::leftTopRightBottom (static_cast<int> (halfRateX) + 2, area.getY(), area.getRight(),
+                                                                      area.getBottom());
+        std::vector<juce::Rectangle<int>> nodesWithLabels;
+
+        for (const auto& band : bands)
+        {
+            const auto node = plot().nodeCentre (band).toInt();
+            EXPECT_TRUE (isColour (image.getPixelAt (node.x, node.y), accent, 0)) << band.frequencyHz;
+            nodesWithLabels.push_back (juce::Rectangle<int> (64, 64).withCentre (node));
+        }
+
+        EXPECT_TRUE (isColour (image.getPixelAt (area.getX() + 2, probeY), SK::bg, 0));
+
+        if (rate / 2.0 >= PlotGeometry::highestHz)
+        {
+            EXPECT_TRUE (isColour (image.getPixelAt (area.getRight() - 2, probeY), SK::bg, 0));
+            continue;
+        }
+
+        EXPECT_TRUE (isColour (image.getPixelAt (area.getRight() - 2, probeY), dimmed));
+        EXPECT_TRUE (isColour (image.getPixelAt (beyond.getX() + 1, probeY), dimmed));
+
+        // The curve there would be a mirror image of the bands below half the rate.
+        int curvePixels = 0;
+
+        for (int y = beyond.getY(); y < beyond.getBottom(); ++y)
+            for (int x = beyond.getX(); x < beyond.getRight(); ++x)
+                if (std::none_of (nodesWithLabels.begin(), nodesWithLabels.end(), [x, y] (const auto& r) { return r.contains (x, y); }))
+                    curvePixels += blueness (image.getPixelAt (x, y)) > 2 ? 1 : 0;
+
+        EXPECT_EQ (curvePixels, 0);
+    }
+}
+
 struct NodeLook
 {
     const char* name;
@@ -286,6 +337,7 @@ struct Scene
     bool withSignal;
     std::vector<Band> bands;
     float scale = 1.0f; // a host drawing at more than one pixel per point
+    double rate = 48000.0;
 };
 
 // The scene draws from what it keeps; one scene, resized and given new bands from case to case, must look
@@ -314,12 +366,16 @@ TEST_F (DisplaySceneTest, PictureMatchesThePlainDrawing)
         { "nodes off the plot", 800, 500, true, { peak (10.0f, 24.0f), peak (25000.0f, -30.0f), peak (1000.0f, 0.0f) } },
         { "signal, bands, double scale", 800, 500, true, crowded, 2.0f },
         { "signal, bands, back to single scale", 800, 500, true, crowded },
+        { "signal, bands, at 22.05 kHz", 800, 500, true, crowded, 1.0f, 22050.0 },
+        { "silent, bands, at 8 kHz", 800, 500, false, crowded, 1.0f, 8000.0 },
+        { "signal, bands, back to 48 kHz", 800, 500, true, crowded },
     };
 
     for (const auto& c : scenes)
     {
         SCOPED_TRACE (c.name);
         resize (c.width, c.height);
+        scene.setSampleRate (c.rate);
         scene.setBands (c.bands);
         levels = {};
         setSpectrum ([&c] (size_t k) { return c.withSignal ? 2000.0f / static_cast<float> (1 + k) * (1.0f + 0.5f * std::sin (static_cast<float> (k))) : 0.0f; });
@@ -327,7 +383,7 @@ TEST_F (DisplaySceneTest, PictureMatchesThePlainDrawing)
         ReferenceDisplay reference;
         reference.width = c.width;
         reference.height = c.height;
-        reference.sampleRate = sampleRate;
+        reference.sampleRate = c.rate;
         reference.bands = c.bands;
 
         for (int i = 0; i < 40; ++i)

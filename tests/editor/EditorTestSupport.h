@@ -2,6 +2,7 @@
 
 #include "editor/PictureChecks.h"
 #include "editor/QavoEditor.h"
+#include "model/BandState.h"
 #include "support/EngineTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -83,6 +84,14 @@ struct OpenEditorFixture : testing::Test
     juce::TextButton& clearButton() const { return button (1); }
 
     const PlotGeometry& plot() const { return editor->geometry(); }
+
+    // As a host restores a project or preset, with whatever values the saved state holds.
+    void restore (const std::vector<Band>& bands, bool engaged = true)
+    {
+        juce::MemoryBlock state;
+        BandState { bands, engaged }.writeTo (state);
+        processor.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+    }
 
     juce::Point<float> nodeOf (const Band& band) const { return plot().nodeCentre (band); }
 

@@ -1,5 +1,6 @@
 #include "EditorTestSupport.h"
 
+#include <tuple>
 #include <typeinfo>
 
 namespace
@@ -7,6 +8,16 @@ namespace
 constexpr float plotCentreX = 416.0f;
 constexpr float plotCentreY = 251.0f;
 const float middleFrequency = 20.0f * std::sqrt (1000.0f);
+
+std::vector<std::tuple<float, float, float, int, bool>> fieldsOf (const std::vector<Band>& bands)
+{
+    std::vector<std::tuple<float, float, float, int, bool>> fields;
+
+    for (const auto& band : bands)
+        fields.emplace_back (band.frequencyHz, band.gainDb, band.q, band.type, band.enabled);
+
+    return fields;
+}
 } // namespace
 
 using EditorShell = OpenEditorFixture;
@@ -179,6 +190,44 @@ TEST_F (EditorShell, OpenEditorFollowsAStateTheHostRestores)
     EXPECT_EQ (edited[0].type, Band::LowShelf);
     EXPECT_GT (edited[1].gainDb, 3.0f);
     EXPECT_TRUE (processor.isEqActive());
+}
+
+// Whatever values a restored state holds, each band it keeps lies on the plot, where it is drawn and taken
+// hold of, and is heard as its node says.
+TEST_F (EditorShell, EveryRestoredBandIsDrawnReachableAndHeardAsDrawn)
+{
+    struct Case
+    {
+        const char* name;
+        Band saved;
+        float probeHz, heardDb;
+    };
+
+    const Case cases[] = {
+        { "high shelf at a negative frequency", { -1000.0f, 12.0f, 0.71f, Band::HighShelf, true }, 1000.0f, 12.0f },
+        { "bell of a huge boost", { 1000.0f, 1000.0f, 1.0f, Band::Peak, true }, 1000.0f, 18.0f },
+        { "bell of a huge cut far above the plot, with no Q", { 1.0e9f, -500.0f, 0.0f, Band::Peak, true }, 20000.0f, -18.0f },
+        { "low cut at 0 Hz", { 0.0f, 0.0f, 0.71f, Band::HighPass, true }, 1000.0f, 0.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        restore ({ c.saved });
+        tick();
+        ASSERT_EQ (processor.getBands().size(), 1u);
+        const auto kept = processor.getBands()[0];
+        EXPECT_NEAR (gainForSineDb (c.probeHz), c.heardDb, 0.1);
+
+        const auto node = nodeOf (kept);
+        ASSERT_TRUE (plot().contains (node)) << node.toString();
+        EXPECT_TRUE (isColour (snapshot().getPixelAt (static_cast<int> (node.x), static_cast<int> (node.y)), SK::accent, 0));
+        EXPECT_EQ (kept.usesGain() ? kept.gainDb : 0.0f, std::round (plot().yToGain (node.y))) << "its node shows its gain";
+
+        drag (node.x, node.y, plotCentreX, plotCentreY);
+        ASSERT_EQ (processor.getBands().size(), 1u);
+        EXPECT_FLOAT_EQ (processor.getBands()[0].frequencyHz, middleFrequency);
+    }
 }
 
 // Nothing in the editor reads keys: on Linux a focused plug-in window keeps the host's shortcuts from it.
@@ -476,6 +525,47 @@ TEST_F (EditNotices, QuickRunOfWheelStepsIsToldOnceAndNeverLost)
     wheel (node.x, node.y, 0.2f);
     closeEditor();
     EXPECT_EQ (counter.heard, 2);
+}
+
+// A host's restore wins over a drag under way, whether the editor has ticked since or not: the held band is
+// let go, the restored bands are shown and heard, and the drag changes and tells nothing more.
+TEST_F (EditNotices, ARestoreDuringADragWinsOverIt)
+{
+    const auto dragged = peak (1000.0f, 0.0f);
+    const std::vector<Band> restored { peak (200.0f, -6.0f, 2.0f), { 5000.0f, 3.0f, 0.71f, Band::HighShelf, true } };
+
+    for (const auto tickBeforeTheNextStep : { true, false })
+    {
+        SCOPED_TRACE (tickBeforeTheNextStep ? "ticked before the next step" : "next step before a tick");
+        reopenWith ({ dragged }, false);
+        const auto node = nodeOf (dragged);
+        press (node.x, node.y);
+        editor->mouseDrag (mouseAt (node.x + 20.0f, node.y - 20.0f));
+
+        restore (restored);
+
+        if (tickBeforeTheNextStep)
+            tick();
+
+        editor->mouseDrag (mouseAt (node.x + 60.0f, node.y - 60.0f));
+        editor->mouseUp (mouseAt (node.x + 60.0f, node.y - 60.0f));
+        tick (3);
+
+        EXPECT_EQ (fieldsOf (processor.getBands()), fieldsOf (restored));
+        EXPECT_EQ (counter.heard, 0);
+        const auto image = snapshot();
+
+        for (const auto& band : restored)
+            EXPECT_TRUE (isColour (image.getPixelAt (nodeOf (band).toInt().x, nodeOf (band).toInt().y), SK::accent, 0)) << band.frequencyHz;
+
+        EXPECT_FALSE (isColour (image.getPixelAt (static_cast<int> (node.x + 60.0f), static_cast<int> (node.y - 60.0f)), SK::accent, 0));
+
+        // The next press takes hold of a restored band.
+        const auto second = nodeOf (restored[1]);
+        drag (second.x, second.y, second.x, second.y - 30.0f);
+        EXPECT_GT (processor.getBands()[1].gainDb, restored[1].gainDb);
+        EXPECT_EQ (processor.getBands()[0].frequencyHz, restored[0].frequencyHz);
+    }
 }
 
 TEST_F (EditNotices, NothingButAnEditIsTold)

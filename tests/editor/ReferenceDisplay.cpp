@@ -49,6 +49,12 @@ void ReferenceDisplay::paint (juce::Graphics& g) const
                         juce::Justification::centred, false);
     }
 
+    if (const auto halfRateX = plot.frequencyToX (static_cast<float> (sampleRate / 2.0)); halfRateX < area.getRight())
+    {
+        g.setColour (withAlphaByte (juce::Colours::black, 0x66));
+        g.fillRect (juce::Rectangle<float>::leftTopRightBottom (halfRateX, area.getY(), area.getRight(), area.getBottom()));
+    }
+
     if (! bands.empty())
     {
         g.setColour (withAlphaByte (SK::accent, 0x4C));

@@ -93,8 +93,34 @@ TEST (ResponseCurve, FollowsTheRateTheFiltersAreDesignedAt)
 TEST (ResponseCurve, PathCrossesThePlotHeldInsideIt)
 {
     const auto plot = PlotGeometry::forEditorSize (800, 500);
-    const ResponseCurve curve ({ peak (200.0f, 30.0f, 2.0f), peak (5000.0f, -30.0f, 2.0f) }, 48000.0);
+    const ResponseCurve curve ({ peak (200.0f, 18.0f, 2.0f), peak (200.0f, 18.0f, 2.0f), peak (5000.0f, -18.0f, 2.0f), peak (5000.0f, -18.0f, 2.0f) },
+                              48000.0);
     const auto bounds = curve.path (plot).getBounds();
 
     EXPECT_EQ (bounds, plot.area());
+}
+
+// Beyond half the rate no filter acts; a curve there would mirror the bands below it.
+TEST (ResponseCurve, EndsAtHalfTheRate)
+{
+    const auto plot = PlotGeometry::forEditorSize (800, 500);
+    const std::vector<Band> bands { peak (1000.0f, 12.0f, 4.0f) };
+
+    for (const auto rate : { 8000.0, 22050.0, 39999.0, 48000.0 })
+    {
+        SCOPED_TRACE (rate);
+        const ResponseCurve curve (bands, rate);
+        const auto count = curve.numPointsUpToHalfRate();
+        const auto halfRate = static_cast<float> (rate / 2.0);
+
+        ASSERT_GT (count, 0u);
+        EXPECT_LE (ResponseCurve::frequencyOfPoint (count - 1), halfRate);
+
+        EXPECT_TRUE (count == ResponseCurve::numPoints || ResponseCurve::frequencyOfPoint (count) > halfRate);
+
+        EXPECT_LE (curve.path (plot).getBounds().getRight(), juce::jmin (plot.area().getRight(), plot.frequencyToX (halfRate)));
+    }
+
+    EXPECT_EQ (ResponseCurve (bands, 48000.0).numPointsUpToHalfRate(), static_cast<size_t> (ResponseCurve::numPoints));
+    EXPECT_EQ (ResponseCurve (bands, 48000.0).path (plot).getBounds().getRight(), plot.area().getRight());
 }

@@ -37,10 +37,12 @@ TEST (BandDesign, DesignsLikeTheMakerOfItsType)
         { "low pass", { 12000.0f, 4.5f, 2.0f, Band::LowPass, true }, Coefficients::makeLowPass (rate, 12000.0f, 2.0f) },
         { "type 7 as a peak", { 1200.0f, 4.5f, 0.8f, 7, true }, Coefficients::makePeakFilter (rate, 1200.0f, 0.8f, gain) },
         { "type -1 as a peak", { 1200.0f, 4.5f, 0.8f, -1, true }, Coefficients::makePeakFilter (rate, 1200.0f, 0.8f, gain) },
-        { "peak at 1 Hz as at 2 Hz", { 1.0f, 3.0f, 1.0f, Band::Peak, true }, designBand (peak (2.0f, 3.0f), rate) },
-        { "any frequency from half the rate up alike", { 1.0e9f, 0.0f, 0.7f, Band::LowPass, true }, designBand ({ 24000.0f, 0.0f, 0.7f, Band::LowPass, true }, rate) },
-        { "Q of zero as the smallest Q", { 1000.0f, 6.0f, 0.0f, Band::Peak, true }, designBand (peak (1000.0f, 6.0f, -5.0f), rate) },
-        { "cut beyond the floor as the floor", peak (1000.0f, -500.0f), designBand (peak (1000.0f, -120.0f), rate) },
+        { "frequency below the band range as its lowest", { 1.0f, 3.0f, 1.0f, Band::Peak, true }, designBand (peak (20.0f, 3.0f), rate) },
+        { "frequency above the band range as its highest", { 23000.0f, 0.0f, 0.7f, Band::LowPass, true }, designBand ({ 20000.0f, 0.0f, 0.7f, Band::LowPass, true }, rate) },
+        { "Q below the band range as its lowest", { 1000.0f, 6.0f, 0.0f, Band::Peak, true }, designBand (peak (1000.0f, 6.0f, 0.1f), rate) },
+        { "Q above the band range as its highest", peak (1000.0f, 6.0f, 50.0f), designBand (peak (1000.0f, 6.0f, 10.0f), rate) },
+        { "cut beyond the band range as its lowest", peak (1000.0f, -500.0f), designBand (peak (1000.0f, -18.0f), rate) },
+        { "boost beyond the band range as its highest", peak (1000.0f, 1000.0f), designBand (peak (1000.0f, 18.0f), rate) },
     };
 
     for (const auto& testCase : cases)
@@ -48,7 +50,7 @@ TEST (BandDesign, DesignsLikeTheMakerOfItsType)
 }
 
 // Where single precision cannot hold the maker's own poles inside the unit circle, the band moves.
-TEST (BandDesign, DesignsWithTheMakersInsideTheEditorsRanges)
+TEST (BandDesign, DesignsWithTheMakersInsideTheBandRange)
 {
     const auto makerSet = [] (const Band& band, double rate)
     {
@@ -106,8 +108,8 @@ TEST (BandDesign, SeparatesShapesThatTheGainOrFrequencyMustChange)
 {
     EXPECT_EQ (termsOf (designBand ({ 100.0f, -30.0f, 1.0f, Band::HighPass, true }, 48000.0)),
                termsOf (designBand ({ 100.0f, 12.0f, 1.0f, Band::HighPass, true }, 48000.0)));
-    EXPECT_NE (termsOf (designBand ({ 1.0f, 0.0f, 1.0f, Band::HighPass, true }, 48000.0)),
-               termsOf (designBand ({ 2.0f, 0.0f, 1.0f, Band::HighPass, true }, 48000.0)));
+    EXPECT_NE (termsOf (designBand ({ 20.0f, 0.0f, 1.0f, Band::HighPass, true }, 48000.0)),
+               termsOf (designBand ({ 21.0f, 0.0f, 1.0f, Band::HighPass, true }, 48000.0)));
 
     const auto flat = termsOf (designBand (peak (1000.0f, 0.0f), 48000.0));
     ASSERT_EQ (flat.size(), 5u);

@@ -589,8 +589,8 @@ TEST (SavedState, RestoresTheBandsAndTheirFiltersExactly)
         { "no bands", {}, false },
         { "bands, disengaged by the editor", someBands, false },
         { "more than eight bands", twelve, true },
-        { "odd values kept as they came",
-          { { std::numeric_limits<float>::quiet_NaN(), -0.0f, 1.0e-30f, 7, true }, { 1.0e9f, -1000.0f, -1.0f, -1, true } }, true },
+        { "odd values inside the band range kept as they came",
+          { { 20.0f, -0.0f, 0.1f, 7, true }, { 20000.0f, -18.0f, 10.0f, -1, true } }, true },
     };
 
     for (const auto& testCase : cases)
