@@ -15,7 +15,7 @@ float fractionAcross (size_t index)
 ResponseCurve::ResponseCurve (const std::vector<Band>& bands, double sampleRate)
 {
     // The same designs the processor installs, so the curve shows what is heard.
-    std::vector<juce::dsp::IIR::Coefficients<float>::Ptr> designs;
+    std::vector<juce::dsp::IIR::Coefficients<double>::Ptr> designs;
 
     for (size_t i = 0; i < bands.size() && i < FilterSection::numSlots; ++i)
         if (auto design = designBand (bands[i], sampleRate))

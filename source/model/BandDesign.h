@@ -4,6 +4,7 @@
 
 #include <juce_dsp/juce_dsp.h>
 
-// The set a band's slot filters with at the given rate; null when the slot stays bypassed.
-// Any finite band gives a stable design: values beyond what the makers can hold are limited.
-juce::dsp::IIR::Coefficients<float>::Ptr designBand (const Band& band, double sampleRate);
+// The biquad a band's slot filters with at the given rate, in double precision; null when the slot
+// stays bypassed. Any finite band gives a stable design: values beyond what the makers can hold are
+// limited.
+juce::dsp::IIR::Coefficients<double>::Ptr designBand (const Band& band, double sampleRate);
