@@ -1,3 +1,4 @@
+#include "model/BandDesign.h"
 #include "plugin/QavoProcessor.h"
 
 #include <benchmark/benchmark.h>
@@ -22,10 +23,10 @@ std::vector<Band> eightPeakBands()
 ChainSettings eightPeakSettings()
 {
     ChainSettings settings;
-    const auto sets = eightPeakSets();
+    const auto bands = eightPeakBands();
 
     for (size_t slot = 0; slot < settings.size(); ++slot)
-        settings[slot] = FilterSection::fromCoefficients (*sets[slot]);
+        settings[slot] = FilterSection::fromCoefficients (*designBand (bands[slot], sampleRate));
 
     return settings;
 }
@@ -142,6 +143,36 @@ void ProcessBlockTimedAlone (benchmark::State& state, bool newSetEveryBlock)
     setPerFrameCounter (state);
 }
 
+enum class Spoilt
+{
+    nothing,
+    everySample,
+    oneIn64
+};
+
+// Blocks of noise, clean or carrying NaN, at the block size in the benchmark's argument. The cost
+// is per block, so that the bad ones read against the clean one of the same size.
+void BlockWithBadSamples (benchmark::State& state, Spoilt spoilt)
+{
+    const auto size = static_cast<int> (state.range (0));
+    auto processor = preparedProcessor();
+    juce::AudioBuffer<float> input (numChannels, size), buffer (numChannels, size);
+    juce::MidiBuffer midi;
+    const auto noise = noiseBlock();
+
+    for (int channel = 0; channel < numChannels; ++channel)
+        for (int i = 0; i < size; ++i)
+            input.setSample (channel, i, spoilt == Spoilt::everySample || (spoilt == Spoilt::oneIn64 && i % 64 == 63)
+                                             ? std::numeric_limits<float>::quiet_NaN()
+                                             : noise.getSample (channel, i % blockSize));
+
+    for (auto _ : state)
+    {
+        buffer.makeCopyOf (input, true);
+        processor->processBlock (buffer, midi);
+    }
+}
+
 void SetEightBands (benchmark::State& state)
 {
     auto processor = preparedProcessor();
@@ -160,5 +191,8 @@ BENCHMARK (WorstBlock)->UseManualTime();
 BENCHMARK_CAPTURE (ProcessBlockTimedAlone, steady, false)->UseManualTime();
 BENCHMARK_CAPTURE (ProcessBlockTimedAlone, newSetEveryBlock, true)->UseManualTime();
 BENCHMARK (SetEightBands);
+BENCHMARK_CAPTURE (BlockWithBadSamples, clean, Spoilt::nothing)->Arg (512)->Arg (8192);
+BENCHMARK_CAPTURE (BlockWithBadSamples, allNaN, Spoilt::everySample)->Arg (512)->Arg (8192);
+BENCHMARK_CAPTURE (BlockWithBadSamples, NaNEvery64, Spoilt::oneIn64)->Arg (512)->Arg (8192);
 
 BENCHMARK_MAIN();

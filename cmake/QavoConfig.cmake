@@ -68,7 +68,7 @@ function(qavo_use_strict_warnings)
     set_source_files_properties(${ARGN} PROPERTIES COMPILE_OPTIONS "${flags}")
 endfunction()
 
-# The chain must repeat JUCE's filter arithmetic exactly; a fused multiply-add would round differently.
+# Tests that compare designs with JUCE's makers term for term; a fused multiply-add would round differently.
 function(qavo_use_exact_float_arithmetic)
     if(NOT MSVC)
         set_property(SOURCE ${ARGN} APPEND PROPERTY COMPILE_OPTIONS -ffp-contract=off)

@@ -4,9 +4,9 @@ namespace
 {
 bool sameSection (const FilterSection& a, const FilterSection& b) noexcept
 {
-    return a.order == b.order && a.bypassed == b.bypassed
+    return a.bypassed == b.bypassed
         && std::equal (a.terms.begin(), a.terms.end(), b.terms.begin(),
-                       [] (float x, float y) { return juce::exactlyEqual (x, y); });
+                       [] (double x, double y) { return juce::exactlyEqual (x, y); });
 }
 
 bool sameSettings (const ChainSettings& a, const ChainSettings& b) noexcept

@@ -1,7 +1,4 @@
 #include "FilterChain.h"
-#include "SimdLanes.h"
-
-using namespace simd_lanes;
 
 FilterChain::FilterChain()
 {
@@ -16,9 +13,7 @@ void FilterChain::prepare (int numChannels)
 
 void FilterChain::reset() noexcept
 {
-    for (auto& group : groups)
-        for (auto& memory : group.sections)
-            memory.v1 = memory.v2 = Lanes::expand (0.0f);
+    std::fill (groups.begin(), groups.end(), ChannelGroup {});
 }
 
 void FilterChain::copyMemoriesFrom (const FilterChain& other) noexcept
@@ -27,326 +22,144 @@ void FilterChain::copyMemoriesFrom (const FilterChain& other) noexcept
     std::copy_n (other.groups.begin(), std::min (groups.size(), other.groups.size()), groups.begin());
 }
 
-// One frame through one slot, with the arithmetic of juce::dsp::IIR::Filter<float>::processInternal,
-// operand order included: a different order or a fused multiply-add would round differently.
-FilterChain::Step FilterChain::runSecondOrder (const Terms& t, Lanes input, Lanes v1, Lanes v2) noexcept
-{
-    const auto output = (input * t.b0) + v1;
-    return { output, ((input * t.b1) - (output * t.a1)) + v2, (input * t.b2) - (output * t.a2) };
-}
-
-FilterChain::Step FilterChain::runFirstOrder (const Terms& t, Lanes input, Lanes v1, Lanes v2) noexcept
-{
-    const auto output = (input * t.b0) + v1;
-    return { output, (input * t.b1) - (output * t.a1), v2 };
-}
-
 void FilterChain::process (float* const* channels, int numChannels, int numSamples, const ChainSettings& settings) noexcept
 {
     numChannels = juce::jmin (numChannels, preparedChannels);
     const auto live = findLiveSections (settings);
-
-    for (auto& group : groups)
-        matchOrders (group, settings);
+    clearBypassedMemories (settings);
 
     // A non-finite sample spoils the memories it passes through; they restart from zero right
-    // after it, so the rest of the block comes out finite. Clean blocks run in one piece.
+    // after its run of bad samples, so what follows comes out finite. Clean blocks run in one piece.
     for (int start = 0; start < numSamples;)
     {
         const auto bad = findNonFinite (channels, numChannels, start, numSamples);
-        const auto end = bad < numSamples ? bad + 1 : numSamples;
+        const auto end = findEndOfBadRun (channels, numChannels, bad, numSamples);
         processRange (channels, numChannels, start, end - start, live);
 
         if (bad < numSamples)
             for (auto& group : groups)
-                clearSpoiltMemories (group, lanesPerGroup);
+                clearSpoiltMemories (group);
 
         start = end;
     }
-
-    for (int first = 0; first < numChannels; first += lanesPerGroup)
-        settleMemories (groups[static_cast<size_t> (first / lanesPerGroup)], juce::jmin (lanesPerGroup, numChannels - first));
 }
 
-void FilterChain::processRange (float* const* channels, int numChannels, int start, int numSamples, const LiveSections& live) noexcept
-{
-    std::array<float*, static_cast<size_t> (lanesPerGroup)> pointers {};
-
-    for (int first = 0; first < numChannels; first += lanesPerGroup)
-    {
-        auto& group = groups[static_cast<size_t> (first / lanesPerGroup)];
-        const auto groupChannels = juce::jmin (lanesPerGroup, numChannels - first);
-
-        for (int channel = 0; channel < groupChannels; ++channel)
-            pointers[static_cast<size_t> (channel)] = channels[first + channel] + start;
-
-        if (canPairHalves (groupChannels, numSamples, live))
-            processPairedGroup (group, pointers.data(), groupChannels, numSamples, live);
-        else
-            processGroup (group, pointers.data(), groupChannels, numSamples, live);
-    }
-}
-
-// x - x is +0 for every finite x and NaN otherwise, so one pass of subtractions and ORs, which the
-// compiler turns into vector instructions, tells whether a stretch holds a non-finite sample.
-int FilterChain::findNonFinite (const float* const* channels, int numChannels, int start, int end) noexcept
-{
-    auto first = end;
-
-    for (int channel = 0; channel < numChannels; ++channel)
-    {
-        const auto* samples = channels[channel];
-        juce::uint32 spoilt = 0;
-
-        for (int i = start; i < first; ++i)
-        {
-            const auto difference = samples[i] - samples[i];
-            juce::uint32 bits;
-            std::memcpy (&bits, &difference, sizeof (bits));
-            spoilt |= bits;
-        }
-
-        if (spoilt == 0)
-            continue;
-
-        for (int i = start; i < first; ++i)
-            if (! std::isfinite (samples[i]))
-                first = i;
-    }
-
-    return first;
-}
-
-// A bypassed first-order slot still holds JUCE's default set: its memory is cleared before
-// it could ever filter again (its first designed set is second order), so it is skipped.
 FilterChain::LiveSections FilterChain::findLiveSections (const ChainSettings& settings) noexcept
 {
     LiveSections live;
 
     for (size_t slot = 0; slot < settings.size(); ++slot)
     {
-        const auto& section = settings[slot];
-        const auto& t = section.terms;
-        const auto isSecondOrder = section.order == 2;
-
-        if (! isSecondOrder && section.bypassed)
+        if (settings[slot].bypassed)
             continue;
 
-        const Terms terms { Lanes::expand (t[0]), Lanes::expand (t[1]), Lanes::expand (isSecondOrder ? t[2] : 0.0f),
-                            Lanes::expand (isSecondOrder ? t[3] : t[2]), Lanes::expand (isSecondOrder ? t[4] : 0.0f) };
-        live.sections[live.size++] = { terms, slot, section.order, section.bypassed };
-        live.allSecondOrder = live.allSecondOrder && isSecondOrder;
+        const auto& t = settings[slot].terms;
+        live.sections[live.size++] = { Lanes::expand (t[0]), Lanes::expand (t[1]), Lanes::expand (t[2]),
+                                       Lanes::expand (t[3]), Lanes::expand (t[4]), slot };
     }
 
     return live;
 }
 
-void FilterChain::processGroup (ChannelGroup& group, float* const* channels, int numChannels, int numSamples,
+// x - x is +0 for every finite x and NaN otherwise, so a pass of subtractions and ORs, which the
+// compiler turns into vector instructions, tells whether a stretch holds a non-finite sample. The
+// stretches are short, so finding a bad sample costs a scan up to it and no further.
+int FilterChain::findNonFinite (const float* const* channels, int numChannels, int start, int end) noexcept
+{
+    constexpr int stretchLength = 64;
+
+    for (int from = start; from < end; from += stretchLength)
+    {
+        const auto to = juce::jmin (end, from + stretchLength);
+        auto first = to;
+
+        for (int channel = 0; channel < numChannels; ++channel)
+        {
+            const auto* samples = channels[channel];
+            juce::uint32 spoilt = 0;
+
+            for (int i = from; i < to; ++i)
+            {
+                const auto difference = samples[i] - samples[i];
+                juce::uint32 bits;
+                std::memcpy (&bits, &difference, sizeof (bits));
+                spoilt |= bits;
+            }
+
+            for (int i = from; spoilt != 0 && i < first; ++i)
+                if (! std::isfinite (samples[i]))
+                    first = i;
+        }
+
+        if (first < to)
+            return first;
+    }
+
+    return end;
+}
+
+// The first frame from `start` on whose samples are all finite.
+int FilterChain::findEndOfBadRun (const float* const* channels, int numChannels, int start, int end) noexcept
+{
+    for (int i = start; i < end; ++i)
+    {
+        auto allFinite = true;
+
+        for (int channel = 0; channel < numChannels; ++channel)
+            allFinite = allFinite && std::isfinite (channels[channel][i]);
+
+        if (allFinite)
+            return i;
+    }
+
+    return end;
+}
+
+// A slot that comes back into the chain starts from rest, not from what it held when it left.
+void FilterChain::clearBypassedMemories (const ChainSettings& settings) noexcept
+{
+    for (size_t slot = 0; slot < settings.size(); ++slot)
+        if (settings[slot].bypassed)
+            for (auto& group : groups)
+                group[slot] = {};
+}
+
+void FilterChain::processRange (float* const* channels, int numChannels, int start, int numSamples,
                                 const LiveSections& live) noexcept
 {
     // Unused lanes stay at zero, so their memories stay at zero too.
-    alignas (sizeof (Lanes)) std::array<float, static_cast<size_t> (framesPerChunk * lanesPerGroup)> interleaved {};
+    alignas (sizeof (Lanes)) std::array<double, static_cast<size_t> (framesPerChunk * lanesPerGroup)> interleaved {};
 
-    for (int start = 0; start < numSamples; start += framesPerChunk)
+    for (int first = 0; first < numChannels; first += lanesPerGroup)
     {
-        const auto numFrames = juce::jmin (framesPerChunk, numSamples - start);
+        auto& group = groups[static_cast<size_t> (first / lanesPerGroup)];
+        const auto groupChannels = juce::jmin (lanesPerGroup, numChannels - first);
 
-        for (int channel = 0; channel < numChannels; ++channel)
-            for (int frame = 0; frame < numFrames; ++frame)
-                interleaved[static_cast<size_t> (frame * lanesPerGroup + channel)] = channels[channel][start + frame];
+        for (int chunkStart = start; chunkStart < start + numSamples; chunkStart += framesPerChunk)
+        {
+            const auto numFrames = juce::jmin (framesPerChunk, start + numSamples - chunkStart);
 
-        if (live.allSecondOrder)
-            runChunk<true> (group, interleaved.data(), numFrames, live);
-        else
-            runChunk<false> (group, interleaved.data(), numFrames, live);
+            for (int channel = 0; channel < groupChannels; ++channel)
+                for (int frame = 0; frame < numFrames; ++frame)
+                    interleaved[static_cast<size_t> (frame * lanesPerGroup + channel)] = channels[first + channel][chunkStart + frame];
 
-        for (int channel = 0; channel < numChannels; ++channel)
-            for (int frame = 0; frame < numFrames; ++frame)
-                channels[channel][start + frame] = interleaved[static_cast<size_t> (frame * lanesPerGroup + channel)];
+            runChunk (group, interleaved.data(), numFrames, live);
+
+            for (int channel = 0; channel < groupChannels; ++channel)
+                for (int frame = 0; frame < numFrames; ++frame)
+                    channels[first + channel][chunkStart + frame] = static_cast<float> (interleaved[static_cast<size_t> (frame * lanesPerGroup + channel)]);
+        }
     }
 }
 
-bool FilterChain::canPairHalves (int numChannels, int numSamples, const LiveSections& live) noexcept
+void FilterChain::runChunk (ChannelGroup& group, double* interleaved, int numFrames, const LiveSections& live) noexcept
 {
-    // The fallback lane moves go through memory and would cost more than they save.
-    return hasFastHalfMoves && static_cast<size_t> (numChannels) <= halfLanes && numSamples > 0
-        && live.allSecondOrder && live.size >= 2;
-}
-
-std::pair<FilterChain::LiveSections, FilterChain::LiveSections> FilterChain::splitInHalves (const LiveSections& live) noexcept
-{
-    LiveSections first, second;
-    const auto firstSize = (live.size + 1) / 2;
+    std::array<Lanes, FilterSection::numSlots> s1, s2;
 
     for (size_t i = 0; i < live.size; ++i)
     {
-        auto& half = i < firstSize ? first : second;
-        half.sections[half.size++] = live.sections[i];
-    }
-
-    return { first, second };
-}
-
-// Places without a slot are bypassed and their memories never kept: always running every place
-// lets the compiler keep all memories in registers.
-void FilterChain::packHalves (PairedSections& paired, const ChannelGroup& group,
-                              const LiveSections& first, const LiveSections& second) noexcept
-{
-    const auto zero = Lanes::expand (0.0f);
-
-    for (size_t i = 0; i < PairedSections::capacity; ++i)
-    {
-        const auto hasLower = i < first.size;
-        const auto hasUpper = i < second.size;
-        const auto& lower = first.sections[hasLower ? i : 0];
-        const auto& upper = second.sections[hasUpper ? i : 0];
-        const auto pair = [&] (const Lanes& l, const Lanes& u)
-        {
-            return halvesOf (hasLower ? l.get (0) : 0.0f, hasUpper ? u.get (0) : 0.0f);
-        };
-
-        paired.terms[i] = { pair (lower.terms.b0, upper.terms.b0), pair (lower.terms.b1, upper.terms.b1),
-                            pair (lower.terms.b2, upper.terms.b2), pair (lower.terms.a1, upper.terms.a1),
-                            pair (lower.terms.a2, upper.terms.a2) };
-        paired.passes[i] = halvesMask (hasLower && ! lower.bypassed, hasUpper && ! upper.bypassed);
-
-        paired.v1[i] = joinLowerHalves (hasLower ? group.sections[lower.slot].v1 : zero, hasUpper ? group.sections[upper.slot].v1 : zero);
-        paired.v2[i] = joinLowerHalves (hasLower ? group.sections[lower.slot].v2 : zero, hasUpper ? group.sections[upper.slot].v2 : zero);
-    }
-}
-
-void FilterChain::unpackHalves (const PairedSections& paired, ChannelGroup& group,
-                                const LiveSections& first, const LiveSections& second) noexcept
-{
-    for (size_t i = 0; i < first.size; ++i)
-    {
-        auto& lowerMemory = group.sections[first.sections[i].slot];
-
-        for (size_t lane = 0; lane < halfLanes; ++lane)
-        {
-            lowerMemory.v1.set (lane, paired.v1[i].get (lane));
-            lowerMemory.v2.set (lane, paired.v2[i].get (lane));
-        }
-
-        if (i < second.size)
-        {
-            auto& upperMemory = group.sections[second.sections[i].slot];
-
-            for (size_t lane = 0; lane < halfLanes; ++lane)
-            {
-                upperMemory.v1.set (lane, paired.v1[i].get (halfLanes + lane));
-                upperMemory.v2.set (lane, paired.v2[i].get (halfLanes + lane));
-            }
-        }
-    }
-}
-
-void FilterChain::processPairedGroup (ChannelGroup& group, float* const* channels, int numChannels, int numSamples,
-                                      const LiveSections& live) noexcept
-{
-    using Chunk = std::array<float, static_cast<size_t> (framesPerPairedChunk) * halfLanes>;
-    const auto [firstHalf, secondHalf] = splitInHalves (live);
-
-    PairedSections paired;
-    packHalves (paired, group, firstHalf, secondHalf);
-
-    const auto readChunk = [&] (Chunk& chunk, int start, int numFrames)
-    {
-        for (int channel = 0; channel < numChannels; ++channel)
-            for (int frame = 0; frame < numFrames; ++frame)
-                chunk[static_cast<size_t> (frame) * halfLanes + static_cast<size_t> (channel)] = channels[channel][start + frame];
-    };
-
-    const auto writeChunk = [&] (const Chunk& chunk, int start, int numFrames)
-    {
-        for (int channel = 0; channel < numChannels; ++channel)
-            for (int frame = 0; frame < numFrames; ++frame)
-                channels[channel][start + frame] = chunk[static_cast<size_t> (frame) * halfLanes + static_cast<size_t> (channel)];
-    };
-
-    Chunk input {}, middle {}, nextMiddle {}, output {};
-    auto previousStart = 0;
-    auto previousFrames = juce::jmin (framesPerPairedChunk, numSamples);
-    readChunk (input, 0, previousFrames);
-    runPairedFrames<ActiveHalves::lower> (paired, input.data(), nullptr, middle.data(), nullptr, previousFrames);
-
-    for (auto start = previousFrames; start < numSamples; start += framesPerPairedChunk)
-    {
-        const auto numFrames = juce::jmin (framesPerPairedChunk, numSamples - start);
-        readChunk (input, start, numFrames);
-        runPairedFrames<ActiveHalves::both> (paired, input.data(), middle.data(), nextMiddle.data(), output.data(), numFrames);
-
-        const auto tail = static_cast<size_t> (numFrames) * halfLanes;
-        runPairedFrames<ActiveHalves::upper> (paired, nullptr, middle.data() + tail, nullptr, output.data() + tail,
-                                              previousFrames - numFrames);
-
-        writeChunk (output, previousStart, previousFrames);
-        std::swap (middle, nextMiddle);
-        previousStart = start;
-        previousFrames = numFrames;
-    }
-
-    runPairedFrames<ActiveHalves::upper> (paired, nullptr, middle.data(), nullptr, output.data(), previousFrames);
-    writeChunk (output, previousStart, previousFrames);
-
-    unpackHalves (paired, group, firstHalf, secondHalf);
-}
-
-// A half that has nothing to do keeps its memories.
-template <FilterChain::ActiveHalves active>
-void FilterChain::runPairedFrames (PairedSections& paired, const float* lowerInput, const float* upperInput,
-                                   float* lowerOutput, float* upperOutput, int numFrames) noexcept
-{
-    const auto keep = halvesMask (active != ActiveHalves::upper, active != ActiveHalves::lower);
-    auto v1 = paired.v1;
-    auto v2 = paired.v2;
-    const auto zero = Lanes::expand (0.0f);
-
-    for (int frame = 0; frame < numFrames; ++frame)
-    {
-        const auto offset = static_cast<size_t> (frame) * halfLanes;
-        auto x = joinLowerHalves (active != ActiveHalves::upper ? loadLowerHalf (lowerInput + offset) : zero,
-                                  active != ActiveHalves::lower ? loadLowerHalf (upperInput + offset) : zero);
-
-        for (size_t i = 0; i < PairedSections::capacity; ++i)
-        {
-            const auto step = runSecondOrder (paired.terms[i], x, v1[i], v2[i]);
-
-            if constexpr (active == ActiveHalves::both)
-            {
-                v1[i] = step.v1;
-                v2[i] = step.v2;
-            }
-            else
-            {
-                v1[i] = select (keep, step.v1, v1[i]);
-                v2[i] = select (keep, step.v2, v2[i]);
-            }
-
-            x = select (paired.passes[i], step.output, x);
-        }
-
-        if constexpr (active != ActiveHalves::upper)
-            storeLowerHalf (lowerOutput + offset, x);
-
-        if constexpr (active != ActiveHalves::lower)
-            storeUpperHalf (upperOutput + offset, x);
-    }
-
-    paired.v1 = v1;
-    paired.v2 = v2;
-}
-
-// A bypassed slot advances its memory and passes its input on, as JUCE does for a bypassed context.
-template <bool allSecondOrder>
-void FilterChain::runChunk (ChannelGroup& group, float* interleaved, int numFrames, const LiveSections& live) noexcept
-{
-    std::array<Lanes, FilterSection::numSlots> v1, v2;
-
-    for (size_t i = 0; i < live.size; ++i)
-    {
-        v1[i] = group.sections[live.sections[i].slot].v1;
-        v2[i] = group.sections[live.sections[i].slot].v2;
+        s1[i] = group[live.sections[i].slot].s1;
+        s2[i] = group[live.sections[i].slot].s2;
     }
 
     for (int frame = 0; frame < numFrames; ++frame)
@@ -357,13 +170,10 @@ void FilterChain::runChunk (ChannelGroup& group, float* interleaved, int numFram
         for (size_t i = 0; i < live.size; ++i)
         {
             const auto& section = live.sections[i];
-            const auto step = allSecondOrder || section.order == 2 ? runSecondOrder (section.terms, x, v1[i], v2[i])
-                                                                   : runFirstOrder (section.terms, x, v1[i], v2[i]);
-            v1[i] = step.v1;
-            v2[i] = step.v2;
-
-            if (! section.bypassed)
-                x = step.output;
+            const auto y = section.b0 * x + s1[i];
+            s1[i] = section.b1 * x - section.a1 * y + s2[i];
+            s2[i] = section.b2 * x - section.a2 * y;
+            x = y;
         }
 
         x.copyToRawArray (samples);
@@ -371,55 +181,22 @@ void FilterChain::runChunk (ChannelGroup& group, float* interleaved, int numFram
 
     for (size_t i = 0; i < live.size; ++i)
     {
-        group.sections[live.sections[i].slot].v1 = v1[i];
-        group.sections[live.sections[i].slot].v2 = v2[i];
+        group[live.sections[i].slot].s1 = s1[i];
+        group[live.sections[i].slot].s2 = s2[i];
     }
 }
 
-// As JUCE's filter does when its coefficients change order.
-void FilterChain::matchOrders (ChannelGroup& group, const ChainSettings& settings) noexcept
+// Only the lanes that went bad restart: the other channels carry on as if nothing happened.
+void FilterChain::clearSpoiltMemories (ChannelGroup& group) noexcept
 {
-    for (size_t slot = 0; slot < settings.size(); ++slot)
+    for (auto& memory : group)
     {
-        auto& memory = group.sections[slot];
-
-        if (memory.order != settings[slot].order)
+        for (size_t lane = 0; lane < static_cast<size_t> (lanesPerGroup); ++lane)
         {
-            memory.v1 = memory.v2 = Lanes::expand (0.0f);
-            memory.order = settings[slot].order;
-        }
-    }
-}
-
-// JUCE snaps the memories to zero at the end of each block.
-void FilterChain::settleMemories (ChannelGroup& group, int numChannels) noexcept
-{
-    for (auto& memory : group.sections)
-    {
-        for (size_t lane = 0; lane < static_cast<size_t> (numChannels); ++lane)
-        {
-            auto v1 = memory.v1.get (lane);
-            auto v2 = memory.v2.get (lane);
-            juce::dsp::util::snapToZero (v1);
-            juce::dsp::util::snapToZero (v2);
-            memory.v1.set (lane, v1);
-            memory.v2.set (lane, v2);
-        }
-    }
-
-    clearSpoiltMemories (group, numChannels);
-}
-
-void FilterChain::clearSpoiltMemories (ChannelGroup& group, int numChannels) noexcept
-{
-    for (auto& memory : group.sections)
-    {
-        for (size_t lane = 0; lane < static_cast<size_t> (numChannels); ++lane)
-        {
-            if (! (std::isfinite (memory.v1.get (lane)) && std::isfinite (memory.v2.get (lane))))
+            if (! (std::isfinite (memory.s1.get (lane)) && std::isfinite (memory.s2.get (lane))))
             {
-                memory.v1.set (lane, 0.0f);
-                memory.v2.set (lane, 0.0f);
+                memory.s1.set (lane, 0.0);
+                memory.s2.set (lane, 0.0);
             }
         }
     }

@@ -26,7 +26,7 @@ ResponseCurve::ResponseCurve (const std::vector<Band>& bands, double sampleRate)
     : pointsUpToHalfRate (pointsUpTo (sampleRate * 0.5))
 {
     // The same designs the processor installs, so the curve shows what is heard.
-    std::vector<juce::dsp::IIR::Coefficients<float>::Ptr> designs;
+    std::vector<juce::dsp::IIR::Coefficients<double>::Ptr> designs;
 
     for (size_t i = 0; i < bands.size() && i < FilterSection::numSlots; ++i)
         if (auto design = designBand (bands[i], sampleRate))

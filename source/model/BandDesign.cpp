@@ -7,7 +7,7 @@ constexpr double frequencyMargin = 2.0e-5; // of the sample rate, off 0 Hz and o
 constexpr float frequencyStep = 1.05f;
 constexpr int maximumFrequencySteps = 200;
 
-using Coefficients = juce::dsp::IIR::Coefficients<float>;
+using Coefficients = juce::dsp::IIR::Coefficients<double>;
 
 bool hasFiniteFields (const Band& band)
 {
@@ -24,7 +24,7 @@ bool hasPolesInsideUnitCircle (const Coefficients& coefficients)
 
     const auto a1 = c[3];
     const auto a2 = c[4];
-    return std::abs (a2) < 1.0f && std::abs (a1) < 1.0f + a2;
+    return std::abs (a2) < 1.0 && std::abs (a1) < 1.0 + a2;
 }
 
 Coefficients::Ptr makeCoefficients (juce::int32 type, double sampleRate, float frequency, float q, float gain)
@@ -52,7 +52,7 @@ Coefficients::Ptr designBand (const Band& band, double sampleRate)
     const auto q = BandRange::q.hold (band.q);
     const auto gain = juce::Decibels::decibelsToGain (BandRange::gainDb.hold (band.gainDb));
 
-    // Very near 0 Hz or half the rate, single precision can round a pole onto or past the
+    // Very near 0 Hz or half the rate, rounding can put a pole onto or past the
     // unit circle; such a band moves towards the middle of the range until it fits.
     for (int attempt = 0; attempt < maximumFrequencySteps; ++attempt)
     {

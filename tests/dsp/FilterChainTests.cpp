@@ -10,16 +10,16 @@ namespace
 {
 using Designs = ReferenceEqualiser::Designs;
 
-// As the band store hands them over: a slot without a design keeps its set and is bypassed.
-void install (ChainSettings& settings, const Designs& designs)
+// As the band store hands them over: a slot without a design is bypassed.
+ChainSettings settingsFor (const Designs& designs)
 {
-    for (size_t slot = 0; slot < settings.size(); ++slot)
-    {
-        settings[slot].bypassed = true;
+    ChainSettings settings;
 
+    for (size_t slot = 0; slot < settings.size(); ++slot)
         if (designs[slot] != nullptr)
             settings[slot] = FilterSection::fromCoefficients (*designs[slot]);
-    }
+
+    return settings;
 }
 
 void process (FilterChain& chain, juce::AudioBuffer<float>& buffer, const ChainSettings& settings)
@@ -27,59 +27,33 @@ void process (FilterChain& chain, juce::AudioBuffer<float>& buffer, const ChainS
     chain.process (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), buffer.getNumSamples(), settings);
 }
 
-// What a slot is given whenever the sets change. A first-order slot is never bypassed: the chain
-// relies on a bypassed first-order slot holding JUCE's default set, as the band store's do.
-enum class Slot
-{
-    band,       // any band the editor could hand over, disabled ones included
-    firstOrder, // a first-order low or high pass
-    anyOrder    // either of the above, so the slot's order changes
-};
-
-Coefficients::Ptr firstOrderDesign (std::mt19937& random, double sampleRate)
-{
-    const auto frequency = std::uniform_real_distribution<float> (20.0f, 20000.0f) (random);
-    return random() % 2 == 0 ? Coefficients::makeFirstOrderLowPass (sampleRate, frequency)
-                             : Coefficients::makeFirstOrderHighPass (sampleRate, frequency);
-}
-
-Designs designsFor (const std::vector<Slot>& slots, std::mt19937& random, double sampleRate)
+// Any band the editor could hand over, disabled ones (which leave their slot out) included.
+Designs randomDesigns (int numBands, std::mt19937& random, double sampleRate)
 {
     Designs designs;
 
-    for (size_t i = 0; i < slots.size(); ++i)
-    {
-        const auto firstOrder = slots[i] == Slot::firstOrder || (slots[i] == Slot::anyOrder && random() % 2 == 0);
-        designs[i] = firstOrder ? firstOrderDesign (random, sampleRate) : designBand (randomBand (random), sampleRate);
-
-        if (slots[i] == Slot::anyOrder && designs[i] == nullptr)
-            designs[i] = firstOrderDesign (random, sampleRate);
-    }
+    for (size_t i = 0; i < static_cast<size_t> (numBands); ++i)
+        designs[i] = designBand (randomBand (random), sampleRate);
 
     return designs;
 }
-
-const std::vector<Slot> eightBands (8, Slot::band);
 } // namespace
 
-// Each layout of the lanes, with the sets changing between blocks of every length.
-TEST (FilterChain, EqualsEightJuceFiltersPerChannelBitForBit)
+// Each grouping of channels into lanes, with the sets changing between blocks of every length.
+TEST (FilterChain, EqualsThePlainDoublePrecisionEqualiser)
 {
     struct Case
     {
         const char* name;
-        int numChannels;
-        std::vector<Slot> slots;
+        int numChannels, numBands;
     };
 
     const Case cases[] = {
-        { "mono, paired lanes", 1, { Slot::band, Slot::band, Slot::band } },
-        { "stereo, paired lanes", 2, eightBands },
-        { "stereo, at most one live slot", 2, { Slot::band } },
-        { "three channels, plain lanes", 3, eightBands },
-        { "six channels: a full group and a paired one", 6, { Slot::band, Slot::band, Slot::band, Slot::band, Slot::band } },
-        { "stereo with first-order slots", 2, { Slot::band, Slot::firstOrder, Slot::band, Slot::firstOrder } },
-        { "mono, slots changing order", 1, { Slot::anyOrder, Slot::anyOrder, Slot::band } },
+        { "mono", 1, 3 },
+        { "stereo", 2, 8 },
+        { "stereo, one band", 2, 1 },
+        { "three channels: a full group and half of one", 3, 8 },
+        { "six channels", 6, 5 },
     };
 
     constexpr double sampleRate = 48000.0;
@@ -98,8 +72,8 @@ TEST (FilterChain, EqualsEightJuceFiltersPerChannelBitForBit)
         {
             if (blockIndex % 4 == 1)
             {
-                const auto designs = designsFor (testCase.slots, random, sampleRate);
-                install (settings, designs);
+                const auto designs = randomDesigns (testCase.numBands, random, sampleRate);
+                settings = settingsFor (designs);
                 reference.setSlots (designs);
             }
 
@@ -110,27 +84,27 @@ TEST (FilterChain, EqualsEightJuceFiltersPerChannelBitForBit)
             process (chain, buffer, settings);
             reference.process (expected);
 
-            ASSERT_TRUE (bitIdentical (buffer, expected)) << testCase.name << ", block " << blockIndex;
+            ASSERT_TRUE (matchesReference (buffer, expected)) << testCase.name << ", block " << blockIndex;
         }
     }
 }
 
-// What follows a bad sample reaches the next plug-ins in the chain, many of which never recover
-// from a non-finite value; the other channels carry on exactly as without it.
-TEST (FilterChain, EverythingAfterANonFiniteSampleIsFinite)
+// What follows a bad sample, or a run of them, reaches the next plug-ins in the chain, many of
+// which never recover from a non-finite value; the other channels carry on exactly as without it.
+TEST (FilterChain, EverythingAfterARunOfNonFiniteSamplesIsFinite)
 {
     struct Case
     {
-        int numChannels, spoiltChannel, position;
+        int numChannels, spoiltChannel, position, runLength;
     };
 
-    const Case cases[] = { { 2, 1, 100 }, { 2, 0, 0 }, { 2, 1, 511 }, { 1, 0, 37 }, { 6, 4, 300 } };
+    const Case cases[] = { { 2, 1, 100, 1 }, { 2, 0, 0, 1 }, { 2, 1, 511, 1 }, { 1, 0, 37, 1 }, { 6, 4, 300, 1 },
+                           { 2, 0, 0, 512 }, { 2, 1, 10, 400 }, { 3, 2, 200, 312 } };
 
     Designs designs;
     designs[0] = designBand (peak (1000.0f, 6.0f), 48000.0);
     designs[1] = designBand ({ 200.0f, 0.0f, 0.7f, Band::HighPass, true }, 48000.0);
-    ChainSettings settings;
-    install (settings, designs);
+    const auto settings = settingsFor (designs);
 
     for (const auto spoiler : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
                                 -std::numeric_limits<float>::infinity() })
@@ -138,7 +112,7 @@ TEST (FilterChain, EverythingAfterANonFiniteSampleIsFinite)
         for (const auto& c : cases)
         {
             SCOPED_TRACE (juce::String (spoiler) + " in channel " + juce::String (c.spoiltChannel) + " of "
-                          + juce::String (c.numChannels) + " at " + juce::String (c.position));
+                          + juce::String (c.numChannels) + " from " + juce::String (c.position) + " for " + juce::String (c.runLength));
 
             FilterChain spoilt, clean;
             spoilt.prepare (c.numChannels);
@@ -150,16 +124,18 @@ TEST (FilterChain, EverythingAfterANonFiniteSampleIsFinite)
                 juce::AudioBuffer<float> buffer (c.numChannels, 512);
                 fillWithNoise (buffer, random);
                 auto unspoilt = buffer;
+                const auto runEnd = c.position + c.runLength;
 
                 if (blockIndex == 0)
-                    buffer.setSample (c.spoiltChannel, c.position, spoiler);
+                    for (int i = c.position; i < runEnd; ++i)
+                        buffer.setSample (c.spoiltChannel, i, spoiler);
 
                 process (spoilt, buffer, settings);
                 process (clean, unspoilt, settings);
 
                 for (int channel = 0; channel < c.numChannels; ++channel)
                 {
-                    const auto firstChecked = channel == c.spoiltChannel && blockIndex == 0 ? c.position + 1 : 0;
+                    const auto firstChecked = channel == c.spoiltChannel && blockIndex == 0 ? runEnd : 0;
 
                     for (int i = firstChecked; i < buffer.getNumSamples(); ++i)
                         ASSERT_TRUE (std::isfinite (buffer.getSample (channel, i))) << "channel " << channel << ", block " << blockIndex << ", sample " << i;
@@ -173,4 +149,135 @@ TEST (FilterChain, EverythingAfterANonFiniteSampleIsFinite)
             }
         }
     }
+}
+
+namespace
+{
+// The band's own design run in extended precision: what the chain would give without rounding.
+std::vector<long double> exactlyFiltered (const std::vector<float>& input, const Coefficients& design)
+{
+    const auto* c = design.getRawCoefficients();
+    long double s1 = 0, s2 = 0;
+    std::vector<long double> output;
+    output.reserve (input.size());
+
+    for (const auto sample : input)
+    {
+        const long double x = sample;
+        const auto y = c[0] * x + s1;
+        s1 = c[1] * x - c[3] * y + s2;
+        s2 = c[2] * x - c[4] * y;
+        output.push_back (y);
+    }
+
+    return output;
+}
+
+// A -12 dBFS sine, and the sine and cosine of its phase to find it again in what comes out.
+struct Tone
+{
+    Tone (double frequencyHz, double sampleRate)
+        : samples (static_cast<size_t> (sampleRate / 4)), sines (samples.size()), cosines (samples.size())
+    {
+        for (size_t i = 0; i < samples.size(); ++i)
+        {
+            const auto phase = juce::MathConstants<double>::twoPi * frequencyHz * static_cast<double> (i) / sampleRate;
+            sines[i] = std::sin (phase);
+            cosines[i] = std::cos (phase);
+            samples[i] = static_cast<float> (amplitude * sines[i]);
+        }
+    }
+
+    static constexpr double amplitude = 0.25118864315095801; // -12 dBFS
+    std::vector<float> samples;
+    std::vector<double> sines, cosines;
+};
+
+struct Residual
+{
+    double belowToneDb, dcDbfs;
+};
+
+// What the chain adds beyond the exact filter, with the part of it at the tone's own frequency
+// taken out (a tiny change of the tone's level or phase is no noise): the rest against the level of
+// the tone as it goes in or, where a band raises it, as it comes out (the output's own rounding
+// grows with it), and its mean.
+Residual residualOf (const std::vector<float>& actual, const std::vector<long double>& exact, const Tone& tone)
+{
+    const auto n = actual.size();
+    std::vector<double> error (n);
+    double errorSin = 0.0, errorCos = 0.0, toneSin = 0.0, toneCos = 0.0;
+
+    for (size_t i = 0; i < n; ++i)
+    {
+        error[i] = static_cast<double> (static_cast<long double> (actual[i]) - exact[i]);
+        errorSin += error[i] * tone.sines[i];
+        errorCos += error[i] * tone.cosines[i];
+        toneSin += static_cast<double> (exact[i]) * tone.sines[i];
+        toneCos += static_cast<double> (exact[i]) * tone.cosines[i];
+    }
+
+    double sum = 0.0, sumOfSquares = 0.0;
+
+    for (size_t i = 0; i < n; ++i)
+    {
+        const auto rest = error[i] - 2.0 * (errorSin * tone.sines[i] + errorCos * tone.cosines[i]) / static_cast<double> (n);
+        sum += rest;
+        sumOfSquares += rest * rest;
+    }
+
+    const auto mean = sum / static_cast<double> (n);
+    const auto residualRms = std::sqrt (juce::jmax (0.0, sumOfSquares / static_cast<double> (n) - mean * mean));
+    const auto toneRms = juce::jmax (Tone::amplitude, 2.0 * std::hypot (toneSin, toneCos) / static_cast<double> (n)) / std::sqrt (2.0);
+    return { 20.0 * std::log10 (toneRms / juce::jmax (residualRms, 1.0e-30)), juce::Decibels::gainToDecibels (std::abs (mean), -400.0) };
+}
+} // namespace
+
+// Near 0 Hz the poles crowd against the unit circle, more so at high rates, and rounding in the
+// filter turns into audible noise and DC. Over the bands' whole range, at every common rate, what
+// the chain adds to a -12 dBFS tone stays 120 dB below it, and no DC appears above -120 dBFS.
+TEST (FilterChain, AddsNoAudibleNoiseOrDcAtAnyFrequencyOrRate)
+{
+    const int shapes[] = { Band::Peak, Band::LowShelf, Band::HighShelf, Band::HighPass, Band::LowPass };
+    const float frequencies[] = { 20.0f, 25.0f, 30.0f, 100.0f, 1000.0f, 10000.0f, 20000.0f };
+    auto worstResidual = 1000.0, worstDc = -1000.0;
+
+    for (const auto rate : { 44100.0, 48000.0, 96000.0, 192000.0 })
+    {
+        for (const auto toneHz : { 60.0, 1000.0 })
+        {
+            const Tone tone (toneHz, rate);
+
+            for (const auto shape : shapes)
+                for (const auto frequency : frequencies)
+                    for (const auto q : { 0.1f, 0.71f, 4.0f, 10.0f })
+                        for (const auto gain : { -18.0f, 12.0f, 18.0f })
+                        {
+                            const Band band { frequency, gain, q, shape, true };
+                            const auto design = designBand (band, rate);
+                            ASSERT_NE (design, nullptr);
+                            Designs designs;
+                            designs[0] = design;
+
+                            FilterChain chain;
+                            chain.prepare (1);
+                            auto output = tone.samples;
+                            auto* samples = output.data();
+                            chain.process (&samples, 1, static_cast<int> (output.size()), settingsFor (designs));
+
+                            const auto residual = residualOf (output, exactlyFiltered (tone.samples, *design), tone);
+                            worstResidual = juce::jmin (worstResidual, residual.belowToneDb);
+                            worstDc = juce::jmax (worstDc, residual.dcDbfs);
+                            const auto name = "shape " + juce::String (shape) + " at " + juce::String (frequency) + " Hz, Q "
+                                            + juce::String (q) + ", " + juce::String (gain) + " dB, " + juce::String (rate)
+                                            + " Hz, tone " + juce::String (toneHz);
+
+                            EXPECT_GE (residual.belowToneDb, 120.0) << name;
+                            EXPECT_LE (residual.dcDbfs, -120.0) << name;
+                        }
+        }
+    }
+
+    std::cout << "worst residual " << juce::String (worstResidual, 1) << " dB below the tone, worst DC "
+              << juce::String (worstDc, 1) << " dBFS" << std::endl;
 }

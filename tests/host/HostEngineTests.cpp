@@ -154,7 +154,7 @@ double levelAbove2kHz (const juce::AudioBuffer<float>& audio, const std::vector<
     return juce::Decibels::gainToDecibels (peak, -300.0);
 }
 
-// Today's switch, as JUCE's filters make it: each new set takes over at once, at the same samples
+// Today's switch, as the plain equaliser makes it: each new set takes over at once, at the same samples
 // and in the same blocks as the host's render. The host prepares the plug-in again only for a new
 // rate or block size, so the render with changes goes on from the memories the floor's left.
 juce::AudioBuffer<float> switchedInstantly (const juce::AudioBuffer<float>& dry, const ArtefactCase& testCase)
@@ -192,22 +192,27 @@ juce::AudioBuffer<float> switchedInstantly (const juce::AudioBuffer<float>& dry,
     return render (testCase.changes);
 }
 
-bool sameSamples (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, juce::Range<int> range)
+::testing::AssertionResult sameSamples (const juce::AudioBuffer<float>& actual, const juce::AudioBuffer<float>& expected, juce::Range<int> range)
 {
-    for (int channel = 0; channel < a.getNumChannels(); ++channel)
-        if (std::memcmp (a.getReadPointer (channel, range.getStart()), b.getReadPointer (channel, range.getStart()),
-                         sizeof (float) * static_cast<size_t> (range.getLength())) != 0)
-            return false;
+    const auto part = [range] (const juce::AudioBuffer<float>& whole)
+    {
+        juce::AudioBuffer<float> samples (whole.getNumChannels(), range.getLength());
 
-    return true;
+        for (int channel = 0; channel < whole.getNumChannels(); ++channel)
+            samples.copyFrom (channel, 0, whole, channel, range.getStart(), range.getLength());
+
+        return samples;
+    };
+
+    return engine_test::matchesReference (part (actual), part (expected));
 }
 } // namespace
 
 // A 100 Hz sine at -6 dBFS has nothing of its own above 2 kHz, so whatever appears there after a
 // change is the change's click. The instant switch is measured in the same test, in-process with
-// JUCE's filters from the same dry render, changes at the same samples and the same blocks: the
+// the plain equaliser from the same dry render, changes at the same samples and the same blocks: the
 // plug-in's glide must leave at least 30 dB less (a 3 dB margin on top). Before the first change
-// and once the last fade is over, the plug-in's output is that reference's, bit for bit.
+// and once the last fade is over, the plug-in's output is that reference's.
 TEST (HostEngine, ChangesDuringARenderLeaveAtLeast30DbLessAbove2kHzThanAnInstantSwitch)
 {
     using engine_test::peak;

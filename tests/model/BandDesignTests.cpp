@@ -8,7 +8,7 @@ using namespace engine_test;
 
 namespace
 {
-std::vector<float> termsOf (const Coefficients::Ptr& coefficients)
+std::vector<double> termsOf (const Coefficients::Ptr& coefficients)
 {
     if (coefficients == nullptr)
         return {};

@@ -7,7 +7,7 @@ using namespace engine_test;
 
 namespace
 {
-std::array<float, 5> termsFor (const Band& band, double sampleRate)
+std::array<double, 5> termsFor (const Band& band, double sampleRate)
 {
     return FilterSection::fromCoefficients (*designBand (band, sampleRate)).terms;
 }

@@ -82,7 +82,8 @@ TEST (QavoProcessorShell, AnOutputWithoutAnInputCarriesSilence)
         process (*processor, buffer);
         reference.process (expected);
 
-        EXPECT_EQ (std::memcmp (buffer.getReadPointer (0), expected.getReadPointer (0), 512 * sizeof (float)), 0) << "engaged " << engaged;
+        juce::AudioBuffer<float> first (buffer.getArrayOfWritePointers(), 1, 512);
+        EXPECT_TRUE (matchesReference (first, expected)) << "engaged " << engaged;
         EXPECT_EQ (buffer.findMinMax (1, 0, 512), juce::Range<float>()) << "engaged " << engaged;
     }
 }
@@ -220,13 +221,13 @@ void runAgainstReference (const BitIdentityCase& testCase, std::mt19937& random)
 
         if (outsideFades)
         {
-            ASSERT_TRUE (bitIdentical (buffer, expected)) << testCase.name << ", block " << blockIndex;
+            ASSERT_TRUE (matchesReference (buffer, expected)) << testCase.name << ", block " << blockIndex;
         }
     }
 }
 } // namespace
 
-TEST (ProcessorAudio, EqualsJuceFiltersBitForBitWhileBandsChange)
+TEST (ProcessorAudio, EqualsThePlainEqualiserWhileBandsChange)
 {
     const BitIdentityCase cases[] = {
         { "stereo at 48 kHz", juce::AudioChannelSet::stereo(), 48000.0, true, false },

@@ -10,7 +10,7 @@
 // What the tests of the processor and its parts share: processors, bands and signals.
 namespace engine_test
 {
-using Coefficients = juce::dsp::IIR::Coefficients<float>;
+using Coefficients = juce::dsp::IIR::Coefficients<double>;
 
 // As a host creates it.
 std::unique_ptr<QavoProcessor> makeProcessor();

@@ -1,33 +1,27 @@
 #include "ReferenceEqualiser.h"
 #include "model/BandDesign.h"
 
+#include <gtest/gtest.h>
+
+#include <cmath>
+
 namespace engine_test
 {
 ReferenceEqualiser::ReferenceEqualiser (int numChannels)
-    : filters (static_cast<size_t> (numChannels))
+    : memories (static_cast<size_t> (numChannels))
 {
-    // JUCE's default set, which a filter has before it is given one.
-    for (auto& slot : slotSets)
-        slot = new juce::dsp::IIR::Coefficients<float> (1.0f, 0.0f, 1.0f, 0.0f);
-
-    for (auto& channelFilters : filters)
-        for (size_t slot = 0; slot < channelFilters.size(); ++slot)
-            channelFilters[slot].coefficients = slotSets[slot];
 }
 
 void ReferenceEqualiser::setSlots (const Designs& designs)
 {
     for (size_t slot = 0; slot < slotSets.size(); ++slot)
     {
-        bypassed[slot] = designs[slot] == nullptr;
+        slotSets[slot] = designs[slot];
 
-        if (designs[slot] != nullptr)
-            slotSets[slot] = designs[slot];
+        if (designs[slot] == nullptr)
+            for (auto& channelMemories : memories)
+                channelMemories[slot] = {};
     }
-
-    for (auto& channelFilters : filters)
-        for (size_t slot = 0; slot < channelFilters.size(); ++slot)
-            channelFilters[slot].coefficients = slotSets[slot];
 }
 
 void ReferenceEqualiser::setBands (const std::vector<Band>& bands, double sampleRate)
@@ -43,22 +37,53 @@ void ReferenceEqualiser::setBands (const std::vector<Band>& bands, double sample
 
 void ReferenceEqualiser::process (juce::AudioBuffer<float>& buffer)
 {
-    juce::ScopedNoDenormals noDenormals;
-
     if (! active)
         return;
 
-    juce::dsp::AudioBlock<float> block (buffer);
-
-    for (size_t slot = 0; slot < slotSets.size(); ++slot)
+    for (int channel = 0; channel < juce::jmin (buffer.getNumChannels(), static_cast<int> (memories.size())); ++channel)
     {
-        for (size_t channel = 0; channel < filters.size(); ++channel)
+        auto* output = buffer.getWritePointer (channel);
+        samples.assign (output, output + buffer.getNumSamples());
+
+        for (size_t slot = 0; slot < slotSets.size(); ++slot)
         {
-            auto channelBlock = block.getSingleChannelBlock (channel);
-            juce::dsp::ProcessContextReplacing<float> context (channelBlock);
-            context.isBypassed = bypassed[slot];
-            filters[channel][slot].process (context);
+            if (slotSets[slot] == nullptr)
+                continue;
+
+            const auto* c = slotSets[slot]->getRawCoefficients();
+            auto& m = memories[static_cast<size_t> (channel)][slot];
+
+            for (auto& x : samples)
+            {
+                const auto y = c[0] * x + m.s1;
+                m.s1 = c[1] * x - c[3] * y + m.s2;
+                m.s2 = c[2] * x - c[4] * y;
+                x = y;
+            }
+        }
+
+        std::transform (samples.begin(), samples.end(), output, [] (double x) { return static_cast<float> (x); });
+    }
+}
+
+::testing::AssertionResult matchesReference (const juce::AudioBuffer<float>& actual, const juce::AudioBuffer<float>& expected)
+{
+    if (actual.getNumChannels() != expected.getNumChannels() || actual.getNumSamples() != expected.getNumSamples())
+        return ::testing::AssertionFailure() << "the buffers differ in size";
+
+    for (int channel = 0; channel < actual.getNumChannels(); ++channel)
+    {
+        for (int i = 0; i < actual.getNumSamples(); ++i)
+        {
+            const auto a = actual.getSample (channel, i);
+            const auto e = expected.getSample (channel, i);
+            const auto oneStep = std::abs (std::nextafter (e, 2.0f * e + 1.0f) - e);
+
+            if (! (std::abs (a - e) <= oneStep || (std::isnan (a) && std::isnan (e))))
+                return ::testing::AssertionFailure() << "channel " << channel << ", sample " << i << ": " << a << " instead of " << e;
         }
     }
+
+    return ::testing::AssertionSuccess();
 }
 } // namespace engine_test

@@ -4,21 +4,24 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include <gtest/gtest.h>
+
 #include <array>
 #include <vector>
 
 namespace engine_test
 {
-// The equaliser as eight JUCE filters per channel, one coefficient set per slot,
-// applied slot by slot with replacing contexts: what the chain must equal bit for bit.
+// The equaliser written plainly: per channel, each slot's biquad in transposed direct form II in
+// double precision, slot after slot over the whole block, rounded to single precision once at the
+// end. What the chain must equal, to within rounding (see matchesReference).
 class ReferenceEqualiser
 {
 public:
-    using Designs = std::array<juce::dsp::IIR::Coefficients<float>::Ptr, 8>;
+    using Designs = std::array<juce::dsp::IIR::Coefficients<double>::Ptr, 8>;
 
     explicit ReferenceEqualiser (int numChannels);
 
-    // A slot without a design keeps the set it had and is bypassed.
+    // A slot without a design is out of the chain, and starts from rest when it comes back.
     void setSlots (const Designs& designs);
 
     // The first eight bands, designed for this rate; any band engages the equaliser.
@@ -29,8 +32,18 @@ public:
     bool active = false;
 
 private:
+    struct Memory
+    {
+        double s1 = 0.0, s2 = 0.0;
+    };
+
     Designs slotSets;
-    std::array<bool, 8> bypassed {};
-    std::vector<std::array<juce::dsp::IIR::Filter<float>, 8>> filters;
+    std::vector<std::array<Memory, 8>> memories;
+    std::vector<double> samples;
 };
+
+// The chain computes what the reference does, in the same order, so on most machines the two
+// agree bit for bit; where the compiler fuses a multiply and an add they may differ in the last
+// bits of a double, which rounding to single precision leaves at most one step of a float apart.
+::testing::AssertionResult matchesReference (const juce::AudioBuffer<float>& actual, const juce::AudioBuffer<float>& expected);
 } // namespace engine_test
