@@ -44,9 +44,16 @@ void ReferenceEqualiser::setBands (const std::vector<Band>& bands, double sample
 void ReferenceEqualiser::process (juce::AudioBuffer<float>& buffer)
 {
     juce::ScopedNoDenormals noDenormals;
+    const auto switchesIn = active && ! wasActive;
+    wasActive = active;
 
     if (! active)
         return;
+
+    if (switchesIn)
+        for (auto& channelFilters : filters)
+            for (auto& filter : channelFilters)
+                filter.reset();
 
     juce::dsp::AudioBlock<float> block (buffer);
 

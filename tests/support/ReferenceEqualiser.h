@@ -10,7 +10,8 @@
 namespace engine_test
 {
 // The equaliser as eight JUCE filters per channel, one coefficient set per slot,
-// applied slot by slot with replacing contexts: what the chain must equal bit for bit.
+// applied slot by slot with replacing contexts: what the chain must equal bit for bit. As the
+// plug-in does, the first block after `active` turns true starts from cleared filter memories.
 class ReferenceEqualiser
 {
 public:
@@ -29,6 +30,7 @@ public:
     bool active = false;
 
 private:
+    bool wasActive = false;
     Designs slotSets;
     std::array<bool, 8> bypassed {};
     std::vector<std::array<juce::dsp::IIR::Filter<float>, 8>> filters;
