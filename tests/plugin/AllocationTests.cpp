@@ -100,12 +100,12 @@ TEST (AudioThreadHeap, TheHookSeesAllocationsAndReleases)
 TEST (AudioThreadHeap, TheHandOverFreesSetsOnThePublishingSideOnly)
 {
     ChainSettingsExchange exchange;
-    exchange.publish (ChainSettings {});
+    exchange.publish (ChainRequest {});
 
     const auto audioSide = heapUseOf ([&] { exchange.acquire(); });
     EXPECT_EQ (audioSide.allocations + audioSide.releases, 0);
 
-    const auto publishingSide = heapUseOf ([&] { exchange.publish (ChainSettings {}); });
+    const auto publishingSide = heapUseOf ([&] { exchange.publish (ChainRequest {}); });
     EXPECT_EQ (publishingSide.releases, 1);
 }
 
