@@ -38,16 +38,16 @@ TEST (ChainSettingsExchange, TheAudioSideGetsTheLatestPublishedSet)
     ChainSettingsExchange exchange;
 
     // Before any publication, JUCE's default filters, which pass the signal unchanged.
-    for (const auto& section : exchange.acquire())
+    for (const auto& section : exchange.acquire().settings)
         EXPECT_TRUE (section.order == 1 && section.terms == FilterSection().terms && ! section.bypassed);
 
-    exchange.publish (markedSet (2.0f));
-    EXPECT_EQ (markOf (exchange.acquire()), 2.0f);
-    EXPECT_EQ (markOf (exchange.acquire()), 2.0f) << "kept while nothing new comes";
+    exchange.publish ({ markedSet (2.0f), false });
+    EXPECT_EQ (markOf (exchange.acquire().settings), 2.0f);
+    EXPECT_EQ (markOf (exchange.acquire().settings), 2.0f) << "kept while nothing new comes";
 
-    exchange.publish (markedSet (3.0f));
-    exchange.publish (markedSet (4.0f));
-    EXPECT_EQ (markOf (exchange.acquire()), 4.0f) << "a set never picked up is skipped";
+    exchange.publish ({ markedSet (3.0f), false });
+    exchange.publish ({ markedSet (4.0f), false });
+    EXPECT_EQ (markOf (exchange.acquire().settings), 4.0f) << "a set never picked up is skipped";
 }
 
 // The audio side hands each set it lets go back to the publishing side, which frees it on its
@@ -59,8 +59,8 @@ TEST (ChainSettingsExchange, KeepsHandingOverForAsLongAsItIsUsed)
 
     for (int i = 0; i < 1000; ++i)
     {
-        exchange.publish (markedSet (static_cast<float> (i)));
-        ASSERT_EQ (markOf (exchange.acquire()), static_cast<float> (i));
+        exchange.publish ({ markedSet (static_cast<float> (i)), false });
+        ASSERT_EQ (markOf (exchange.acquire().settings), static_cast<float> (i));
     }
 }
 
@@ -68,13 +68,13 @@ TEST (ChainSettingsExchange, TheAudioSideNeverSeesATornOrOlderSet)
 {
     constexpr int numPublications = 20000;
     ChainSettingsExchange exchange;
-    exchange.publish (markedSet (0.0f));
+    exchange.publish ({ markedSet (0.0f), false });
     std::atomic<bool> published { false };
 
     std::thread publisher ([&]
     {
         for (int i = 1; i < numPublications; ++i)
-            exchange.publish (markedSet (static_cast<float> (i)));
+            exchange.publish ({ markedSet (static_cast<float> (i)), false });
 
         published = true;
     });
@@ -85,7 +85,7 @@ TEST (ChainSettingsExchange, TheAudioSideNeverSeesATornOrOlderSet)
     for (auto done = false; ! done;)
     {
         done = published.load();
-        const auto mark = markOf (exchange.acquire());
+        const auto mark = markOf (exchange.acquire().settings);
         torn += std::isnan (mark) ? 1 : 0;
         older += mark < previous ? 1 : 0;
         previous = std::isnan (mark) ? previous : mark;
