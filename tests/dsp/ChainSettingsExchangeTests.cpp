@@ -9,7 +9,7 @@ namespace
 {
 // Every term of every slot carries the same mark, so a set put together from two
 // publications shows up as mixed marks.
-ChainSettings markedSet (float mark)
+ChainSettings markedSet (double mark)
 {
     ChainSettings settings;
 
@@ -20,14 +20,14 @@ ChainSettings markedSet (float mark)
 }
 
 // The one mark all terms share, or NaN when they differ.
-float markOf (const ChainSettings& settings)
+double markOf (const ChainSettings& settings)
 {
     const auto mark = settings[0].terms[0];
 
     for (const auto& section : settings)
         for (const auto term : section.terms)
             if (! juce::exactlyEqual (term, mark))
-                return std::numeric_limits<float>::quiet_NaN();
+                return std::numeric_limits<double>::quiet_NaN();
 
     return mark;
 }
@@ -37,9 +37,9 @@ TEST (ChainSettingsExchange, TheAudioSideGetsTheLatestPublishedSet)
 {
     ChainSettingsExchange exchange;
 
-    // Before any publication, JUCE's default filters, which pass the signal unchanged.
+    // Before any publication, every slot is out of the chain.
     for (const auto& section : exchange.acquire().settings)
-        EXPECT_TRUE (section.order == 1 && section.terms == FilterSection().terms && ! section.bypassed);
+        EXPECT_TRUE (section.terms == FilterSection().terms && section.bypassed);
 
     exchange.publish ({ markedSet (2.0f), false });
     EXPECT_EQ (markOf (exchange.acquire().settings), 2.0f);
@@ -79,7 +79,7 @@ TEST (ChainSettingsExchange, TheAudioSideNeverSeesATornOrOlderSet)
         published = true;
     });
 
-    auto previous = 0.0f;
+    auto previous = 0.0;
     int torn = 0, older = 0;
 
     for (auto done = false; ! done;)
@@ -94,5 +94,5 @@ TEST (ChainSettingsExchange, TheAudioSideNeverSeesATornOrOlderSet)
     publisher.join();
     EXPECT_EQ (torn, 0);
     EXPECT_EQ (older, 0);
-    EXPECT_EQ (previous, static_cast<float> (numPublications - 1));
+    EXPECT_EQ (previous, static_cast<double> (numPublications - 1));
 }
