@@ -75,9 +75,11 @@ void ChainReference (benchmark::State& state)
     setPerFrameCounter (state);
 }
 
-void Analysis (benchmark::State& state)
+// The analyser's cost grows with the channels it reads: one, as it was, or both of a stereo input.
+void Analysis (benchmark::State& state, int analysedChannels)
 {
     AudioAnalyzer analyzer;
+    analyzer.prepare (analysedChannels);
     const auto input = noiseBlock();
 
     for (auto _ : state)
@@ -185,7 +187,8 @@ void SetEightBands (benchmark::State& state)
 
 BENCHMARK (Chain);
 BENCHMARK (ChainReference);
-BENCHMARK (Analysis);
+BENCHMARK_CAPTURE (Analysis, mono, 1);
+BENCHMARK_CAPTURE (Analysis, stereo, 2);
 BENCHMARK (WholeProcessBlock);
 BENCHMARK (WorstBlock)->UseManualTime();
 BENCHMARK_CAPTURE (ProcessBlockTimedAlone, steady, false)->UseManualTime();

@@ -9,9 +9,10 @@ using namespace engine_benchmark;
 
 namespace
 {
-void AnalysisReference (benchmark::State& state)
+void AnalysisReference (benchmark::State& state, int analysedChannels)
 {
     AudioAnalyzer analyzer;
+    analyzer.prepare (analysedChannels);
     const auto input = noiseBlock();
 
     for (auto _ : state)
@@ -58,7 +59,8 @@ void WorstBlockReference (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (AnalysisReference);
+BENCHMARK_CAPTURE (AnalysisReference, mono, 1);
+BENCHMARK_CAPTURE (AnalysisReference, stereo, 2);
 BENCHMARK (WholeProcessBlockReference);
 BENCHMARK (WorstBlockReference)->UseManualTime();
 

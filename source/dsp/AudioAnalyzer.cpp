@@ -1,7 +1,15 @@
 #include "AudioAnalyzer.h"
 
+// Before a host prepares it, the analyser reads the plug-in's stereo input.
 AudioAnalyzer::AudioAnalyzer()
 {
+    prepare (2);
+}
+
+void AudioAnalyzer::prepare (int numChannels)
+{
+    preparedChannels = juce::jmax (0, numChannels);
+    fifos.assign (static_cast<size_t> (preparedChannels * fftSize), 0.0f);
     reset();
 }
 
@@ -10,18 +18,25 @@ void AudioAnalyzer::reset()
     for (auto& value : spectrum)
         value.store (0.0f, std::memory_order_relaxed);
 
-    fifo.fill (0.0f);
+    std::fill (fifos.begin(), fifos.end(), 0.0f);
     fftData.fill (0.0f);
+    channelsInFrame = preparedChannels;
     fifoIndex = 0;
 }
 
-// A full FIFO is analysed when the next sample arrives, which then starts the next frame.
+float* AudioAnalyzer::fifoOf (int channel) noexcept
+{
+    return fifos.data() + static_cast<size_t> (channel * fftSize);
+}
+
+// A full FIFO is analysed when the next sample arrives, which then starts the next frame. A frame
+// holds only the channels that every one of its blocks brought.
 void AudioAnalyzer::analyzeBlock (const juce::AudioBuffer<float>& buffer)
 {
-    if (buffer.getNumChannels() == 0)
-        return;
+    const auto numChannels = juce::jmin (buffer.getNumChannels(), preparedChannels);
 
-    const auto* samples = buffer.getReadPointer (0);
+    if (numChannels == 0)
+        return;
 
     for (int done = 0; done < buffer.getNumSamples();)
     {
@@ -29,28 +44,47 @@ void AudioAnalyzer::analyzeBlock (const juce::AudioBuffer<float>& buffer)
         {
             computeSpectrum();
             fifoIndex = 0;
+            channelsInFrame = preparedChannels;
         }
 
         const auto count = juce::jmin (buffer.getNumSamples() - done, fftSize - fifoIndex);
-        std::copy (samples + done, samples + done + count, fifo.begin() + fifoIndex);
+
+        for (int channel = 0; channel < numChannels; ++channel)
+        {
+            const auto* samples = buffer.getReadPointer (channel, done);
+            std::copy (samples, samples + count, fifoOf (channel) + fifoIndex);
+        }
+
+        channelsInFrame = juce::jmin (channelsInFrame, numChannels);
         fifoIndex += count;
         done += count;
     }
 }
 
-// The magnitudes are those of FFT::performFrequencyOnlyForwardTransform, computed only for the
-// bins that are published, through double precision so that no square can overflow.
-void AudioAnalyzer::computeSpectrum()
+// The power is that of FFT::performFrequencyOnlyForwardTransform, computed only for the bins that
+// are published, through double precision so that no square can overflow.
+void AudioAnalyzer::addPowerOf (const float* frame)
 {
-    std::copy (fifo.begin(), fifo.end(), fftData.begin());
+    std::copy (frame, frame + fftSize, fftData.begin());
     std::fill (fftData.begin() + fftSize, fftData.end(), 0.0f);
     window.multiplyWithWindowingTable (fftData.data(), static_cast<size_t> (fftSize));
     fft.performRealOnlyForwardTransform (fftData.data(), true);
 
-    for (size_t k = 0; k < spectrum.size(); ++k)
+    for (size_t k = 0; k < powerSum.size(); ++k)
     {
         const auto re = static_cast<double> (fftData[2 * k]);
         const auto im = static_cast<double> (fftData[2 * k + 1]);
-        spectrum[k].store (static_cast<float> (std::sqrt (re * re + im * im)), std::memory_order_relaxed);
+        powerSum[k] += re * re + im * im;
     }
+}
+
+void AudioAnalyzer::computeSpectrum()
+{
+    powerSum.fill (0.0);
+
+    for (int channel = 0; channel < channelsInFrame; ++channel)
+        addPowerOf (fifoOf (channel));
+
+    for (size_t k = 0; k < powerSum.size(); ++k)
+        spectrum[k].store (static_cast<float> (std::sqrt (powerSum[k] / static_cast<double> (channelsInFrame))), std::memory_order_relaxed);
 }

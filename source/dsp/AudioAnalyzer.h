@@ -5,7 +5,10 @@
 
 #include <array>
 #include <atomic>
+#include <vector>
 
+// The spectrum of every analysed channel, published as their mean power per bin: a source on
+// both sides reads as on one channel alone, a source on one side of two reads 3 dB lower.
 class AudioAnalyzer
 {
 public:
@@ -15,19 +18,29 @@ public:
 
     AudioAnalyzer();
 
+    // Sizes the analyser for this many channels and resets it; not on the audio thread.
+    void prepare (int numChannels);
+
     void reset();
+
+    // Analyses the buffer's first channels, as many as prepared.
     void analyzeBlock (const juce::AudioBuffer<float>& buffer);
 
     // Written by the audio thread, read by the editor: each value passes whole, relaxed.
     std::array<std::atomic<float>, spectrumSize> spectrum;
 
 private:
+    float* fifoOf (int channel) noexcept;
+    void addPowerOf (const float* frame);
     void computeSpectrum();
 
     juce::dsp::FFT fft { fftOrder };
     juce::dsp::WindowingFunction<float> window { static_cast<size_t> (fftSize), juce::dsp::WindowingFunction<float>::hann, true };
-    std::array<float, fftSize> fifo {};
+    std::vector<float> fifos;
+    int preparedChannels = 0;
+    int channelsInFrame = 0;
     alignas (64) std::array<float, 2 * fftSize> fftData {};
+    std::array<double, spectrumSize> powerSum {};
     int fifoIndex = 0;
 
     JUCE_DECLARE_NON_COPYABLE (AudioAnalyzer)

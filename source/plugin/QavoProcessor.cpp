@@ -16,7 +16,7 @@ const juce::String QavoProcessor::getName() const { return "Skarvel Qavo"; }
 void QavoProcessor::prepareToPlay (double sampleRate, int)
 {
     bandStore.setSampleRate (sampleRate);
-    analyzer.reset();
+    analyzer.prepare (getTotalNumInputChannels());
     prepareFilters (sampleRate);
 }
 

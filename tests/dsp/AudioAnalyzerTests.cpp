@@ -46,11 +46,10 @@ std::vector<double> directDft (const std::vector<float>& frame)
     return magnitudes;
 }
 
-void feed (AudioAnalyzer& analyzer, const std::vector<float>& samples, int channels = 1, int channel = 0)
+void feed (AudioAnalyzer& analyzer, const std::vector<float>& samples)
 {
-    juce::AudioBuffer<float> buffer (channels, static_cast<int> (samples.size()));
-    buffer.clear();
-    buffer.copyFrom (channel, 0, samples.data(), static_cast<int> (samples.size()));
+    juce::AudioBuffer<float> buffer (1, static_cast<int> (samples.size()));
+    buffer.copyFrom (0, 0, samples.data(), static_cast<int> (samples.size()));
     analyzer.analyzeBlock (buffer);
 }
 
@@ -135,17 +134,80 @@ TEST (AudioAnalyzer, RefreshesOnceEveryFourBlocksOf512)
     EXPECT_EQ (refreshedAt, (std::vector<int> { 5, 9, 13 }));
 }
 
-TEST (AudioAnalyzer, ReadsChannelZeroOnly)
+// The mean power of the channels per bin: a source on both sides reads as on one channel alone,
+// on one side of two 3 dB lower, whichever side it is on.
+TEST (AudioAnalyzer, ShowsTheMeanPowerOfEveryChannel)
 {
+    struct Case
+    {
+        const char* name;
+        int preparedChannels;
+        std::vector<int> channelsWithTheSource;
+        int bufferChannels;
+        double expectedGain;
+    };
+
+    const Case cases[] = {
+        { "stereo, centred", 2, { 0, 1 }, 2, 1.0 },
+        { "stereo, left only", 2, { 0 }, 2, std::sqrt (0.5) },
+        { "stereo, right only", 2, { 1 }, 2, std::sqrt (0.5) },
+        { "three channels, one", 3, { 2 }, 3, std::sqrt (1.0 / 3.0) },
+        { "prepared for stereo, given mono", 2, { 0 }, 1, 1.0 },
+        { "prepared for mono, given stereo", 1, { 0, 1 }, 2, 1.0 },
+        { "prepared for mono, right only", 1, { 1 }, 2, 0.0 },
+    };
+
     const auto frame = noise (frameSize + 1, 3);
+    AudioAnalyzer mono;
+    mono.prepare (1);
+    feed (mono, frame);
+    const auto monoSpectrum = spectrumOf (mono);
 
-    AudioAnalyzer mono, stereo, rightOnly;
-    feed (mono, frame, 1, 0);
-    feed (stereo, frame, 2, 0);
-    feed (rightOnly, frame, 2, 1);
+    for (const auto& testCase : cases)
+    {
+        AudioAnalyzer analyzer;
+        analyzer.prepare (testCase.preparedChannels);
+        juce::AudioBuffer<float> buffer (testCase.bufferChannels, frameSize + 1);
+        buffer.clear();
 
-    EXPECT_EQ (spectrumOf (mono), spectrumOf (stereo));
-    EXPECT_TRUE (isSilent (spectrumOf (rightOnly)));
+        for (const auto channel : testCase.channelsWithTheSource)
+            buffer.copyFrom (channel, 0, frame.data(), frameSize + 1);
+
+        analyzer.analyzeBlock (buffer);
+        const auto published = spectrumOf (analyzer);
+
+        for (size_t k = 0; k < published.size(); ++k)
+            ASSERT_NEAR (published[k], monoSpectrum[k] * testCase.expectedGain, 1.0e-5 * monoSpectrum[k]) << testCase.name << ", bin " << k;
+    }
+}
+
+// A block with fewer channels leaves the others of its frame unfilled, so the frame is the mean of
+// the channels that every block brought.
+TEST (AudioAnalyzer, AFrameHoldsOnlyTheChannelsEveryBlockBrought)
+{
+    const auto frame = noise (frameSize + 1, 6);
+
+    AudioAnalyzer mono;
+    mono.prepare (1);
+    feed (mono, frame);
+
+    AudioAnalyzer analyzer;
+    analyzer.prepare (2);
+
+    const auto half = frameSize / 2;
+    juce::AudioBuffer<float> stereo (2, half), single (1, frameSize + 1 - half);
+    stereo.clear();
+    stereo.copyFrom (0, 0, frame.data(), half);
+    stereo.copyFrom (1, 0, frame.data(), half);
+    single.copyFrom (0, 0, frame.data() + half, frameSize + 1 - half);
+    analyzer.analyzeBlock (stereo);
+    analyzer.analyzeBlock (single);
+
+    const auto expected = spectrumOf (mono);
+    const auto published = spectrumOf (analyzer);
+
+    for (size_t k = 0; k < expected.size(); ++k)
+        ASSERT_NEAR (published[k], expected[k], 1.0e-5 * expected[k]) << "bin " << k;
 }
 
 TEST (AudioAnalyzer, ResetDiscardsTheFrameInProgress)

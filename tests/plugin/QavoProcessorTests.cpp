@@ -524,6 +524,57 @@ TEST (ProcessorAudio, MeasuresTheInputBeforeTheEqualiser)
     EXPECT_EQ (measured[0], measured[1]);
 }
 
+// The spectrum is the mean power of the input channels; an output without an input is no part of it.
+TEST (ProcessorAudio, MeasuresEveryInputChannel)
+{
+    struct Case
+    {
+        const char* name;
+        juce::AudioChannelSet input, output;
+        std::vector<int> channelsWithTheSource;
+        double expectedGain;
+    };
+
+    const Case cases[] = {
+        { "stereo, centred", juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo(), { 0, 1 }, 1.0 },
+        { "stereo, right only", juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo(), { 1 }, std::sqrt (0.5) },
+        { "mono in, stereo out", juce::AudioChannelSet::mono(), juce::AudioChannelSet::stereo(), { 0 }, 1.0 },
+    };
+
+    constexpr int blockSize = 512, numBlocks = 5;
+    juce::AudioBuffer<float> source (1, blockSize * numBlocks);
+    std::mt19937 random (9);
+    fillWithNoise (source, random);
+
+    AudioAnalyzer mono;
+    mono.prepare (1);
+    mono.analyzeBlock (source);
+    const auto expected = spectrumOf (mono);
+
+    for (const auto& testCase : cases)
+    {
+        auto processor = makeProcessor();
+        ASSERT_TRUE (setBuses (*processor, testCase.input, testCase.output));
+        processor->prepareToPlay (48000.0, blockSize);
+
+        for (int block = 0; block < numBlocks; ++block)
+        {
+            juce::AudioBuffer<float> buffer (2, blockSize);
+            buffer.clear();
+
+            for (const auto channel : testCase.channelsWithTheSource)
+                buffer.copyFrom (channel, 0, source, 0, block * blockSize, blockSize);
+
+            process (*processor, buffer);
+        }
+
+        const auto measured = spectrumOf (processor->getAnalyzer());
+
+        for (size_t k = 0; k < expected.size(); ++k)
+            ASSERT_NEAR (measured[k], expected[k] * testCase.expectedGain, 1.0e-5 * expected[k]) << testCase.name << ", bin " << k;
+    }
+}
+
 // After the host prepares again or releases, the filters start from silence, as freshly designed ones do.
 TEST (ProcessorLifecycle, PreparingOrReleasingClearsTheFilterMemories)
 {
