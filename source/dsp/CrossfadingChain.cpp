@@ -1,4 +1,5 @@
 #include "CrossfadingChain.h"
+#include "model/BandDesign.h"
 
 namespace
 {
@@ -87,9 +88,21 @@ void CrossfadingChain::takeUp (const ChainSettings& requested, bool requestedAct
         startFade();
 
     if (setChanges)
+    {
+        restartSlotsThatMoveFar (requested);
         playing = requested;
+    }
 
     playingActive = requestedActive;
+}
+
+// The ghost has taken over the old memories; a slot whose band changed too far for them starts the
+// new design from rest, which the fade covers.
+void CrossfadingChain::restartSlotsThatMoveFar (const ChainSettings& requested) noexcept
+{
+    for (size_t slot = 0; slot < requested.size(); ++slot)
+        if (! keepsMemoriesAcross (playing[slot].band, requested[slot].band))
+            mainChain.restartSlot (slot);
 }
 
 // Whatever the main chain does next, the ghost goes on exactly where it was.

@@ -43,6 +43,7 @@ private:
     int fadeLength() const noexcept;
     void takeUp (const ChainSettings& requested, bool requestedActive) noexcept;
     void startFade() noexcept;
+    void restartSlotsThatMoveFar (const ChainSettings& requested) noexcept;
     void renderOldSound (const float* const* channels, int numChannels, int numSamples) noexcept;
     void glideToNewSound (float* const* channels, int numChannels, int numSamples) noexcept;
 

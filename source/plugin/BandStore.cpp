@@ -70,7 +70,7 @@ void BandStore::designAndPublish()
 
         if (slot < numDesigned)
             if (const auto coefficients = designBand (bands[slot], sampleRate.load()))
-                section = FilterSection::fromCoefficients (*coefficients);
+                section = FilterSection::fromDesign (bands[slot], *coefficients);
     }
 
     exchange.publish (designed);

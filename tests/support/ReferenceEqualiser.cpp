@@ -12,26 +12,17 @@ ReferenceEqualiser::ReferenceEqualiser (int numChannels)
 {
 }
 
-void ReferenceEqualiser::setSlots (const Designs& designs)
+void ReferenceEqualiser::setBands (const std::vector<Band>& bands, double sampleRate)
 {
     for (size_t slot = 0; slot < slotSets.size(); ++slot)
     {
-        slotSets[slot] = designs[slot];
+        slotSets[slot] = slot < bands.size() ? designBand (bands[slot], sampleRate) : nullptr;
 
-        if (designs[slot] == nullptr)
+        if (slotSets[slot] == nullptr)
             for (auto& channelMemories : memories)
                 channelMemories[slot] = {};
     }
-}
 
-void ReferenceEqualiser::setBands (const std::vector<Band>& bands, double sampleRate)
-{
-    Designs designs;
-
-    for (size_t slot = 0; slot < juce::jmin (bands.size(), designs.size()); ++slot)
-        designs[slot] = designBand (bands[slot], sampleRate);
-
-    setSlots (designs);
     active = ! bands.empty();
 }
 

@@ -17,14 +17,10 @@ namespace engine_test
 class ReferenceEqualiser
 {
 public:
-    using Designs = std::array<juce::dsp::IIR::Coefficients<double>::Ptr, 8>;
-
     explicit ReferenceEqualiser (int numChannels);
 
-    // A slot without a design is out of the chain, and starts from rest when it comes back.
-    void setSlots (const Designs& designs);
-
-    // The first eight bands, designed for this rate; any band engages the equaliser.
+    // The first eight bands, designed for this rate; any band engages the equaliser. A slot without
+    // a design is out of the chain, and starts from rest when it comes back.
     void setBands (const std::vector<Band>& bands, double sampleRate);
 
     void process (juce::AudioBuffer<float>& buffer);
@@ -37,7 +33,7 @@ private:
         double s1 = 0.0, s2 = 0.0;
     };
 
-    Designs slotSets;
+    std::array<juce::dsp::IIR::Coefficients<double>::Ptr, 8> slotSets;
     std::vector<std::array<Memory, 8>> memories;
     std::vector<double> samples;
 };
