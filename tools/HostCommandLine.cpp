@@ -127,7 +127,7 @@ public:
             throw UsageError ("nothing to do: give --list, --render, a state option or an editor step (see --help)");
 
         if (! pendingChanges.empty())
-            throw UsageError ("--change-at takes effect in a --render, and none follows it");
+            throw UsageError ("--change-at and --bypass-at take effect in a --render, and none follows them");
 
         return commandLine;
     }
@@ -193,7 +193,12 @@ private:
         else if (option == "--change-at")
         {
             const auto seconds = parseNumber (option, nextValue (option), 0.0, 3600.0);
-            pendingChanges.push_back ({ seconds, nextFile (option) });
+            pendingChanges.push_back ({ TimedChange::Kind::componentState, seconds, nextFile (option), false });
+        }
+        else if (option == "--bypass-at")
+        {
+            const auto seconds = parseNumber (option, nextValue (option), 0.0, 3600.0);
+            pendingChanges.push_back ({ TimedChange::Kind::bypass, seconds, {}, parseSwitch (option, nextValue (option)) });
         }
         else if (option == "--screenshot")           addStep (steps, Kind::screenshot).file = nextFile (option);
         else if (option == "--open-editor")          addStep (steps, Kind::openEditor);
@@ -234,7 +239,7 @@ private:
     const juce::StringArray& arguments;
     int position = 1;
     StepSettings settings;
-    std::vector<TimedStateChange> pendingChanges;
+    std::vector<TimedChange> pendingChanges;
 };
 } // namespace
 
@@ -282,6 +287,10 @@ Steps:
                                 --load-component-state does when the render reaches S
                                 seconds of the source (the block is split there);
                                 repeatable
+  --bypass-at S on|off          during the next --render, set the plug-in's bypass
+                                parameter as --bypass does when the render reaches S
+                                seconds of the source (the block is split there);
+                                repeatable; the last one holds after the render
 
 Editor steps:
   --open-editor                 open the editor in a window and keep it open for the

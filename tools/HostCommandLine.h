@@ -29,11 +29,16 @@ struct StepSettings
     double editorSeconds = 1.5;
 };
 
-// Raw component state handed to the plug-in when a render reaches this time of its source.
-struct TimedStateChange
+// Done when a render reaches this time of its source: raw component state handed to the
+// plug-in, or the plug-in's bypass parameter switched.
+struct TimedChange
 {
-    double seconds;
+    enum class Kind { componentState, bypass };
+
+    Kind kind = Kind::componentState;
+    double seconds = 0.0;
     juce::File file;
+    bool bypassOn = false;
 };
 
 struct HostStep
@@ -49,7 +54,7 @@ struct HostStep
     StepSettings settings;
     juce::File file;
     bool bypassOn = false;
-    std::vector<TimedStateChange> changes; // during a render, in the order given
+    std::vector<TimedChange> changes; // during a render, in the order given
     juce::Point<int> point, endPoint; // in the editor
     int wheelNotches = 0;             // up when positive
     juce::String keys;

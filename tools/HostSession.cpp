@@ -65,11 +65,18 @@ double rmsLevelDb (const juce::AudioBuffer<float>& audio)
 struct ScheduledChange
 {
     int sample;
+    TimedChange::Kind kind;
     juce::MemoryBlock state;
+    bool bypassOn;
 };
 
+juce::String optionFor (const TimedChange& change)
+{
+    return change.kind == TimedChange::Kind::bypass ? "--bypass-at" : "--change-at";
+}
+
 // Read before the render starts; changes at the same time keep the order they were given in.
-std::vector<ScheduledChange> scheduleChanges (const std::vector<TimedStateChange>& requested, const SourceAudio& source)
+std::vector<ScheduledChange> scheduleChanges (const std::vector<TimedChange>& requested, const SourceAudio& source)
 {
     std::vector<ScheduledChange> changes;
     const auto length = source.samples.getNumSamples();
@@ -79,19 +86,21 @@ std::vector<ScheduledChange> scheduleChanges (const std::vector<TimedStateChange
         const auto sample = juce::roundToInt (change.seconds * source.sampleRate);
 
         if (sample >= length)
-            throw HostError ("--change-at " + juce::String (change.seconds) + " s is past the end of the "
+            throw HostError (optionFor (change) + " " + juce::String (change.seconds) + " s is past the end of the "
                              + juce::String (length / source.sampleRate) + " s source");
 
-        changes.push_back ({ sample, readInputFile (change.file, "component state file") });
+        const auto state = change.kind == TimedChange::Kind::componentState ? readInputFile (change.file, "component state file")
+                                                                            : juce::MemoryBlock();
+        changes.push_back ({ sample, change.kind, state, change.bypassOn });
     }
 
     std::stable_sort (changes.begin(), changes.end(), [] (const ScheduledChange& a, const ScheduledChange& b) { return a.sample < b.sample; });
     return changes;
 }
 
-// Each change is handed over between two blocks: the block it falls into is split there.
+// Each change is made between two blocks: the block it falls into is split there.
 void processInBlocks (juce::AudioProcessor& plugin, juce::AudioBuffer<float>& audio, const std::vector<int>& blockSizes,
-                      const std::vector<ScheduledChange>& changes, const std::function<void (const juce::MemoryBlock&)>& handOver)
+                      const std::vector<ScheduledChange>& changes, const std::function<void (const ScheduledChange&)>& make)
 {
     juce::MidiBuffer midi;
     size_t next = 0;
@@ -104,7 +113,7 @@ void processInBlocks (juce::AudioProcessor& plugin, juce::AudioBuffer<float>& au
         do
         {
             for (; change != changes.end() && change->sample <= position; ++change)
-                handOver (change->state);
+                make (*change);
 
             const auto stop = change != changes.end() && change->sample < end ? change->sample : end;
             juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), audio.getNumChannels(), position, stop - position);
@@ -237,8 +246,13 @@ void HostSession::render (const HostStep& step)
     instance->setNonRealtime (true);
     prepareFor (source, step.settings);
     const auto levelIn = rmsLevelDb (source.samples);
-    processInBlocks (*instance, source.samples, step.settings.blockSizes, changes,
-                     [this] (const juce::MemoryBlock& state) { setComponentState (state); });
+    processInBlocks (*instance, source.samples, step.settings.blockSizes, changes, [this] (const ScheduledChange& change)
+    {
+        if (change.kind == TimedChange::Kind::bypass)
+            setBypass (change.bypassOn);
+        else
+            setComponentState (change.state);
+    });
     OutputFile::write (step.file, OutputFile::encodeFloatWav (source.samples, source.sampleRate));
 
     std::cout << "rendered " << step.file.getFullPathName() << ": " << source.samples.getNumChannels() << " channels at "

@@ -1,7 +1,7 @@
 #include "ChainSettingsExchange.h"
 
 ChainSettingsExchange::ChainSettingsExchange()
-    : current (new ChainSettings())
+    : current (new ChainRequest())
 {
 }
 
@@ -12,17 +12,17 @@ ChainSettingsExchange::~ChainSettingsExchange()
     delete current;
 }
 
-void ChainSettingsExchange::publish (const ChainSettings& settings)
+void ChainSettingsExchange::publish (const ChainRequest& request)
 {
     deleteRetired();
 
-    // A set that the audio thread never picked up was never used, so it can go now.
-    delete pending.exchange (new ChainSettings (settings), std::memory_order_acq_rel);
+    // A request that the audio thread never picked up was never used, so it can go now.
+    delete pending.exchange (new ChainRequest (request), std::memory_order_acq_rel);
 }
 
-const ChainSettings& ChainSettingsExchange::acquire() noexcept
+const ChainRequest& ChainSettingsExchange::acquire() noexcept
 {
-    // With no room to hand the old set back, keep it and pick up the new one next block.
+    // With no room to hand the old request back, keep it and pick up the new one next block.
     if (pending.load (std::memory_order_relaxed) == nullptr || retiredFifo.getFreeSpace() == 0)
         return *current;
 

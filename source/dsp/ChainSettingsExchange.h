@@ -7,9 +7,17 @@
 #include <array>
 #include <atomic>
 
-// Hands whole sets of eight slots from the message thread to the audio thread
-// without locks. The audio thread only swaps pointers; every set is created and
-// deleted on the publishing side, once the audio thread has handed it back.
+// What the audio thread is asked to play: the eight slots and whether the equaliser is engaged.
+// They travel together, so that no block hears a set with a flag meant for another.
+struct ChainRequest
+{
+    ChainSettings settings;
+    bool active = false;
+};
+
+// Hands whole requests from the message thread to the audio thread without locks. The audio
+// thread only swaps pointers; every request is created and deleted on the publishing side, once
+// the audio thread has handed it back.
 class ChainSettingsExchange
 {
 public:
@@ -17,20 +25,20 @@ public:
     ~ChainSettingsExchange();
 
     // Publishing side; callers publish from one thread at a time.
-    void publish (const ChainSettings& settings);
+    void publish (const ChainRequest& request);
 
-    // Audio thread: the latest published settings, valid until the next call.
-    const ChainSettings& acquire() noexcept;
+    // Audio thread: the latest published request, valid until the next call.
+    const ChainRequest& acquire() noexcept;
 
 private:
     void deleteRetired();
 
     static constexpr int retiredCapacity = 8;
 
-    std::atomic<ChainSettings*> pending { nullptr };
-    ChainSettings* current;
+    std::atomic<ChainRequest*> pending { nullptr };
+    ChainRequest* current;
     juce::AbstractFifo retiredFifo { retiredCapacity };
-    std::array<ChainSettings*, retiredCapacity> retired {};
+    std::array<ChainRequest*, retiredCapacity> retired {};
 
     JUCE_DECLARE_NON_COPYABLE (ChainSettingsExchange)
 };

@@ -78,14 +78,20 @@ void CrossfadingChain::process (float* const* channels, int numChannels, int num
     heardSinceReset = heardSinceReset || numSamples > 0;
 }
 
-// A set change while the equaliser is out is not heard, so it needs no fade.
+// A set change while the equaliser is out is not heard, so it needs no fade. Coming back in, the
+// chain starts from silence rather than from what it held when it went out, which a resonant band
+// would ring out of; the fade from the dry signal covers the restart.
 void CrossfadingChain::takeUp (const ChainSettings& requested, bool requestedActive) noexcept
 {
     const auto setChanges = ! sameSettings (requested, playing);
+    const auto switchesIn = requestedActive && ! playingActive;
     const auto soundChanges = requestedActive != playingActive || (requestedActive && setChanges);
 
     if (soundChanges && heardSinceReset)
         startFade();
+
+    if (switchesIn)
+        mainChain.reset();
 
     if (setChanges)
     {

@@ -18,14 +18,20 @@ void BandStore::setSampleRate (double newSampleRate)
 {
     sampleRate = newSampleRate;
     const juce::ScopedLock scopedLock (lock);
-    designAndPublish();
+    design();
+    publish();
 }
 
 double BandStore::getSampleRate() const noexcept { return sampleRate.load(); }
 
 bool BandStore::isActive() const noexcept { return active.load(); }
 
-void BandStore::setActive (bool shouldBeActive) noexcept { active = shouldBeActive; }
+void BandStore::setActive (bool shouldBeActive)
+{
+    const juce::ScopedLock scopedLock (lock);
+    active = shouldBeActive;
+    publish();
+}
 
 BandState BandStore::getState() const
 {
@@ -38,25 +44,21 @@ void BandStore::restore (const BandState& state)
     install (state.bands, state.eqActive);
 }
 
-BandStore::Request BandStore::latestRequest() noexcept
-{
-    // The flag first: once it reads true, the sets published before it are visible too.
-    const auto engaged = active.load();
-    return { exchange.acquire(), engaged };
-}
+const ChainRequest& BandStore::latestRequest() noexcept { return exchange.acquire(); }
 
 void BandStore::install (const std::vector<Band>& newBands, bool shouldBeActive)
 {
     const juce::ScopedLock scopedLock (lock);
     bands = newBands;
     installed = true;
-    designAndPublish();
     active = shouldBeActive;
+    design();
+    publish();
     ++revision;
 }
 
-// Every slot is published at once, so no block runs with some slots updated and others not.
-void BandStore::designAndPublish()
+// Until a list is installed, the slots keep JUCE's default filters.
+void BandStore::design()
 {
     if (! installed)
         return;
@@ -72,6 +74,11 @@ void BandStore::designAndPublish()
             if (const auto coefficients = designBand (bands[slot], sampleRate.load()))
                 section = FilterSection::fromDesign (bands[slot], *coefficients);
     }
+}
 
-    exchange.publish (designed);
+// Every slot is published at once, with the flag, so no block runs with some of them updated and
+// others not.
+void BandStore::publish()
+{
+    exchange.publish ({ designed, active.load() });
 }

@@ -23,24 +23,19 @@ public:
     double getSampleRate() const noexcept;
 
     bool isActive() const noexcept;
-    void setActive (bool shouldBeActive) noexcept;
+    void setActive (bool shouldBeActive);
 
     BandState getState() const;
     void restore (const BandState& state);
 
-    struct Request
-    {
-        const ChainSettings& settings;
-        bool active;
-    };
-
-    // Audio thread: the latest designed slots, valid until the next call, and whether the
-    // equaliser is engaged.
-    Request latestRequest() noexcept;
+    // Audio thread: the latest designed slots with the engaged flag that goes with them, valid
+    // until the next call.
+    const ChainRequest& latestRequest() noexcept;
 
 private:
     void install (const std::vector<Band>& newBands, bool shouldBeActive);
-    void designAndPublish();
+    void design();
+    void publish();
 
     // Guards the message-side state; the audio thread never takes it.
     juce::CriticalSection lock;

@@ -27,17 +27,51 @@ void QavoProcessor::releaseResources()
 
 void QavoProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
+    process (buffer, false);
+}
+
+void QavoProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    process (buffer, true);
+}
+
+// The host's bypass and the BYPASS button are independent: either one out leaves the input dry.
+void QavoProcessor::process (juce::AudioBuffer<float>& buffer, bool hostBypassed) noexcept
+{
     juce::ScopedNoDenormals noDenormals;
 
-    // An output without an input holds whatever the host left in its buffer.
-    for (auto channel = getTotalNumInputChannels(); channel < getTotalNumOutputChannels(); ++channel)
-        buffer.clear (channel, 0, buffer.getNumSamples());
-
+    clearOutputsWithoutInput (buffer);
     analyzer.analyzeBlock (buffer);
 
-    const auto request = bandStore.latestRequest();
-    filters.process (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), buffer.getNumSamples(),
-                     request.settings, request.active);
+    const auto& request = bandStore.latestRequest();
+    filters.process (buffer.getArrayOfWritePointers(), numFilteredChannels (buffer), buffer.getNumSamples(),
+                     request.settings, request.active && ! hostBypassed);
+
+    spreadMonoInput (buffer);
+}
+
+// An output without an input holds whatever the host left in its buffer.
+void QavoProcessor::clearOutputsWithoutInput (juce::AudioBuffer<float>& buffer) const noexcept
+{
+    for (auto channel = getTotalNumInputChannels(); channel < juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels()); ++channel)
+        buffer.clear (channel, 0, buffer.getNumSamples());
+}
+
+// A mono track on a stereo output is heard on every side, so the one filtered input is copied
+// rather than each output filtered again.
+void QavoProcessor::spreadMonoInput (juce::AudioBuffer<float>& buffer) const noexcept
+{
+    if (getTotalNumInputChannels() != 1)
+        return;
+
+    for (int channel = 1; channel < juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels()); ++channel)
+        buffer.copyFrom (channel, 0, buffer, 0, 0, buffer.getNumSamples());
+}
+
+// Outputs beyond a mono input are filled afterwards, so only its own channel is filtered.
+int QavoProcessor::numFilteredChannels (const juce::AudioBuffer<float>& buffer) const noexcept
+{
+    return getTotalNumInputChannels() == 1 ? 1 : buffer.getNumChannels();
 }
 
 double QavoProcessor::getTailLengthSeconds() const { return 0.0; }
@@ -73,7 +107,7 @@ juce::uint32 QavoProcessor::getBandsRevision() const noexcept { return bandStore
 double QavoProcessor::getFilterSampleRate() const noexcept { return bandStore.getSampleRate(); }
 
 bool QavoProcessor::isEqActive() const noexcept { return bandStore.isActive(); }
-void QavoProcessor::setEqActive (bool shouldBeActive) noexcept { bandStore.setActive (shouldBeActive); }
+void QavoProcessor::setEqActive (bool shouldBeActive) { bandStore.setActive (shouldBeActive); }
 
 const AudioAnalyzer& QavoProcessor::getAnalyzer() const noexcept { return analyzer; }
 

@@ -23,6 +23,11 @@ public:
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     using juce::AudioProcessor::processBlock;
 
+    // The host's bypass: the equaliser glides out as for the BYPASS button, while the spectrum
+    // goes on measuring the input.
+    void processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlockBypassed;
+
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
     bool producesMidi() const override;
@@ -53,12 +58,16 @@ public:
 
     // Whether the bands are heard: the editor's bypass switch, saved with the bands.
     bool isEqActive() const noexcept;
-    void setEqActive (bool shouldBeActive) noexcept;
+    void setEqActive (bool shouldBeActive);
 
     // The spectrum of the incoming signal, written on the audio thread.
     const AudioAnalyzer& getAnalyzer() const noexcept;
 
 private:
+    void process (juce::AudioBuffer<float>& buffer, bool hostBypassed) noexcept;
+    void clearOutputsWithoutInput (juce::AudioBuffer<float>& buffer) const noexcept;
+    void spreadMonoInput (juce::AudioBuffer<float>& buffer) const noexcept;
+    int numFilteredChannels (const juce::AudioBuffer<float>& buffer) const noexcept;
     void prepareFilters (double sampleRate);
 
     BandStore bandStore;

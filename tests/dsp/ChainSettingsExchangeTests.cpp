@@ -9,7 +9,7 @@ namespace
 {
 // Every term of every slot carries the same mark, so a set put together from two
 // publications shows up as mixed marks.
-ChainSettings markedSet (float mark)
+ChainSettings markedSet (double mark)
 {
     ChainSettings settings;
 
@@ -20,14 +20,14 @@ ChainSettings markedSet (float mark)
 }
 
 // The one mark all terms share, or NaN when they differ.
-float markOf (const ChainSettings& settings)
+double markOf (const ChainSettings& settings)
 {
     const auto mark = settings[0].terms[0];
 
     for (const auto& section : settings)
         for (const auto term : section.terms)
             if (! juce::exactlyEqual (term, mark))
-                return std::numeric_limits<float>::quiet_NaN();
+                return std::numeric_limits<double>::quiet_NaN();
 
     return mark;
 }
@@ -37,17 +37,17 @@ TEST (ChainSettingsExchange, TheAudioSideGetsTheLatestPublishedSet)
 {
     ChainSettingsExchange exchange;
 
-    // Before any publication, JUCE's default filters, which pass the signal unchanged.
-    for (const auto& section : exchange.acquire())
-        EXPECT_TRUE (section.order == 1 && section.terms == FilterSection().terms && ! section.bypassed);
+    // Before any publication, every slot is out of the chain.
+    for (const auto& section : exchange.acquire().settings)
+        EXPECT_TRUE (section.terms == FilterSection().terms && section.bypassed);
 
-    exchange.publish (markedSet (2.0f));
-    EXPECT_EQ (markOf (exchange.acquire()), 2.0f);
-    EXPECT_EQ (markOf (exchange.acquire()), 2.0f) << "kept while nothing new comes";
+    exchange.publish ({ markedSet (2.0f), false });
+    EXPECT_EQ (markOf (exchange.acquire().settings), 2.0f);
+    EXPECT_EQ (markOf (exchange.acquire().settings), 2.0f) << "kept while nothing new comes";
 
-    exchange.publish (markedSet (3.0f));
-    exchange.publish (markedSet (4.0f));
-    EXPECT_EQ (markOf (exchange.acquire()), 4.0f) << "a set never picked up is skipped";
+    exchange.publish ({ markedSet (3.0f), false });
+    exchange.publish ({ markedSet (4.0f), false });
+    EXPECT_EQ (markOf (exchange.acquire().settings), 4.0f) << "a set never picked up is skipped";
 }
 
 // The audio side hands each set it lets go back to the publishing side, which frees it on its
@@ -59,8 +59,8 @@ TEST (ChainSettingsExchange, KeepsHandingOverForAsLongAsItIsUsed)
 
     for (int i = 0; i < 1000; ++i)
     {
-        exchange.publish (markedSet (static_cast<float> (i)));
-        ASSERT_EQ (markOf (exchange.acquire()), static_cast<float> (i));
+        exchange.publish ({ markedSet (static_cast<float> (i)), false });
+        ASSERT_EQ (markOf (exchange.acquire().settings), static_cast<float> (i));
     }
 }
 
@@ -68,24 +68,24 @@ TEST (ChainSettingsExchange, TheAudioSideNeverSeesATornOrOlderSet)
 {
     constexpr int numPublications = 20000;
     ChainSettingsExchange exchange;
-    exchange.publish (markedSet (0.0f));
+    exchange.publish ({ markedSet (0.0f), false });
     std::atomic<bool> published { false };
 
     std::thread publisher ([&]
     {
         for (int i = 1; i < numPublications; ++i)
-            exchange.publish (markedSet (static_cast<float> (i)));
+            exchange.publish ({ markedSet (static_cast<float> (i)), false });
 
         published = true;
     });
 
-    auto previous = 0.0f;
+    auto previous = 0.0;
     int torn = 0, older = 0;
 
     for (auto done = false; ! done;)
     {
         done = published.load();
-        const auto mark = markOf (exchange.acquire());
+        const auto mark = markOf (exchange.acquire().settings);
         torn += std::isnan (mark) ? 1 : 0;
         older += mark < previous ? 1 : 0;
         previous = std::isnan (mark) ? previous : mark;
@@ -94,5 +94,5 @@ TEST (ChainSettingsExchange, TheAudioSideNeverSeesATornOrOlderSet)
     publisher.join();
     EXPECT_EQ (torn, 0);
     EXPECT_EQ (older, 0);
-    EXPECT_EQ (previous, static_cast<float> (numPublications - 1));
+    EXPECT_EQ (previous, static_cast<double> (numPublications - 1));
 }

@@ -40,9 +40,9 @@ juce::AudioBuffer<float> noise (int numChannels, int numSamples)
 
 // Plays the timeline through `process (channels, numChannels, numSamples, sound)` in blocks.
 template <typename Process>
-juce::AudioBuffer<float> render (const Timeline& timeline, const std::vector<int>& blockSizes, int numSamples, Process&& process)
+juce::AudioBuffer<float> render (juce::AudioBuffer<float> buffer, const Timeline& timeline, const std::vector<int>& blockSizes, Process&& process)
 {
-    auto buffer = noise (1, numSamples);
+    const auto numSamples = buffer.getNumSamples();
     size_t next = 0;
 
     for (int start = 0; start < numSamples;)
@@ -62,14 +62,21 @@ juce::AudioBuffer<float> render (const Timeline& timeline, const std::vector<int
     return buffer;
 }
 
-// As JUCE's filters: each request takes over at once, and the chain runs only while active.
+// As JUCE's filters: each request takes over at once, and the chain runs only while active,
+// from cleared memories each time it is switched in.
 juce::AudioBuffer<float> renderInstantly (const Timeline& timeline, int numSamples, int blockSize = 64)
 {
     FilterChain chain;
     chain.prepare (1);
+    auto wasActive = false;
 
-    return render (timeline, { blockSize }, numSamples, [&] (float* const* channels, int numChannels, int size, const Sound& sound)
+    return render (noise (1, numSamples), timeline, { blockSize }, [&] (float* const* channels, int numChannels, int size, const Sound& sound)
     {
+        if (sound.active && ! wasActive)
+            chain.reset();
+
+        wasActive = sound.active;
+
         if (sound.active)
             chain.process (channels, numChannels, size, sound.settings);
     });
@@ -80,7 +87,7 @@ juce::AudioBuffer<float> renderFading (const Timeline& timeline, int numSamples,
     CrossfadingChain chain;
     chain.prepare (1, fadeLength);
 
-    return render (timeline, blockSizes, numSamples, [&] (float* const* channels, int numChannels, int size, const Sound& sound)
+    return render (noise (1, numSamples), timeline, blockSizes, [&] (float* const* channels, int numChannels, int size, const Sound& sound)
     {
         chain.process (channels, numChannels, size, sound.settings, sound.active);
     });
@@ -159,6 +166,33 @@ TEST (CrossfadingChain, GlidesFromTheOldSoundToTheNewThenMatchesJuceFilters)
     }
 }
 
+// A resonant band switched out while a sine plays would otherwise ring out of what its memories
+// held, however long the silence between.
+TEST (CrossfadingChain, SwitchedInOverSilenceStaysExactlySilent)
+{
+    const Sound lowBell { settingsFor ({ peak (50.0f, 12.0f, 4.0f) }), true };
+    constexpr int playing = 48000, silent = 48000;
+
+    for (const auto& [name, comingIn] : { std::pair { "the same set", lowBell }, std::pair { "a new set", highBell } })
+    {
+        juce::AudioBuffer<float> input (1, playing + 2 * silent);
+        input.clear();
+        juce::AudioBuffer<float> sine (input.getArrayOfWritePointers(), 1, playing);
+        fillWithSine (sine, 50.0, sampleRate);
+        sine.applyGain (0.5f);
+
+        CrossfadingChain chain;
+        chain.prepare (1, fadeLength);
+        const Timeline timeline { { 0, lowBell }, { playing, switchedOut (lowBell) }, { playing + silent, comingIn } };
+        const auto output = render (input, timeline, { 512 }, [&] (float* const* channels, int numChannels, int size, const Sound& sound)
+        {
+            chain.process (channels, numChannels, size, sound.settings, sound.active);
+        });
+
+        EXPECT_EQ (output.findMinMax (0, playing + silent, silent), juce::Range<float>()) << name;
+    }
+}
+
 // The fade that runs ends first, then the latest request glides in: the high bell asked for
 // meanwhile is never heard.
 TEST (CrossfadingChain, RequestsDuringAFadeWaitForItAndOnlyTheLatestCounts)
@@ -203,7 +237,7 @@ TEST (CrossfadingChain, ChangesThatAreNotHeardTakeOverAtOnce)
         chain.process (&earlierSamples, 1, 64, cut.settings, true);
         chain.prepare (1, fadeLength);
 
-        const auto output = render (c.timeline, { 64 }, 2048, [&] (float* const* channels, int numChannels, int size, const Sound& sound)
+        const auto output = render (noise (1, 2048), c.timeline, { 64 }, [&] (float* const* channels, int numChannels, int size, const Sound& sound)
         {
             chain.process (channels, numChannels, size, sound.settings, sound.active);
             EXPECT_FALSE (chain.isFading());

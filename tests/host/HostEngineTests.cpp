@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <iostream>
+#include <optional>
 
 using namespace host_test;
 
@@ -56,9 +57,9 @@ TEST (HostEngine, AStateWithOneBellRaisesASineAtEveryRateAndAfterReloading)
         EXPECT_NEAR (riseDb (scratch.file (name), -12.0f), 6.0, 0.05) << name;
 }
 
-// The host's buffer for an output without an input holds whatever it held before; the plug-in
-// must write silence there, filtering or not, while the first output carries the filtered input.
-TEST (HostEngine, MonoInStereoOutLeavesTheSecondOutputSilent)
+// A mono track whose host gives the plug-in a stereo output is heard on both sides: filtered, and
+// dry while the host bypasses it, once the equaliser has glided out.
+TEST (HostEngine, MonoInStereoOutCarriesTheInputOnBothOutputs)
 {
     ScratchFolder scratch;
     const auto bandState = oneBellState (scratch);
@@ -74,15 +75,25 @@ TEST (HostEngine, MonoInStereoOutLeavesTheSecondOutputSilent)
 
     const auto mono = readWav (scratch.file ("mono.wav")).audio;
     const auto dry = readWav (scratch.file ("dry.wav")).audio;
+    ASSERT_GT (std::abs (riseDb (scratch.file ("mono.wav"), -12.0f)), 5.0) << "the bell is heard";
 
-    for (const auto& [name, expectedFirst] : { std::pair { "filtered.wav", &mono }, std::pair { "bypassed.wav", &dry } })
+    struct Expected
+    {
+        const char* name;
+        const juce::AudioBuffer<float>& audio;
+        int from;
+    };
+
+    for (const auto& [name, expected, from] : { Expected { "filtered.wav", mono, 0 },
+                                                Expected { "bypassed.wav", dry, CrossfadingChain::fadeLengthAt (48000.0) } })
     {
         const auto output = readWav (scratch.file (name)).audio;
         ASSERT_EQ (output.getNumChannels(), 2) << name;
-        EXPECT_EQ (output.findMinMax (1, 0, output.getNumSamples()), juce::Range<float>()) << name;
-
         const auto n = static_cast<size_t> (output.getNumSamples());
-        EXPECT_EQ (std::memcmp (output.getReadPointer (0), expectedFirst->getReadPointer (0), n * sizeof (float)), 0) << name;
+        const auto tail = n - static_cast<size_t> (from);
+
+        EXPECT_EQ (std::memcmp (output.getReadPointer (1), output.getReadPointer (0), n * sizeof (float)), 0) << name;
+        EXPECT_EQ (std::memcmp (output.getReadPointer (0, from), expected.getReadPointer (0, from), tail * sizeof (float)), 0) << name;
     }
 }
 
@@ -91,18 +102,24 @@ namespace
 constexpr double artefactRate = 48000.0;
 constexpr int artefactBlockSize = 512;
 
-struct StateChange
+// At a time of the render: the plug-in's own state handed over, or, when hostBypass is set, the
+// host's bypass switched instead.
+struct Change
 {
     double seconds;
     std::vector<Band> bands;
-    bool active;
+    bool active = true;
+    std::optional<bool> hostBypass;
 };
+
+Change stateAt (double seconds, std::vector<Band> bands, bool active) { return { seconds, std::move (bands), active, std::nullopt }; }
+Change hostBypassAt (double seconds, bool on) { return { seconds, {}, true, on }; }
 
 struct ArtefactCase
 {
     const char* name;
     std::vector<Band> startBands;
-    std::vector<StateChange> changes;
+    std::vector<Change> changes;
     bool measureThroughout; // from the first change to 50 ms after the last, rather than 50 ms after each
 };
 
@@ -154,15 +171,26 @@ double levelAbove2kHz (const juce::AudioBuffer<float>& audio, const std::vector<
     return juce::Decibels::gainToDecibels (peak, -300.0);
 }
 
-// Today's switch, as the plain equaliser makes it: each new set takes over at once, at the same samples
-// and in the same blocks as the host's render. The host prepares the plug-in again only for a new
-// rate or block size, so the render with changes goes on from the memories the floor's left.
-juce::AudioBuffer<float> switchedInstantly (const juce::AudioBuffer<float>& dry, const ArtefactCase& testCase)
+// What an instant switch makes of the host's bypass: the equaliser out as for the BYPASS button,
+// back in from cleared memories, as the plug-in hears it; or JUCE's default pass-through, which
+// skips the filters and leaves them where they were.
+enum class HostBypass
+{
+    switchesOut,
+    passesThrough
+};
+
+// The switch as the plain equaliser makes it: each change takes over at once, at the same samples and in
+// the same blocks as the host's render. The host prepares the plug-in again only for a new rate or
+// block size, so the render with changes goes on from the memories the floor's left.
+juce::AudioBuffer<float> switchedInstantly (const juce::AudioBuffer<float>& dry, const ArtefactCase& testCase, HostBypass hostBypass)
 {
     engine_test::ReferenceEqualiser reference (dry.getNumChannels());
     reference.setBands (testCase.startBands, artefactRate);
+    auto engaged = reference.active;
+    auto bypassedByHost = false;
 
-    const auto render = [&] (std::vector<StateChange> changes)
+    const auto render = [&] (std::vector<Change> changes)
     {
         auto audio = dry;
         auto change = changes.begin();
@@ -173,15 +201,27 @@ juce::AudioBuffer<float> switchedInstantly (const juce::AudioBuffer<float>& dry,
 
             for (; change != changes.end() && sampleAt (change->seconds) <= position; ++change)
             {
-                reference.setBands (change->bands, artefactRate);
-                reference.active = change->active;
+                if (change->hostBypass.has_value())
+                {
+                    bypassedByHost = *change->hostBypass;
+                }
+                else
+                {
+                    reference.setBands (change->bands, artefactRate);
+                    engaged = change->active;
+                }
             }
 
             if (change != changes.end())
                 end = juce::jmin (end, sampleAt (change->seconds));
 
+            const auto passesThrough = bypassedByHost && hostBypass == HostBypass::passesThrough;
+            reference.active = engaged && ! (bypassedByHost && hostBypass == HostBypass::switchesOut);
             juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), audio.getNumChannels(), position, end - position);
-            reference.process (block);
+
+            if (! passesThrough)
+                reference.process (block);
+
             position = end;
         }
 
@@ -210,9 +250,11 @@ juce::AudioBuffer<float> switchedInstantly (const juce::AudioBuffer<float>& dry,
 
 // A 100 Hz sine at -6 dBFS has nothing of its own above 2 kHz, so whatever appears there after a
 // change is the change's click. The instant switch is measured in the same test, in-process with
-// the plain equaliser from the same dry render, changes at the same samples and the same blocks: the
-// plug-in's glide must leave at least 30 dB less (a 3 dB margin on top). Before the first change
-// and once the last fade is over, the plug-in's output is that reference's.
+// the plain equaliser from the same dry render, changes at the same samples and the same blocks, the
+// host's bypass as JUCE's default pass-through makes it: the plug-in's glide must leave at least
+// 30 dB less (a 3 dB margin on top). Before the first change and once the last fade is over, the
+// plug-in's output is that of the plain equaliser switched at once, the host's bypass
+// switching it out and back in from cleared memories as the plug-in does.
 TEST (HostEngine, ChangesDuringARenderLeaveAtLeast30DbLessAbove2kHzThanAnInstantSwitch)
 {
     using engine_test::peak;
@@ -221,12 +263,13 @@ TEST (HostEngine, ChangesDuringARenderLeaveAtLeast30DbLessAbove2kHzThanAnInstant
     ArtefactCase drag { "a bell dragged from 100 Hz to 10 kHz in 60 steps over a second", { peak (100.0f, 12.0f) }, {}, true };
 
     for (int step = 1; step <= 60; ++step)
-        drag.changes.push_back ({ 0.25 + (step - 1) / 60.0, { peak (100.0f * std::pow (100.0f, static_cast<float> (step) / 60.0f), 12.0f) }, true });
+        drag.changes.push_back (stateAt (0.25 + (step - 1) / 60.0, { peak (100.0f * std::pow (100.0f, static_cast<float> (step) / 60.0f), 12.0f) }, true));
 
     const ArtefactCase cases[] = {
-        { "a 1 kHz bell's gain jumps from +12 to -12 dB", { bell }, { { 0.5, { peak (1000.0f, -12.0f) }, true } }, false },
-        { "a +12 dB bell jumps from 200 Hz to 5 kHz", { peak (200.0f, 12.0f) }, { { 0.5, { peak (5000.0f, 12.0f) }, true } }, false },
-        { "the equaliser switched out and in again", { bell }, { { 0.5, { bell }, false }, { 0.8, { bell }, true } }, false },
+        { "a 1 kHz bell's gain jumps from +12 to -12 dB", { bell }, { stateAt (0.5, { peak (1000.0f, -12.0f) }, true) }, false },
+        { "a +12 dB bell jumps from 200 Hz to 5 kHz", { peak (200.0f, 12.0f) }, { stateAt (0.5, { peak (5000.0f, 12.0f) }, true) }, false },
+        { "the equaliser switched out and in again", { bell }, { stateAt (0.5, { bell }, false), stateAt (0.8, { bell }, true) }, false },
+        { "the host's bypass switched on and off again", { bell }, { hostBypassAt (0.5, true), hostBypassAt (0.8, false) }, false },
         drag,
     };
 
@@ -251,8 +294,12 @@ TEST (HostEngine, ChangesDuringARenderLeaveAtLeast30DbLessAbove2kHzThanAnInstant
         for (size_t i = 0; i < testCase.changes.size(); ++i)
         {
             const auto& change = testCase.changes[i];
-            arguments.addArray ({ "--change-at", juce::String (change.seconds, 6),
-                                  writeState ("change" + juce::String (i) + ".state", change.bands, change.active) });
+            const auto at = juce::String (change.seconds, 6);
+
+            if (change.hostBypass.has_value())
+                arguments.addArray ({ "--bypass-at", at, *change.hostBypass ? "on" : "off" });
+            else
+                arguments.addArray ({ "--change-at", at, writeState ("change" + juce::String (i) + ".state", change.bands, change.active) });
         }
 
         arguments.addArray ({ "--render", scratch.path ("glide.wav") });
@@ -260,7 +307,9 @@ TEST (HostEngine, ChangesDuringARenderLeaveAtLeast30DbLessAbove2kHzThanAnInstant
         ASSERT_EQ (run.exitCode, 0) << run.output;
 
         const auto glide = readWav (scratch.file ("glide.wav")).audio;
-        const auto instant = switchedInstantly (readWav (scratch.file ("dry.wav")).audio, testCase);
+        const auto dry = readWav (scratch.file ("dry.wav")).audio;
+        const auto instant = switchedInstantly (dry, testCase, HostBypass::passesThrough);
+        const auto expected = switchedInstantly (dry, testCase, HostBypass::switchesOut);
         const auto windows = windowsAfter (testCase);
         const auto glideDb = levelAbove2kHz (glide, windows);
         const auto instantDb = levelAbove2kHz (instant, windows);
@@ -273,7 +322,7 @@ TEST (HostEngine, ChangesDuringARenderLeaveAtLeast30DbLessAbove2kHzThanAnInstant
 
         const auto firstChange = sampleAt (testCase.changes.front().seconds);
         const auto lastFadeEnd = sampleAt (testCase.changes.back().seconds + CrossfadingChain::fadeSeconds) + 1;
-        EXPECT_TRUE (sameSamples (glide, instant, { 0, firstChange }));
-        EXPECT_TRUE (sameSamples (glide, instant, { lastFadeEnd, glide.getNumSamples() }));
+        EXPECT_TRUE (sameSamples (glide, expected, { 0, firstChange }));
+        EXPECT_TRUE (sameSamples (glide, expected, { lastFadeEnd, glide.getNumSamples() }));
     }
 }

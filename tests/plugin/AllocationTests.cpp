@@ -82,9 +82,9 @@ HeapUse heapUseOf (Work&& work)
     return { allocations.load(), releases.load() };
 }
 
-int heapCallsWhileProcessing (QavoProcessor& processor, juce::AudioBuffer<float>& buffer)
+int heapCallsWhileProcessing (QavoProcessor& processor, juce::AudioBuffer<float>& buffer, bool bypassedByHost = false)
 {
-    const auto use = heapUseOf ([&] { process (processor, buffer); });
+    const auto use = heapUseOf ([&] { process (processor, buffer, bypassedByHost); });
     return use.allocations + use.releases;
 }
 } // namespace
@@ -100,12 +100,12 @@ TEST (AudioThreadHeap, TheHookSeesAllocationsAndReleases)
 TEST (AudioThreadHeap, TheHandOverFreesSetsOnThePublishingSideOnly)
 {
     ChainSettingsExchange exchange;
-    exchange.publish (ChainSettings {});
+    exchange.publish (ChainRequest {});
 
     const auto audioSide = heapUseOf ([&] { exchange.acquire(); });
     EXPECT_EQ (audioSide.allocations + audioSide.releases, 0);
 
-    const auto publishingSide = heapUseOf ([&] { exchange.publish (ChainSettings {}); });
+    const auto publishingSide = heapUseOf ([&] { exchange.publish (ChainRequest {}); });
     EXPECT_EQ (publishingSide.releases, 1);
 }
 
@@ -114,7 +114,7 @@ TEST (AudioThreadHeap, ProcessingNeverAllocatesOrFrees)
     struct Case
     {
         const char* name;
-        juce::AudioChannelSet layout;
+        juce::AudioChannelSet input, output;
         int bufferChannels;
         int preparedBlockSize;
         int blockSize;
@@ -122,13 +122,16 @@ TEST (AudioThreadHeap, ProcessingNeverAllocatesOrFrees)
 
     // Every change glides in over a fade, which blocks shorter than it carry on through, and for
     // which a change that comes meanwhile waits.
+    const auto mono = juce::AudioChannelSet::mono(), stereo = juce::AudioChannelSet::stereo();
+    const auto surround = juce::AudioChannelSet::create5point1();
     const Case cases[] = {
-        { "stereo", juce::AudioChannelSet::stereo(), 2, 512, 512 },
-        { "mono, odd blocks", juce::AudioChannelSet::mono(), 1, 333, 333 },
-        { "5.1", juce::AudioChannelSet::create5point1(), 6, 256, 256 },
-        { "more channels than prepared", juce::AudioChannelSet::stereo(), 4, 1024, 1024 },
-        { "blocks shorter than a fade", juce::AudioChannelSet::stereo(), 2, 64, 64 },
-        { "blocks longer than prepared", juce::AudioChannelSet::stereo(), 2, 128, 4096 },
+        { "stereo", stereo, stereo, 2, 512, 512 },
+        { "mono, odd blocks", mono, mono, 1, 333, 333 },
+        { "mono in, stereo out", mono, stereo, 2, 512, 512 },
+        { "5.1", surround, surround, 6, 256, 256 },
+        { "more channels than prepared", stereo, stereo, 4, 1024, 1024 },
+        { "blocks shorter than a fade", stereo, stereo, 2, 64, 64 },
+        { "blocks longer than prepared", stereo, stereo, 2, 128, 4096 },
     };
 
     std::mt19937 random (17);
@@ -136,7 +139,7 @@ TEST (AudioThreadHeap, ProcessingNeverAllocatesOrFrees)
     for (const auto& testCase : cases)
     {
         auto processor = makeProcessor();
-        ASSERT_TRUE (setBuses (*processor, testCase.layout, testCase.layout));
+        ASSERT_TRUE (setBuses (*processor, testCase.input, testCase.output));
         processor->prepareToPlay (48000.0, testCase.preparedBlockSize);
 
         juce::AudioBuffer<float> buffer (testCase.bufferChannels, testCase.blockSize);
@@ -148,7 +151,9 @@ TEST (AudioThreadHeap, ProcessingNeverAllocatesOrFrees)
         fillWithNoise (buffer, random);
         EXPECT_EQ (heapCallsWhileProcessing (*processor, buffer), 0) << testCase.name << ": first block with a band";
 
-        // Enough blocks for several analyses, with the bands, the switch and a spoilt sample changing.
+        // Enough blocks for several analyses, with the bands, both switches and a spoilt sample changing.
+        auto bypassedByHost = false;
+
         for (int block = 0; block < 40; ++block)
         {
             if (block % 3 == 0)
@@ -157,12 +162,15 @@ TEST (AudioThreadHeap, ProcessingNeverAllocatesOrFrees)
             if (block % 7 == 0)
                 processor->setEqActive (! processor->isEqActive());
 
+            if (block % 11 == 5)
+                bypassedByHost = ! bypassedByHost;
+
             fillWithNoise (buffer, random);
 
             if (block == 20)
                 buffer.setSample (0, 5, std::numeric_limits<float>::infinity());
 
-            ASSERT_EQ (heapCallsWhileProcessing (*processor, buffer), 0) << testCase.name << ": block " << block;
+            ASSERT_EQ (heapCallsWhileProcessing (*processor, buffer, bypassedByHost), 0) << testCase.name << ": block " << block;
         }
     }
 }

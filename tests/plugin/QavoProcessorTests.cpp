@@ -57,34 +57,71 @@ TEST (QavoProcessorShell, AcceptsEveryLayoutOnItsTwoBuses)
     }
 }
 
-// The host's buffer for an output without an input holds whatever it held before: in
-// JUCE-based hosts that can be NaN, which must not reach the next plug-in.
-TEST (QavoProcessorShell, AnOutputWithoutAnInputCarriesSilence)
+// A mono track on a wider output is heard on every side, in either bypass. Beyond two or more
+// inputs, the host's buffer holds whatever it held before: in JUCE-based hosts that can be NaN,
+// which must not reach the next plug-in.
+TEST (QavoProcessorShell, OutputsBeyondTheInputsCarryAMonoInputOrSilence)
 {
-    for (const auto engaged : { true, false })
+    struct Case
     {
-        auto processor = makeProcessor();
-        ASSERT_TRUE (setBuses (*processor, juce::AudioChannelSet::mono(), juce::AudioChannelSet::stereo()));
-        processor->prepareToPlay (48000.0, 512);
-        processor->setBands ({ peak (1000.0f, 6.0f) });
-        processor->setEqActive (engaged);
+        const char* name;
+        juce::AudioChannelSet input, output;
+    };
 
-        ReferenceEqualiser reference (1);
-        reference.setBands ({ peak (1000.0f, 6.0f) }, 48000.0);
-        reference.active = engaged;
+    const Case layouts[] = {
+        { "mono in, stereo out", juce::AudioChannelSet::mono(), juce::AudioChannelSet::stereo() },
+        { "mono in, 5.1 out", juce::AudioChannelSet::mono(), juce::AudioChannelSet::create5point1() },
+        { "stereo in, 5.1 out", juce::AudioChannelSet::stereo(), juce::AudioChannelSet::create5point1() },
+    };
 
-        juce::AudioBuffer<float> buffer (2, 512);
-        fillWithSine (buffer, 1000.0, 48000.0);
-        buffer.getWritePointer (1)[0] = std::numeric_limits<float>::quiet_NaN();
-        juce::AudioBuffer<float> expected (1, 512);
-        expected.copyFrom (0, 0, buffer, 0, 0, 512);
+    struct Switches
+    {
+        bool engaged, bypassedByHost;
+    };
 
-        process (*processor, buffer);
-        reference.process (expected);
+    for (const auto& layout : layouts)
+    {
+        for (const auto switches : { Switches { true, false }, Switches { false, false }, Switches { true, true } })
+        {
+            const auto where = std::string (layout.name) + ", engaged " + std::to_string (switches.engaged)
+                             + ", bypassed by the host " + std::to_string (switches.bypassedByHost);
+            auto processor = makeProcessor();
+            ASSERT_TRUE (setBuses (*processor, layout.input, layout.output));
+            processor->prepareToPlay (48000.0, 512);
+            processor->setBands ({ peak (1000.0f, 6.0f) });
+            processor->setEqActive (switches.engaged);
 
-        juce::AudioBuffer<float> first (buffer.getArrayOfWritePointers(), 1, 512);
-        EXPECT_TRUE (matchesReference (first, expected)) << "engaged " << engaged;
-        EXPECT_EQ (buffer.findMinMax (1, 0, 512), juce::Range<float>()) << "engaged " << engaged;
+            const auto numInputs = layout.input.size();
+            ReferenceEqualiser reference (numInputs);
+            reference.setBands ({ peak (1000.0f, 6.0f) }, 48000.0);
+            reference.active = switches.engaged && ! switches.bypassedByHost;
+
+            juce::AudioBuffer<float> buffer (layout.output.size(), 512);
+            fillWithSine (buffer, 1000.0, 48000.0);
+            buffer.setSample (numInputs, 0, std::numeric_limits<float>::quiet_NaN());
+            juce::AudioBuffer<float> expected (numInputs, 512);
+
+            for (int channel = 0; channel < numInputs; ++channel)
+                expected.copyFrom (channel, 0, buffer, channel, 0, 512);
+
+            process (*processor, buffer, switches.bypassedByHost);
+            reference.process (expected);
+
+            for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+            {
+                if (channel < numInputs || numInputs == 1)
+                {
+                    const auto carried = channel < numInputs ? channel : 0;
+                    const juce::AudioBuffer<float> heard (buffer.getArrayOfWritePointers() + channel, 1, 512);
+                    const juce::AudioBuffer<float> wanted (expected.getArrayOfWritePointers() + carried, 1, 512);
+                    EXPECT_TRUE (matchesReference (heard, wanted)) << where << ", channel " << channel;
+                }
+                else
+                {
+                    EXPECT_EQ (buffer.findMinMax (channel, 0, 512), juce::Range<float>()) << where << ", channel " << channel;
+                }
+            }
+        }
     }
 }
 
@@ -177,13 +214,15 @@ void runAgainstReference (const BitIdentityCase& testCase, std::mt19937& random)
 
     // The editor may engage the equaliser before it ever hands over a band.
     processor->setEqActive (testCase.engagedBeforeAnyBand);
-    reference.active = testCase.engagedBeforeAnyBand;
+    auto bypassedByHost = false;
 
     std::uniform_int_distribution<int> blockSize (0, 700);
     std::uniform_int_distribution<int> event (0, 9);
 
-    // Each change glides in over a fade, so the output equals the reference outside fades only:
-    // changes come further apart than a fade, and blocks that a fade reaches are not compared.
+    // Each change, also of the host's bypass, glides in over a fade, so the output equals the
+    // reference outside fades only: changes come further apart than a fade, and blocks that a
+    // fade reaches are not compared. The reference, like the plug-in, comes back in from cleared
+    // filter memories.
     const auto fadeLength = CrossfadingChain::fadeLengthAt (testCase.sampleRate);
     auto samplesSinceChange = fadeLength;
 
@@ -200,11 +239,17 @@ void runAgainstReference (const BitIdentityCase& testCase, std::mt19937& random)
         }
         else if (mayChange && event (random) == 0)
         {
-            const bool engaged = ! processor->isEqActive();
-            processor->setEqActive (engaged);
-            reference.active = engaged;
+            processor->setEqActive (! processor->isEqActive());
             samplesSinceChange = 0;
         }
+        else if (mayChange && event (random) == 0)
+        {
+            bypassedByHost = ! bypassedByHost;
+            samplesSinceChange = 0;
+        }
+
+        // Either switch out leaves the input dry.
+        reference.active = processor->isEqActive() && ! bypassedByHost;
 
         juce::AudioBuffer<float> buffer (numChannels, blockSize (random));
         fillWithNoise (buffer, random);
@@ -213,7 +258,7 @@ void runAgainstReference (const BitIdentityCase& testCase, std::mt19937& random)
             buffer.setSample (0, 3, -0.0f);
 
         auto expected = buffer;
-        process (*processor, buffer);
+        process (*processor, buffer, bypassedByHost);
         reference.process (expected);
 
         const auto outsideFades = samplesSinceChange >= fadeLength;
@@ -279,6 +324,88 @@ TEST (ProcessorAudio, LeavesTheAudioUntouchedWhenNothingFilters)
 
         EXPECT_GT (processor->getAnalyzer().spectrum[10].load(), 0.0f) << name;
     }
+}
+
+// A +12 dB bell at 50 Hz, Q 4, switched out while a 50 Hz sine plays and back in after a second
+// of silence, would ring out of what its memories held when it went out, whichever way it went.
+TEST (ProcessorAudio, ComesBackInOverSilenceExactlySilent)
+{
+    const auto lowBell = peak (50.0f, 12.0f, 4.0f);
+
+    struct Way
+    {
+        const char* name;
+        std::function<void (QavoProcessor&)> out, in;
+        bool bypassedByHost;
+    };
+
+    const auto nothing = [] (QavoProcessor&) {};
+    const Way ways[] = {
+        { "the BYPASS button", [] (QavoProcessor& p) { p.setEqActive (false); }, [] (QavoProcessor& p) { p.setEqActive (true); }, false },
+        { "CLEAR, then a new band", [] (QavoProcessor& p) { p.setBands ({}); }, [] (QavoProcessor& p) { p.setBands ({ peak (1000.0f, 12.0f) }); }, false },
+        { "an empty list, then the bands", [] (QavoProcessor& p) { p.setBands ({}); }, [&] (QavoProcessor& p) { p.setBands ({ lowBell }); }, false },
+        { "the host's bypass", nothing, nothing, true },
+    };
+
+    for (const auto& way : ways)
+    {
+        auto processor = makeProcessor();
+        processor->prepareToPlay (48000.0, 512);
+        processor->setBands ({ lowBell });
+
+        juce::AudioBuffer<float> buffer (2, 512);
+        const auto play = [&] (int numBlocks, bool sine, bool bypassedByHost)
+        {
+            for (int block = 0; block < numBlocks; ++block)
+            {
+                buffer.clear();
+
+                if (sine)
+                {
+                    fillWithSine (buffer, 50.0, 48000.0, block * 512);
+                    buffer.applyGain (0.5f);
+                }
+
+                process (*processor, buffer, bypassedByHost);
+            }
+        };
+
+        play (94, true, false);
+        way.out (*processor);
+        play (94, false, way.bypassedByHost);
+        way.in (*processor);
+
+        for (int block = 0; block < 20; ++block)
+        {
+            play (1, false, false);
+            ASSERT_EQ (buffer.findMinMax (0, 0, 512), juce::Range<float>()) << way.name << ", block " << block;
+        }
+    }
+}
+
+// JUCE's own bypassed processing would leave the spectrum where it stopped.
+TEST (ProcessorAudio, TheSpectrumFollowsTheInputWhileTheHostBypasses)
+{
+    auto processor = makeProcessor();
+    processor->prepareToPlay (48000.0, 512);
+    processor->setBands ({ peak (1000.0f, 12.0f) });
+
+    const auto loudestBinFor = [&] (double frequencyHz)
+    {
+        juce::AudioBuffer<float> buffer (2, 512);
+
+        for (int block = 0; block < 8; ++block)
+        {
+            fillWithSine (buffer, frequencyHz, 48000.0, block * 512);
+            process (*processor, buffer, true);
+        }
+
+        const auto spectrum = spectrumOf (processor->getAnalyzer());
+        return static_cast<int> (std::distance (spectrum.begin(), std::max_element (spectrum.begin(), spectrum.end())));
+    };
+
+    EXPECT_NEAR (loudestBinFor (375.0), 16, 1);
+    EXPECT_NEAR (loudestBinFor (3000.0), 128, 1);
 }
 
 TEST (ProcessorAudio, PassesEmptyBlocks)

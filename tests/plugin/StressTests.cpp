@@ -1,3 +1,4 @@
+#include "plugin/BandStore.h"
 #include "support/EngineTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -104,4 +105,54 @@ TEST (HandOffStress, EveryBlockSeesWholeSlotSetsWhileBandsChange)
 TEST (HandOffStress, SwitchingAndCommittingFromTheEditorStaysSafe)
 {
     stress (false, std::chrono::milliseconds (2500));
+}
+
+// A restored state that is switched out must never be heard switched in, not even for one block.
+// Each state's first band says which flag it goes with: +6 dB when engaged, -6 dB when not; the
+// audio side checks every request it takes against that.
+TEST (HandOffStress, EverySetArrivesWithTheEngagedFlagItWasPublishedWith)
+{
+    BandStore store;
+    const auto engagedTerms = FilterSection::fromCoefficients (*designBand (peak (1000.0f, 6.0f), 44100.0)).terms;
+    const auto stateFor = [] (bool engaged, std::mt19937& random)
+    {
+        auto bands = randomBands (random, 7);
+        bands.insert (bands.begin(), peak (1000.0f, engaged ? 6.0f : -6.0f));
+        return BandState { bands, engaged };
+    };
+
+    std::mt19937 random (41);
+    store.restore (stateFor (true, random));
+
+    std::atomic<bool> stop { false };
+    std::atomic<int> requests { 0 }, mismatches { 0 };
+
+    std::thread audioThread ([&]
+    {
+        while (! stop)
+        {
+            const auto& request = store.latestRequest();
+            const auto marksEngaged = request.settings[0].terms == engagedTerms;
+            mismatches += marksEngaged != request.active ? 1 : 0;
+            ++requests;
+        }
+    });
+
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (1500);
+
+    for (int restore = 0; std::chrono::steady_clock::now() < end; ++restore)
+    {
+        const auto engaged = restore % 2 == 0;
+        store.restore (stateFor (engaged, random));
+
+        // A list from the editor engages, as its mark says.
+        if (restore % 7 == 0)
+            store.setBands (stateFor (true, random).bands);
+    }
+
+    stop = true;
+    audioThread.join();
+
+    EXPECT_GT (requests.load(), 1000);
+    EXPECT_EQ (mismatches.load(), 0);
 }

@@ -17,10 +17,14 @@ bool setBuses (QavoProcessor& processor, const juce::AudioChannelSet& input, con
     return processor.setBusesLayout (layout);
 }
 
-void process (QavoProcessor& processor, juce::AudioBuffer<float>& buffer)
+void process (QavoProcessor& processor, juce::AudioBuffer<float>& buffer, bool bypassedByHost)
 {
     juce::MidiBuffer midi;
-    processor.processBlock (buffer, midi);
+
+    if (bypassedByHost)
+        processor.processBlockBypassed (buffer, midi);
+    else
+        processor.processBlock (buffer, midi);
 }
 
 Band peak (float frequencyHz, float gainDb, float q)

@@ -18,7 +18,9 @@ std::unique_ptr<QavoProcessor> makeProcessor();
 // One bus each way, as a host sets them; false when the processor declines them.
 bool setBuses (QavoProcessor& processor, const juce::AudioChannelSet& input, const juce::AudioChannelSet& output);
 
-void process (QavoProcessor& processor, juce::AudioBuffer<float>& buffer);
+// As JUCE's VST3 client calls the processor: through the bypassed processing while the host's
+// bypass is on.
+void process (QavoProcessor& processor, juce::AudioBuffer<float>& buffer, bool bypassedByHost = false);
 
 Band peak (float frequencyHz, float gainDb, float q = 1.0f);
 

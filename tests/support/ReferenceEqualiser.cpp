@@ -28,8 +28,15 @@ void ReferenceEqualiser::setBands (const std::vector<Band>& bands, double sample
 
 void ReferenceEqualiser::process (juce::AudioBuffer<float>& buffer)
 {
+    const auto switchesIn = active && ! wasActive;
+    wasActive = active;
+
     if (! active)
         return;
+
+    if (switchesIn)
+        for (auto& channelMemories : memories)
+            channelMemories.fill ({});
 
     for (int channel = 0; channel < juce::jmin (buffer.getNumChannels(), static_cast<int> (memories.size())); ++channel)
     {

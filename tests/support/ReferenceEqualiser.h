@@ -13,7 +13,8 @@ namespace engine_test
 {
 // The equaliser written plainly: per channel, each slot's biquad in transposed direct form II in
 // double precision, slot after slot over the whole block, rounded to single precision once at the
-// end. What the chain must equal, to within rounding (see matchesReference).
+// end. What the chain must equal, to within rounding (see matchesReference). As the plug-in does,
+// the first block after `active` turns true starts from cleared memories.
 class ReferenceEqualiser
 {
 public:
@@ -28,6 +29,8 @@ public:
     bool active = false;
 
 private:
+    bool wasActive = false;
+
     struct Memory
     {
         double s1 = 0.0, s2 = 0.0;
