@@ -58,8 +58,15 @@ TEST (FilterChain, EqualsThePlainDoublePrecisionEqualiser)
         {
             if (blockIndex % 4 == 1)
             {
+                // The reference restarts a slot whose band moves far, as the plug-in does.
                 const auto bands = randomBandsOf (testCase.numBands, random);
-                settings = settingsFor (bands, sampleRate);
+                const auto next = settingsFor (bands, sampleRate);
+
+                for (size_t slot = 0; slot < next.size(); ++slot)
+                    if (! keepsMemoriesAcross (settings[slot].band, next[slot].band))
+                        chain.restartSlot (slot);
+
+                settings = next;
                 reference.setBands (bands, sampleRate);
             }
 

@@ -16,9 +16,12 @@ void ReferenceEqualiser::setBands (const std::vector<Band>& bands, double sample
 {
     for (size_t slot = 0; slot < slotSets.size(); ++slot)
     {
-        slotSets[slot] = slot < bands.size() ? designBand (bands[slot], sampleRate) : nullptr;
+        const auto band = slot < bands.size() ? bands[slot] : Band {};
+        const auto keepsMemories = slotSets[slot] != nullptr && keepsMemoriesAcross (slotBands[slot], band);
+        slotSets[slot] = slot < bands.size() ? designBand (band, sampleRate) : nullptr;
+        slotBands[slot] = band;
 
-        if (slotSets[slot] == nullptr)
+        if (slotSets[slot] == nullptr || ! keepsMemories)
             for (auto& channelMemories : memories)
                 channelMemories[slot] = {};
     }

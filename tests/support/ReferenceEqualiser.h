@@ -21,7 +21,8 @@ public:
     explicit ReferenceEqualiser (int numChannels);
 
     // The first eight bands, designed for this rate; any band engages the equaliser. A slot without
-    // a design is out of the chain, and starts from rest when it comes back.
+    // a design is out of the chain, and starts from rest when it comes back, as it does when its
+    // band changes too far for the memories it has.
     void setBands (const std::vector<Band>& bands, double sampleRate);
 
     void process (juce::AudioBuffer<float>& buffer);
@@ -37,6 +38,7 @@ private:
     };
 
     std::array<juce::dsp::IIR::Coefficients<double>::Ptr, 8> slotSets;
+    std::array<Band, 8> slotBands;
     std::vector<std::array<Memory, 8>> memories;
     std::vector<double> samples;
 };
