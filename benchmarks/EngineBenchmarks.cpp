@@ -26,7 +26,7 @@ ChainSettings eightPeakSettings()
     const auto bands = eightPeakBands();
 
     for (size_t slot = 0; slot < settings.size(); ++slot)
-        settings[slot] = FilterSection::fromCoefficients (*designBand (bands[slot], sampleRate));
+        settings[slot] = FilterSection::fromDesign (bands[slot], *designBand (bands[slot], sampleRate));
 
     return settings;
 }

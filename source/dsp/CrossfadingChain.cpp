@@ -1,4 +1,5 @@
 #include "CrossfadingChain.h"
+#include "model/BandDesign.h"
 
 namespace
 {
@@ -30,18 +31,26 @@ CrossfadingChain::CrossfadingChain()
 // raised cosine of the same length, it leaves 7 to 16 dB less above 2 kHz after a jump.
 void CrossfadingChain::prepare (int numChannels, int fadeLength)
 {
+    const auto makeGains = [] (int length)
+    {
+        std::vector<float> gains (static_cast<size_t> (juce::jmax (0, length)));
+
+        for (size_t i = 0; i < gains.size(); ++i)
+        {
+            const auto t = static_cast<double> (i + 1) / static_cast<double> (gains.size() + 1);
+            gains[i] = static_cast<float> (t - std::sin (juce::MathConstants<double>::twoPi * t) / juce::MathConstants<double>::twoPi);
+        }
+
+        return gains;
+    };
+
     preparedChannels = juce::jmax (0, numChannels);
     mainChain.prepare (preparedChannels);
     ghostChain.prepare (preparedChannels);
-    oldSound.setSize (preparedChannels, juce::jmax (0, fadeLength));
-    fadeGains.resize (static_cast<size_t> (juce::jmax (0, fadeLength)));
-
-    for (size_t i = 0; i < fadeGains.size(); ++i)
-    {
-        const auto t = static_cast<double> (i + 1) / static_cast<double> (fadeGains.size() + 1);
-        fadeGains[i] = static_cast<float> (t - std::sin (juce::MathConstants<double>::twoPi * t) / juce::MathConstants<double>::twoPi);
-    }
-
+    fadeGains = makeGains (fadeLength);
+    restartFadeGains = makeGains (fadeLength * restartFadeFactor);
+    oldSound.setSize (preparedChannels, static_cast<int> (restartFadeGains.size()));
+    runningFade = &fadeGains;
     reset();
 }
 
@@ -54,7 +63,7 @@ void CrossfadingChain::reset() noexcept
 
 bool CrossfadingChain::isFading() const noexcept { return fadePosition < fadeLength(); }
 
-int CrossfadingChain::fadeLength() const noexcept { return static_cast<int> (fadeGains.size()); }
+int CrossfadingChain::fadeLength() const noexcept { return static_cast<int> (runningFade->size()); }
 
 void CrossfadingChain::process (float* const* channels, int numChannels, int numSamples,
                                 const ChainSettings& requested, bool requestedActive) noexcept
@@ -86,21 +95,44 @@ void CrossfadingChain::takeUp (const ChainSettings& requested, bool requestedAct
     const auto switchesIn = requestedActive && ! playingActive;
     const auto soundChanges = requestedActive != playingActive || (requestedActive && setChanges);
 
+    // Coming back in, or with a slot started from rest, the new sound rings in over the long fade.
     if (soundChanges && heardSinceReset)
-        startFade();
+        startFade (switchesIn || (setChanges && anySlotMovesFar (requested)) ? restartFadeGains : fadeGains);
 
     if (switchesIn)
         mainChain.reset();
 
     if (setChanges)
+    {
+        restartSlotsThatMoveFar (requested);
         playing = requested;
+    }
 
     playingActive = requestedActive;
 }
 
-// Whatever the main chain does next, the ghost goes on exactly where it was.
-void CrossfadingChain::startFade() noexcept
+bool CrossfadingChain::anySlotMovesFar (const ChainSettings& requested) const noexcept
 {
+    for (size_t slot = 0; slot < requested.size(); ++slot)
+        if (! requested[slot].bypassed && ! keepsMemoriesAcross (playing[slot].band, requested[slot].band))
+            return true;
+
+    return false;
+}
+
+// The ghost has taken over the old memories; a slot whose band changed too far for them starts the
+// new design from rest, which the fade covers.
+void CrossfadingChain::restartSlotsThatMoveFar (const ChainSettings& requested) noexcept
+{
+    for (size_t slot = 0; slot < requested.size(); ++slot)
+        if (! keepsMemoriesAcross (playing[slot].band, requested[slot].band))
+            mainChain.restartSlot (slot);
+}
+
+// Whatever the main chain does next, the ghost goes on exactly where it was.
+void CrossfadingChain::startFade (const std::vector<float>& gains) noexcept
+{
+    runningFade = &gains;
     oldSoundFiltered = playingActive;
 
     if (oldSoundFiltered)
@@ -123,7 +155,7 @@ void CrossfadingChain::renderOldSound (const float* const* channels, int numChan
 
 void CrossfadingChain::glideToNewSound (float* const* channels, int numChannels, int numSamples) noexcept
 {
-    const auto* gains = fadeGains.data() + fadePosition;
+    const auto* gains = runningFade->data() + fadePosition;
 
     for (int channel = 0; channel < numChannels; ++channel)
     {

@@ -22,10 +22,18 @@ public:
 
     static int fadeLengthAt (double sampleRate) noexcept;
 
+    // A slot started from rest rings in as its new design settles, and beats against what plays
+    // near its frequency. A fade ten times as long keeps that below the settled levels: under a
+    // 1 kHz sine, a sharp +18 dB bell started from rest beside it rises up to 3.2 dB above them
+    // with the short fade, 0.1 dB with the long one.
+    static constexpr int restartFadeFactor = 10;
+    static constexpr double restartFadeSeconds = restartFadeFactor * fadeSeconds;
+
     CrossfadingChain();
 
     // Not on the audio thread: sizes both chains and the old sound for this many channels and a
-    // fade of this many samples (none for 0), clears the memories and ends any fade.
+    // fade of this many samples (none for 0) or, when a slot restarts, ten times as many; clears
+    // the memories and ends any fade.
     void prepare (int numChannels, int fadeLength);
 
     // Clears the memories and ends any fade. Until a block has been heard again, a change takes
@@ -43,7 +51,9 @@ public:
 private:
     int fadeLength() const noexcept;
     void takeUp (const ChainSettings& requested, bool requestedActive) noexcept;
-    void startFade() noexcept;
+    bool anySlotMovesFar (const ChainSettings& requested) const noexcept;
+    void startFade (const std::vector<float>& gains) noexcept;
+    void restartSlotsThatMoveFar (const ChainSettings& requested) noexcept;
     void renderOldSound (const float* const* channels, int numChannels, int numSamples) noexcept;
     void glideToNewSound (float* const* channels, int numChannels, int numSamples) noexcept;
 
@@ -53,7 +63,9 @@ private:
     bool oldSoundFiltered = false;
     bool heardSinceReset = false;
 
-    std::vector<float> fadeGains; // the new sound's share at each sample of a fade
+    // The new sound's share at each sample of a fade, short or long.
+    std::vector<float> fadeGains, restartFadeGains;
+    const std::vector<float>* runningFade = &fadeGains;
     int fadePosition = 0;
     juce::AudioBuffer<float> oldSound;
     int preparedChannels = 0;

@@ -16,6 +16,12 @@ void FilterChain::reset() noexcept
     std::fill (groups.begin(), groups.end(), ChannelGroup {});
 }
 
+void FilterChain::restartSlot (size_t slot) noexcept
+{
+    for (auto& group : groups)
+        group[slot] = {};
+}
+
 void FilterChain::copyMemoriesFrom (const FilterChain& other) noexcept
 {
     jassert (other.groups.size() == groups.size());
@@ -120,8 +126,7 @@ void FilterChain::clearBypassedMemories (const ChainSettings& settings) noexcept
 {
     for (size_t slot = 0; slot < settings.size(); ++slot)
         if (settings[slot].bypassed)
-            for (auto& group : groups)
-                group[slot] = {};
+            restartSlot (slot);
 }
 
 void FilterChain::processRange (float* const* channels, int numChannels, int start, int numSamples,

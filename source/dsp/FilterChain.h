@@ -21,6 +21,9 @@ public:
 
     void reset() noexcept;
 
+    // Clears one slot's memories, so that its next design starts from rest.
+    void restartSlot (size_t slot) noexcept;
+
     // Takes over another chain's memories, so that both go on from the same point; both are
     // prepared for the same channels.
     void copyMemoriesFrom (const FilterChain& other) noexcept;

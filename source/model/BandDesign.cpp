@@ -66,3 +66,15 @@ Coefficients::Ptr designBand (const Band& band, double sampleRate)
 
     return nullptr;
 }
+
+bool keepsMemoriesAcross (const Band& from, const Band& to) noexcept
+{
+    constexpr float largestStepInOctaves = 0.5f;
+    constexpr float largestGainStepDb = 6.0f;
+    const auto octavesApart = [] (float a, float b) { return std::abs (std::log2 (b / a)); };
+
+    return from.type == to.type && from.enabled && to.enabled
+        && octavesApart (from.frequencyHz, to.frequencyHz) <= largestStepInOctaves
+        && octavesApart (from.q, to.q) <= largestStepInOctaves
+        && (! to.usesGain() || std::abs (to.gainDb - from.gainDb) <= largestGainStepDb);
+}

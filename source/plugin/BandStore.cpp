@@ -72,7 +72,7 @@ void BandStore::design()
 
         if (slot < numDesigned)
             if (const auto coefficients = designBand (bands[slot], sampleRate.load()))
-                section = FilterSection::fromCoefficients (*coefficients);
+                section = FilterSection::fromDesign (bands[slot], *coefficients);
     }
 }
 

@@ -9,6 +9,7 @@ namespace
 {
 constexpr double sampleRate = 48000.0;
 constexpr int fadeLength = 240;
+constexpr int restartFadeLength = fadeLength * CrossfadingChain::restartFadeFactor;
 
 struct Sound
 {
@@ -19,26 +20,11 @@ struct Sound
 // Each sound is asked for from its sample on, which falls on a block's start.
 using Timeline = std::vector<std::pair<int, Sound>>;
 
-ChainSettings settingsFor (const std::vector<Band>& bands)
-{
-    ChainSettings settings;
-
-    for (size_t slot = 0; slot < settings.size(); ++slot)
-    {
-        settings[slot].bypassed = true;
-
-        if (slot < bands.size())
-            if (const auto coefficients = designBand (bands[slot], sampleRate))
-                settings[slot] = FilterSection::fromCoefficients (*coefficients);
-    }
-
-    return settings;
-}
-
-const Sound bell { settingsFor ({ peak (1000.0f, 12.0f) }), true };
-const Sound cut { settingsFor ({ peak (1000.0f, -12.0f) }), true };
-const Sound bellAndLowPass { settingsFor ({ peak (1000.0f, 12.0f), { 3000.0f, 0.0f, 0.7f, Band::LowPass, true } }), true };
-const Sound highBell { settingsFor ({ peak (6000.0f, 9.0f, 2.0f) }), true };
+const Sound bell { settingsFor ({ peak (1000.0f, 12.0f) }, sampleRate), true };
+const Sound cut { settingsFor ({ peak (1000.0f, -12.0f) }, sampleRate), true };
+const Sound nudged { settingsFor ({ peak (1000.0f, 8.0f) }, sampleRate), true };
+const Sound bellAndLowPass { settingsFor ({ peak (1000.0f, 12.0f), { 3000.0f, 0.0f, 0.7f, Band::LowPass, true } }, sampleRate), true };
+const Sound highBell { settingsFor ({ peak (6000.0f, 9.0f, 2.0f) }, sampleRate), true };
 
 Sound switchedOut (Sound sound)
 {
@@ -78,20 +64,26 @@ juce::AudioBuffer<float> render (juce::AudioBuffer<float> buffer, const Timeline
     return buffer;
 }
 
-// As JUCE's filters: each request takes over at once, and the chain runs only while active,
-// from cleared memories each time it is switched in.
+// Each request takes over at once, and the chain runs only while active, from cleared memories
+// each time it is switched in, and in a slot whose band moves far, from rest.
 juce::AudioBuffer<float> renderInstantly (const Timeline& timeline, int numSamples, int blockSize = 64)
 {
     FilterChain chain;
     chain.prepare (1);
     auto wasActive = false;
+    ChainSettings previous;
 
     return render (noise (1, numSamples), timeline, { blockSize }, [&] (float* const* channels, int numChannels, int size, const Sound& sound)
     {
         if (sound.active && ! wasActive)
             chain.reset();
 
+        for (size_t slot = 0; slot < previous.size(); ++slot)
+            if (! keepsMemoriesAcross (previous[slot].band, sound.settings[slot].band))
+                chain.restartSlot (slot);
+
         wasActive = sound.active;
+        previous = sound.settings;
 
         if (sound.active)
             chain.process (channels, numChannels, size, sound.settings);
@@ -121,11 +113,11 @@ juce::AudioBuffer<float> renderFading (const Timeline& timeline, int numSamples,
 // Over the fade, each sample lies between the old and the new sound, and the new one's share
 // rises from nothing to all of it without going back.
 ::testing::AssertionResult glides (const juce::AudioBuffer<float>& output, const juce::AudioBuffer<float>& oldSound,
-                                   const juce::AudioBuffer<float>& newSound, int start)
+                                   const juce::AudioBuffer<float>& newSound, int start, int length = fadeLength)
 {
     auto previousShare = 0.0;
 
-    for (int i = start; i < start + fadeLength; ++i)
+    for (int i = start; i < start + length; ++i)
     {
         const auto oldSample = static_cast<double> (oldSound.getSample (0, i));
         const auto difference = static_cast<double> (newSound.getSample (0, i)) - oldSample;
@@ -156,17 +148,19 @@ TEST (CrossfadingChain, GlidesFromTheOldSoundToTheNewThenMatchesJuceFilters)
     {
         const char* name;
         Sound before, after;
+        int fade;
     };
 
     const Case cases[] = {
-        { "gain jumps", bell, cut },
-        { "a slot taken for the first time changes order", bell, bellAndLowPass },
-        { "switched out", bell, switchedOut (bell) },
-        { "switched in", switchedOut (bell), bell },
-        { "switched in with a new set", switchedOut (bell), highBell },
+        { "a gain step", bell, nudged, fadeLength },
+        { "a gain jump, the slot started from rest", bell, cut, restartFadeLength },
+        { "a slot taken for the first time, started from rest", bell, bellAndLowPass, restartFadeLength },
+        { "switched out", bell, switchedOut (bell), fadeLength },
+        { "switched in, from rest", switchedOut (bell), bell, restartFadeLength },
+        { "switched in with a new set, from rest", switchedOut (bell), highBell, restartFadeLength },
     };
 
-    constexpr int change = 640, length = 2048;
+    constexpr int change = 640, length = 4096;
 
     for (const auto& c : cases)
     {
@@ -177,8 +171,8 @@ TEST (CrossfadingChain, GlidesFromTheOldSoundToTheNewThenMatchesJuceFilters)
         const auto newSound = renderInstantly (timeline, length);
 
         EXPECT_TRUE (sameSamples (output, newSound, 0, change));
-        EXPECT_TRUE (glides (output, oldSound, newSound, change));
-        EXPECT_TRUE (sameSamples (output, newSound, change + fadeLength, length));
+        EXPECT_TRUE (glides (output, oldSound, newSound, change, c.fade));
+        EXPECT_TRUE (sameSamples (output, newSound, change + c.fade, length));
     }
 }
 
@@ -186,7 +180,7 @@ TEST (CrossfadingChain, GlidesFromTheOldSoundToTheNewThenMatchesJuceFilters)
 // held, however long the silence between.
 TEST (CrossfadingChain, SwitchedInOverSilenceStaysExactlySilent)
 {
-    const Sound lowBell { settingsFor ({ peak (50.0f, 12.0f, 4.0f) }), true };
+    const Sound lowBell { settingsFor ({ peak (50.0f, 12.0f, 4.0f) }, sampleRate), true };
     constexpr int playing = 48000, silent = 48000;
 
     for (const auto& [name, comingIn] : { std::pair { "the same set", lowBell }, std::pair { "a new set", highBell } })
@@ -213,18 +207,18 @@ TEST (CrossfadingChain, SwitchedInOverSilenceStaysExactlySilent)
 // meanwhile is never heard.
 TEST (CrossfadingChain, RequestsDuringAFadeWaitForItAndOnlyTheLatestCounts)
 {
-    constexpr int length = 2048;
-    const auto output = renderFading ({ { 0, bell }, { 640, cut }, { 704, highBell }, { 768, bellAndLowPass } }, length);
+    constexpr int length = 4096;
+    const auto output = renderFading ({ { 0, bell }, { 640, nudged }, { 704, highBell }, { 768, bellAndLowPass } }, length);
 
     // The first fade ends inside the block at 832, so the one waiting starts with the next block.
-    const Timeline heard { { 0, bell }, { 640, cut }, { 896, bellAndLowPass } };
+    const Timeline heard { { 0, bell }, { 640, nudged }, { 896, bellAndLowPass } };
     const auto expected = renderInstantly (heard, length);
 
     EXPECT_TRUE (sameSamples (output, expected, 0, 640));
     EXPECT_TRUE (glides (output, renderInstantly ({ { 0, bell } }, length), expected, 640));
     EXPECT_TRUE (sameSamples (output, expected, 640 + fadeLength, 896));
-    EXPECT_TRUE (glides (output, renderInstantly ({ { 0, bell }, { 640, cut } }, length), expected, 896));
-    EXPECT_TRUE (sameSamples (output, expected, 896 + fadeLength, length));
+    EXPECT_TRUE (glides (output, renderInstantly ({ { 0, bell }, { 640, nudged } }, length), expected, 896, restartFadeLength));
+    EXPECT_TRUE (sameSamples (output, expected, 896 + restartFadeLength, length));
 }
 
 TEST (CrossfadingChain, ChangesThatAreNotHeardTakeOverAtOnce)
@@ -286,14 +280,140 @@ TEST (CrossfadingChain, ChannelsBeyondThePreparedOnesPassUntouchedThroughAFade)
     const auto input = buffer;
 
     chain.process (buffer.getArrayOfWritePointers(), 3, 256, bell.settings, true);
-    chain.process (buffer.getArrayOfWritePointers(), 3, 0, cut.settings, true);
+    chain.process (buffer.getArrayOfWritePointers(), 3, 0, nudged.settings, true);
     ASSERT_TRUE (chain.isFading());
 
     auto* const* channels = buffer.getArrayOfWritePointers();
     std::array<float*, 3> rest { channels[0] + 256, channels[1] + 256, channels[2] + 256 };
-    chain.process (rest.data(), 3, 256, cut.settings, true);
+    chain.process (rest.data(), 3, 256, nudged.settings, true);
 
     EXPECT_FALSE (chain.isFading());
     EXPECT_NE (std::memcmp (buffer.getReadPointer (1), input.getReadPointer (1), 512 * sizeof (float)), 0);
     EXPECT_EQ (std::memcmp (buffer.getReadPointer (2), input.getReadPointer (2), 512 * sizeof (float)), 0);
+}
+
+// Memories shaped by one design are wrong for a design far from it: a new filter started from them
+// can ring far above anything it or the old one would settle at. Whatever a slot is given next,
+// the output never rises more than 1 dB above the larger of its settled levels before and after.
+namespace
+{
+struct Transition
+{
+    juce::String name;
+    std::vector<Band> from, to;
+    bool activeBefore = true, activeAfter = true;
+};
+
+std::vector<Transition> transitions()
+{
+    const int shapes[] = { Band::Peak, Band::LowShelf, Band::HighShelf, Band::HighPass, Band::LowPass };
+    const char* shapeNames[] = { "bell", "low shelf", "high shelf", "low cut", "high cut" };
+    const auto band = [] (int shape, float frequency, float gain = 6.0f, float q = 0.71f)
+    {
+        return Band { frequency, gain, q, shape, true };
+    };
+
+    std::vector<Transition> list {
+        { "low cut 30 Hz to a +6 dB bell at 1 kHz", { band (Band::HighPass, 30.0f) }, { band (Band::Peak, 1000.0f, 6.0f, 1.0f) } },
+        { "a +6 dB bell at 1 kHz to a low cut at 30 Hz", { band (Band::Peak, 1000.0f, 6.0f, 1.0f) }, { band (Band::HighPass, 30.0f) } },
+        { "low shelf +6 dB at 100 Hz to a bell", { band (Band::LowShelf, 100.0f) }, { band (Band::Peak, 1000.0f, 6.0f, 1.0f) } },
+        { "a bell to a low shelf +6 dB at 100 Hz", { band (Band::Peak, 1000.0f, 6.0f, 1.0f) }, { band (Band::LowShelf, 100.0f) } },
+        { "a +6 dB bell at 1 kHz to a high shelf +6 dB at 2 Hz", { band (Band::Peak, 1000.0f, 6.0f, 1.0f) }, { band (Band::HighShelf, 2.0f) } },
+        { "a sharp bell at 20 Hz to one at 15 kHz", { band (Band::Peak, 20.0f, 18.0f, 10.0f) }, { band (Band::Peak, 15000.0f, 18.0f, 10.0f) } },
+        { "a sharp +18 dB bell on the tone moved half an octave", { band (Band::Peak, 1000.0f, 18.0f, 10.0f) }, { band (Band::Peak, 1414.0f, 18.0f, 10.0f) } },
+        { "a bell's gain from +18 to -18 dB", { band (Band::Peak, 1000.0f, 18.0f, 4.0f) }, { band (Band::Peak, 1000.0f, -18.0f, 4.0f) } },
+        { "a band switched off", { band (Band::HighShelf, 20.0f) }, { Band { 20.0f, 6.0f, 0.71f, Band::HighShelf, false } } },
+        { "a band switched on", { Band { 20.0f, 6.0f, 0.71f, Band::HighShelf, false } }, { band (Band::HighShelf, 20.0f) } },
+        { "the first band removed, the second moving into its slot", { band (Band::HighPass, 20.0f), band (Band::Peak, 1000.0f, 12.0f, 4.0f) },
+          { band (Band::Peak, 1000.0f, 12.0f, 4.0f) } },
+        { "two bands swap slots", { band (Band::LowShelf, 20.0f), band (Band::Peak, 1000.0f, 12.0f, 4.0f) },
+          { band (Band::Peak, 1000.0f, 12.0f, 4.0f), band (Band::LowShelf, 20.0f) } },
+        { "a restored state", { band (Band::HighPass, 25.0f), band (Band::Peak, 900.0f, -6.0f, 2.0f), band (Band::HighShelf, 8000.0f, 3.0f) },
+          { band (Band::LowShelf, 20.0f, -6.0f), band (Band::Peak, 1100.0f, 9.0f, 6.0f), band (Band::LowPass, 15000.0f) } },
+        { "the equaliser switched out", { band (Band::Peak, 1000.0f, 12.0f, 4.0f) }, { band (Band::Peak, 1000.0f, 12.0f, 4.0f) }, true, false },
+        { "the equaliser switched in", { band (Band::Peak, 1000.0f, 12.0f, 4.0f) }, { band (Band::Peak, 1000.0f, 12.0f, 4.0f) }, false, true },
+    };
+
+    // A resonant band started from rest near the tone beats against it as it settles.
+    for (const auto frequency : { 700.0f, 850.0f, 930.0f, 970.0f, 1000.0f, 1030.0f, 1080.0f, 1180.0f, 1400.0f })
+        for (const auto q : { 2.0f, 4.0f, 10.0f })
+            for (const auto gain : { -18.0f, 18.0f })
+                list.push_back ({ "a low cut to a bell of Q " + juce::String (q) + " and " + juce::String (gain) + " dB at " + juce::String (frequency) + " Hz",
+                                  { band (Band::HighPass, 20.0f) }, { band (Band::Peak, frequency, gain, q) } });
+
+    for (const auto frequency : { 20.0f, 1000.0f, 15000.0f })
+        for (size_t from = 0; from < std::size (shapes); ++from)
+            for (size_t to = 0; to < std::size (shapes); ++to)
+                if (from != to)
+                    list.push_back ({ juce::String (shapeNames[from]) + " to " + shapeNames[to] + " at " + juce::String (frequency) + " Hz",
+                                      { band (shapes[from], frequency) }, { band (shapes[to], frequency) } });
+
+    return list;
+}
+} // namespace
+
+namespace
+{
+double peakOf (const juce::AudioBuffer<float>& buffer, int start, int end)
+{
+    return static_cast<double> (buffer.getMagnitude (0, start, end - start));
+}
+
+// A 1 kHz sine at -6 dBFS through the chain, the transition's first sound up to `change` and its
+// second from there on, in blocks of one size.
+juce::AudioBuffer<float> renderAcross (const Transition& t, double rate, int blockSize, int change, int length)
+{
+    juce::AudioBuffer<float> buffer (1, length);
+
+    for (int i = 0; i < length; ++i)
+        buffer.setSample (0, i, static_cast<float> (0.5 * std::sin (juce::MathConstants<double>::twoPi * 1000.0 * i / rate)));
+
+    CrossfadingChain chain;
+    chain.prepare (1, CrossfadingChain::fadeLengthAt (rate));
+    const auto before = settingsFor (t.from, rate), after = settingsFor (t.to, rate);
+
+    for (int start = 0; start < length; start += blockSize)
+    {
+        auto* samples = buffer.getWritePointer (0) + start;
+        const auto changed = start >= change;
+        chain.process (&samples, 1, juce::jmin (blockSize, length - start), changed ? after : before,
+                       changed ? t.activeAfter : t.activeBefore);
+    }
+
+    return buffer;
+}
+} // namespace
+
+TEST (CrossfadingChain, NoChangeRisesMoreThan1DbAboveTheSettledLevels)
+{
+    auto worst = -100.0;
+    juce::String worstCase;
+
+    for (const auto rate : { 44100.0, 48000.0, 96000.0 })
+    {
+        for (const auto blockSize : { 64, 512 })
+        {
+            const auto change = (static_cast<int> (0.5 * rate) / blockSize) * blockSize;
+            const auto length = change + static_cast<int> (0.5 * rate);
+            const auto window = static_cast<int> (0.1 * rate);
+
+            for (const auto& t : transitions())
+            {
+                const auto across = renderAcross (t, rate, blockSize, change, length);
+                const Transition steady { t.name, t.to, t.to, t.activeAfter, t.activeAfter };
+                const auto settledAfter = peakOf (renderAcross (steady, rate, blockSize, change, length), length - window, length);
+                const auto settledBefore = peakOf (across, change - window, change);
+                const auto overshootDb = juce::Decibels::gainToDecibels (peakOf (across, change, length) / juce::jmax (settledBefore, settledAfter));
+                if (overshootDb > worst)
+                {
+                    worst = overshootDb;
+                    worstCase = t.name + " at " + juce::String (rate) + " Hz in blocks of " + juce::String (blockSize);
+                }
+
+                EXPECT_LE (overshootDb, 1.0) << t.name << " at " << rate << " Hz in blocks of " << blockSize;
+            }
+        }
+    }
+
+    std::cout << "the largest rise above the settled levels: " << juce::String (worst, 2) << " dB, " << worstCase << std::endl;
 }

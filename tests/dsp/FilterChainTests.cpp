@@ -8,34 +8,20 @@ using namespace engine_test;
 
 namespace
 {
-using Designs = ReferenceEqualiser::Designs;
-
-// As the band store hands them over: a slot without a design is bypassed.
-ChainSettings settingsFor (const Designs& designs)
-{
-    ChainSettings settings;
-
-    for (size_t slot = 0; slot < settings.size(); ++slot)
-        if (designs[slot] != nullptr)
-            settings[slot] = FilterSection::fromCoefficients (*designs[slot]);
-
-    return settings;
-}
-
 void process (FilterChain& chain, juce::AudioBuffer<float>& buffer, const ChainSettings& settings)
 {
     chain.process (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), buffer.getNumSamples(), settings);
 }
 
 // Any band the editor could hand over, disabled ones (which leave their slot out) included.
-Designs randomDesigns (int numBands, std::mt19937& random, double sampleRate)
+std::vector<Band> randomBandsOf (int numBands, std::mt19937& random)
 {
-    Designs designs;
+    std::vector<Band> bands;
 
-    for (size_t i = 0; i < static_cast<size_t> (numBands); ++i)
-        designs[i] = designBand (randomBand (random), sampleRate);
+    for (int i = 0; i < numBands; ++i)
+        bands.push_back (randomBand (random));
 
-    return designs;
+    return bands;
 }
 } // namespace
 
@@ -72,9 +58,16 @@ TEST (FilterChain, EqualsThePlainDoublePrecisionEqualiser)
         {
             if (blockIndex % 4 == 1)
             {
-                const auto designs = randomDesigns (testCase.numBands, random, sampleRate);
-                settings = settingsFor (designs);
-                reference.setSlots (designs);
+                // The reference restarts a slot whose band moves far, as the plug-in does.
+                const auto bands = randomBandsOf (testCase.numBands, random);
+                const auto next = settingsFor (bands, sampleRate);
+
+                for (size_t slot = 0; slot < next.size(); ++slot)
+                    if (! keepsMemoriesAcross (settings[slot].band, next[slot].band))
+                        chain.restartSlot (slot);
+
+                settings = next;
+                reference.setBands (bands, sampleRate);
             }
 
             juce::AudioBuffer<float> buffer (testCase.numChannels, blockSize (random));
@@ -101,10 +94,7 @@ TEST (FilterChain, EverythingAfterARunOfNonFiniteSamplesIsFinite)
     const Case cases[] = { { 2, 1, 100, 1 }, { 2, 0, 0, 1 }, { 2, 1, 511, 1 }, { 1, 0, 37, 1 }, { 6, 4, 300, 1 },
                            { 2, 0, 0, 512 }, { 2, 1, 10, 400 }, { 3, 2, 200, 312 } };
 
-    Designs designs;
-    designs[0] = designBand (peak (1000.0f, 6.0f), 48000.0);
-    designs[1] = designBand ({ 200.0f, 0.0f, 0.7f, Band::HighPass, true }, 48000.0);
-    const auto settings = settingsFor (designs);
+    const auto settings = settingsFor ({ peak (1000.0f, 6.0f), { 200.0f, 0.0f, 0.7f, Band::HighPass, true } }, 48000.0);
 
     for (const auto spoiler : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
                                 -std::numeric_limits<float>::infinity() })
@@ -256,14 +246,12 @@ TEST (FilterChain, AddsNoAudibleNoiseOrDcAtAnyFrequencyOrRate)
                             const Band band { frequency, gain, q, shape, true };
                             const auto design = designBand (band, rate);
                             ASSERT_NE (design, nullptr);
-                            Designs designs;
-                            designs[0] = design;
 
                             FilterChain chain;
                             chain.prepare (1);
                             auto output = tone.samples;
                             auto* samples = output.data();
-                            chain.process (&samples, 1, static_cast<int> (output.size()), settingsFor (designs));
+                            chain.process (&samples, 1, static_cast<int> (output.size()), settingsFor ({ band }, rate));
 
                             const auto residual = residualOf (output, exactlyFiltered (tone.samples, *design), tone);
                             worstResidual = juce::jmin (worstResidual, residual.belowToneDb);

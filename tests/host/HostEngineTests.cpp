@@ -321,8 +321,67 @@ TEST (HostEngine, ChangesDuringARenderLeaveAtLeast30DbLessAbove2kHzThanAnInstant
         EXPECT_LT (glideDb, instantDb - 30.0 - 3.0);
 
         const auto firstChange = sampleAt (testCase.changes.front().seconds);
-        const auto lastFadeEnd = sampleAt (testCase.changes.back().seconds + CrossfadingChain::fadeSeconds) + 1;
+        const auto lastFadeEnd = sampleAt (testCase.changes.back().seconds + CrossfadingChain::restartFadeSeconds) + 1;
         EXPECT_TRUE (sameSamples (glide, expected, { 0, firstChange }));
         EXPECT_TRUE (sameSamples (glide, expected, { lastFadeEnd, glide.getNumSamples() }));
+    }
+}
+
+// A shape changed from a band's menu, a preset loaded: whatever state the host hands over during a
+// render, the output never rises more than 1 dB above the larger of its settled levels before and
+// after, at any rate and block size. Under a 1 kHz sine at -6 dBFS.
+TEST (HostEngine, AStateHandedOverDuringARenderRisesNoMoreThan1DbAboveTheSettledLevels)
+{
+    using engine_test::peak;
+    const Band lowCut { 30.0f, 0.0f, 0.71f, Band::HighPass, true };
+    const Band lowShelf { 100.0f, 6.0f, 0.71f, Band::LowShelf, true };
+    const Band lowHighShelf { 2.0f, 6.0f, 0.71f, Band::HighShelf, true };
+    const auto bell = peak (1000.0f, 6.0f);
+
+    const std::pair<Band, Band> transitions[] = { { lowCut, bell }, { bell, lowCut }, { lowShelf, bell },
+                                                   { bell, lowShelf }, { bell, lowHighShelf }, { lowHighShelf, bell } };
+    constexpr double changeSeconds = 0.6, seconds = 1.2;
+
+    for (const auto rate : { 44100, 96000 })
+    {
+        for (const auto blockSize : { 64, 512 })
+        {
+            for (const auto& [from, to] : transitions)
+            {
+                SCOPED_TRACE (juce::String (from.type) + " to " + juce::String (to.type) + " at " + juce::String (rate)
+                              + " Hz in blocks of " + juce::String (blockSize));
+                ScratchFolder scratch;
+
+                for (const auto& [name, bands] : { std::pair { "from.state", std::vector<Band> { from } }, std::pair { "to.state", std::vector<Band> { to } } })
+                {
+                    const auto state = stateWith (bands, true);
+                    ASSERT_TRUE (scratch.file (name).replaceWithData (state.getData(), state.getSize()));
+                }
+
+                const juce::StringArray render { builtBundle().getFullPathName(), "--signal", "sine", "--frequency", "1000", "--level", "-6",
+                                                 "--seconds", juce::String (seconds), "--rate", juce::String (rate), "--block", juce::String (blockSize) };
+                auto settled = render, across = render;
+                settled.addArray ({ "--load-component-state", scratch.path ("to.state"), "--render", scratch.path ("settled.wav") });
+                across.addArray ({ "--load-component-state", scratch.path ("from.state"), "--change-at", juce::String (changeSeconds),
+                                   scratch.path ("to.state"), "--render", scratch.path ("across.wav") });
+
+                for (const auto& arguments : { settled, across })
+                {
+                    const auto run = runHost (arguments, true);
+                    ASSERT_EQ (run.exitCode, 0) << run.output;
+                }
+
+                const auto settledAudio = readWav (scratch.file ("settled.wav")).audio;
+                const auto acrossAudio = readWav (scratch.file ("across.wav")).audio;
+                const auto change = juce::roundToInt (changeSeconds * rate);
+                const auto window = rate / 10;
+                const auto end = acrossAudio.getNumSamples();
+                const auto before = acrossAudio.getMagnitude (0, change - window, window);
+                const auto after = settledAudio.getMagnitude (0, end - window, window);
+                const auto risen = juce::Decibels::gainToDecibels (acrossAudio.getMagnitude (0, change, end - change) / juce::jmax (before, after));
+
+                EXPECT_LE (risen, 1.0);
+            }
+        }
     }
 }

@@ -9,7 +9,7 @@ namespace
 {
 std::array<double, 5> termsFor (const Band& band, double sampleRate)
 {
-    return FilterSection::fromCoefficients (*designBand (band, sampleRate)).terms;
+    return FilterSection::fromDesign (band, *designBand (band, sampleRate)).terms;
 }
 
 // The slots the audio thread gets.

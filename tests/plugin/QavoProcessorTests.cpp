@@ -221,12 +221,12 @@ void runAgainstReference (const BitIdentityCase& testCase, std::mt19937& random)
 
     // Each change, also of the host's bypass, glides in over a fade, so the output equals the
     // reference outside fades only: changes come further apart than a fade, and blocks that a
-    // fade reaches are not compared. The reference, like the plug-in, comes back in from cleared
-    // filter memories.
-    const auto fadeLength = CrossfadingChain::fadeLengthAt (testCase.sampleRate);
+    // fade reaches are not compared, the longer fade of a slot started from rest included. The
+    // reference, like the plug-in, comes back in from cleared filter memories.
+    const auto fadeLength = CrossfadingChain::fadeLengthAt (testCase.sampleRate) * CrossfadingChain::restartFadeFactor;
     auto samplesSinceChange = fadeLength;
 
-    for (int blockIndex = 0; blockIndex < 400; ++blockIndex)
+    for (int blockIndex = 0; blockIndex < 1000; ++blockIndex)
     {
         const auto mayChange = blockIndex >= 20 && samplesSinceChange >= fadeLength;
 

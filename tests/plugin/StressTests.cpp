@@ -113,7 +113,7 @@ TEST (HandOffStress, SwitchingAndCommittingFromTheEditorStaysSafe)
 TEST (HandOffStress, EverySetArrivesWithTheEngagedFlagItWasPublishedWith)
 {
     BandStore store;
-    const auto engagedTerms = FilterSection::fromCoefficients (*designBand (peak (1000.0f, 6.0f), 44100.0)).terms;
+    const auto engagedTerms = FilterSection::fromDesign (peak (1000.0f, 6.0f), *designBand (peak (1000.0f, 6.0f), 44100.0)).terms;
     const auto stateFor = [] (bool engaged, std::mt19937& random)
     {
         auto bands = randomBands (random, 7);

@@ -32,6 +32,17 @@ Band peak (float frequencyHz, float gainDb, float q)
     return { frequencyHz, gainDb, q, Band::Peak, true };
 }
 
+ChainSettings settingsFor (const std::vector<Band>& bands, double sampleRate)
+{
+    ChainSettings settings;
+
+    for (size_t slot = 0; slot < juce::jmin (bands.size(), settings.size()); ++slot)
+        if (const auto design = designBand (bands[slot], sampleRate))
+            settings[slot] = FilterSection::fromDesign (bands[slot], *design);
+
+    return settings;
+}
+
 Band randomBand (std::mt19937& random)
 {
     std::uniform_real_distribution<float> unit (0.0f, 1.0f);

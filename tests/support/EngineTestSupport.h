@@ -24,6 +24,10 @@ void process (QavoProcessor& processor, juce::AudioBuffer<float>& buffer, bool b
 
 Band peak (float frequencyHz, float gainDb, float q = 1.0f);
 
+// The first eight bands designed for this rate, as the band store hands them over: a slot without
+// a design is bypassed.
+ChainSettings settingsFor (const std::vector<Band>& bands, double sampleRate);
+
 // Any type, including unknown ones, over and beyond the editor's ranges; one in five disabled.
 Band randomBand (std::mt19937& random);
 std::vector<Band> randomBands (std::mt19937& random, int maxBands = 10);

@@ -12,26 +12,20 @@ ReferenceEqualiser::ReferenceEqualiser (int numChannels)
 {
 }
 
-void ReferenceEqualiser::setSlots (const Designs& designs)
+void ReferenceEqualiser::setBands (const std::vector<Band>& bands, double sampleRate)
 {
     for (size_t slot = 0; slot < slotSets.size(); ++slot)
     {
-        slotSets[slot] = designs[slot];
+        const auto band = slot < bands.size() ? bands[slot] : Band {};
+        const auto keepsMemories = slotSets[slot] != nullptr && keepsMemoriesAcross (slotBands[slot], band);
+        slotSets[slot] = slot < bands.size() ? designBand (band, sampleRate) : nullptr;
+        slotBands[slot] = band;
 
-        if (designs[slot] == nullptr)
+        if (slotSets[slot] == nullptr || ! keepsMemories)
             for (auto& channelMemories : memories)
                 channelMemories[slot] = {};
     }
-}
 
-void ReferenceEqualiser::setBands (const std::vector<Band>& bands, double sampleRate)
-{
-    Designs designs;
-
-    for (size_t slot = 0; slot < juce::jmin (bands.size(), designs.size()); ++slot)
-        designs[slot] = designBand (bands[slot], sampleRate);
-
-    setSlots (designs);
     active = ! bands.empty();
 }
 

@@ -18,14 +18,11 @@ namespace engine_test
 class ReferenceEqualiser
 {
 public:
-    using Designs = std::array<juce::dsp::IIR::Coefficients<double>::Ptr, 8>;
-
     explicit ReferenceEqualiser (int numChannels);
 
-    // A slot without a design is out of the chain, and starts from rest when it comes back.
-    void setSlots (const Designs& designs);
-
-    // The first eight bands, designed for this rate; any band engages the equaliser.
+    // The first eight bands, designed for this rate; any band engages the equaliser. A slot without
+    // a design is out of the chain, and starts from rest when it comes back, as it does when its
+    // band changes too far for the memories it has.
     void setBands (const std::vector<Band>& bands, double sampleRate);
 
     void process (juce::AudioBuffer<float>& buffer);
@@ -40,7 +37,8 @@ private:
         double s1 = 0.0, s2 = 0.0;
     };
 
-    Designs slotSets;
+    std::array<juce::dsp::IIR::Coefficients<double>::Ptr, 8> slotSets;
+    std::array<Band, 8> slotBands;
     std::vector<std::array<Memory, 8>> memories;
     std::vector<double> samples;
 };
