@@ -36,28 +36,28 @@ bool mayHaveBeenHeld (const BandState& state, const juce::MemoryBlock& written, 
                         });
 }
 
-// The first eight bands as JUCE's filters, which the plug-in's chain equals bit for bit.
+// The first eight bands as JUCE's filters in double precision, as the plug-in's chain computes them.
 void requireFiniteOutput (const std::vector<Band>& bands)
 {
-    std::vector<juce::dsp::IIR::Filter<float>> slots;
+    std::vector<juce::dsp::IIR::Filter<double>> slots;
 
     for (size_t slot = 0; slot < juce::jmin<size_t> (bands.size(), 8); ++slot)
         if (const auto design = designBand (bands[slot], 48000.0))
             slots.emplace_back (design);
 
-    std::array<float, 256> samples;
-    float* channels[] = { samples.data() };
-    juce::dsp::AudioBlock<float> block (channels, 1, samples.size());
+    std::array<double, 256> samples;
+    double* channels[] = { samples.data() };
+    juce::dsp::AudioBlock<double> block (channels, 1, samples.size());
 
     // Each block starts from the same input: filtering one block's output again would multiply
     // the bands' gain, up to 480 dB a pass, until even a stable design overflows.
     for (int pass = 0; pass < 4; ++pass)
     {
         for (size_t i = 0; i < samples.size(); ++i)
-            samples[i] = (i % 7 == 0) ? 1.0f : -0.25f;
+            samples[i] = (i % 7 == 0) ? 1.0 : -0.25;
 
         for (auto& slot : slots)
-            slot.process (juce::dsp::ProcessContextReplacing<float> (block));
+            slot.process (juce::dsp::ProcessContextReplacing<double> (block));
 
         for (const auto sample : samples)
             if (! std::isfinite (sample))
