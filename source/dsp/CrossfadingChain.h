@@ -7,11 +7,11 @@
 #include <vector>
 
 // The eight slots run as FilterChain runs them, but a new set, or the equaliser switched in or
-// out, glides in over a short fade instead of stepping. The main chain always does what JUCE's
-// filters would, cleared whenever the equaliser comes back in, so outside a fade the output is
-// theirs. During a fade a ghost chain, started from a copy of the main chain's memories, goes on
-// playing the old set (or the dry signal stands in for the old sound), and the output moves from
-// the old sound to the new one.
+// out, glides in over a fade instead of stepping. The main chain plays the latest set, cleared
+// whenever the equaliser comes back in and, slot by slot, whenever a band moves too far for the
+// memories it left. During a fade a ghost chain, started from a copy of the main chain's memories,
+// goes on playing the old set (or the dry signal stands in for the old sound), and the output moves
+// from the old sound to the new one.
 class CrossfadingChain
 {
 public:

@@ -142,7 +142,7 @@ juce::AudioBuffer<float> renderFading (const Timeline& timeline, int numSamples,
 }
 } // namespace
 
-TEST (CrossfadingChain, GlidesFromTheOldSoundToTheNewThenMatchesJuceFilters)
+TEST (CrossfadingChain, GlidesFromTheOldSoundToTheNewThenPlaysTheNewSet)
 {
     struct Case
     {
