@@ -25,7 +25,11 @@ struct ChannelMask
 
     juce::uint8 read (unsigned long pixel) const
     {
-        return maximum == 0 ? 0 : static_cast<juce::uint8> (((pixel >> shift) & maximum) * 255u / maximum);
+        // Two returns: a conditional would pass through int, which gcc flags in sanitizer builds.
+        if (maximum == 0)
+            return 0;
+
+        return static_cast<juce::uint8> (((pixel >> shift) & maximum) * 255u / maximum);
     }
 
     int shift = 0;

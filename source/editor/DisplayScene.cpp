@@ -223,6 +223,12 @@ void DisplayScene::paintNodes (juce::Graphics& g) const
         const auto& band = shownBands[i];
         const auto colour = nodeColour (band, i);
         const auto centre = plot.nodeCentre (band);
+
+        // A restored band that is not a number in frequency or gain has no place to be drawn, and
+        // the renderer's conversion of such a place to whole pixels is undefined.
+        if (! std::isfinite (centre.x) || ! std::isfinite (centre.y))
+            continue;
+
         const auto disc = [centre] (float diameter) { return juce::Rectangle<float> (diameter, diameter).withCentre (centre); };
 
         if (band.enabled)

@@ -198,6 +198,24 @@ TEST_F (DisplaySceneTest, NodeCentreIsInTheAccentAndInsideThePlot)
     }
 }
 
+// A restored state's band may hold any float. A node put nowhere is not drawn: the renderer's
+// rounding of it to pixels is undefined, which the sanitizer build reports.
+TEST_F (DisplaySceneTest, BandsHoldingAnyFloatAreDrawnWithoutFault)
+{
+    const auto infinity = std::numeric_limits<float>::infinity();
+    const auto notANumber = std::numeric_limits<float>::quiet_NaN();
+    const std::pair<float, float> frequencyAndGain[] = {
+        { notANumber, 0.0f }, { 1000.0f, notANumber }, { -infinity, 0.0f }, { infinity, 0.0f },
+        { -1000.0f, 6.0f }, { 0.0f, 6.0f }, { 1.0e30f, -1.0e30f },
+    };
+
+    for (const auto& [frequencyHz, gainDb] : frequencyAndGain)
+    {
+        scene.setBands ({ peak (frequencyHz, gainDb), peak (1000.0f, 12.0f) });
+        EXPECT_TRUE (isColour (picture().getPixelAt (465, 99), accent, 0)) << frequencyHz << " Hz, " << gainDb << " dB";
+    }
+}
+
 TEST_F (DisplaySceneTest, CurveFollowsTheDesignedFilterOfEachShapeAndQ)
 {
     const Band bands[] = {
