@@ -57,7 +57,7 @@ void BandStore::install (const std::vector<Band>& newBands, bool shouldBeActive)
     ++revision;
 }
 
-// Until a list is installed, the slots keep JUCE's default filters.
+// Until a list is installed, every slot stays out of the chain.
 void BandStore::design()
 {
     if (! installed)
