@@ -54,6 +54,16 @@ void turnWheel (XTestInput& input, int notches)
     }
 }
 
+XTestInput::Button buttonFor (HostStep::Kind kind)
+{
+    switch (kind)
+    {
+        case HostStep::Kind::rightClick:  return XTestInput::right;
+        case HostStep::Kind::middleClick: return XTestInput::middle;
+        default:                          return XTestInput::left;
+    }
+}
+
 juce::Point<int> pointInEditor (const HostStep& step, const EditorWindow& window)
 {
     const auto bounds = window.getLocalBounds();
@@ -87,5 +97,5 @@ void EditorInput::give (const HostStep& step, const EditorWindow& window)
         drag (input, step.point, step.endPoint);
     else
         for (int i = 0; i < clicks; ++i)
-            click (input, step.kind == Kind::rightClick ? XTestInput::right : XTestInput::left);
+            click (input, buttonFor (step.kind));
 }

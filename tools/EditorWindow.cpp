@@ -8,22 +8,46 @@ namespace
 constexpr double tearDownSeconds = 0.2;
 } // namespace
 
+EditorWindow::Frame::Frame (juce::Component& contentToHold) : content (contentToHold)
+{
+    setWantsKeyboardFocus (true);
+    addAndMakeVisible (content);
+    setSize (content.getWidth(), content.getHeight());
+    content.addComponentListener (this);
+}
+
+EditorWindow::Frame::~Frame()
+{
+    content.removeComponentListener (this);
+}
+
+void EditorWindow::Frame::componentMovedOrResized (juce::Component&, bool, bool wasResized)
+{
+    if (wasResized)
+        setSize (content.getWidth(), content.getHeight());
+}
+
 EditorWindow::EditorWindow (juce::AudioProcessor& plugin)
     : editor (plugin.createEditorIfNeeded())
 {
     if (editor == nullptr)
         throw HostError ("the plug-in has no editor");
 
-    editor->setTopLeftPosition (32, 32);
-    editor->addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
-    editor->setVisible (true);
+    frame = std::make_unique<Frame> (*editor);
+    frame->setTopLeftPosition (32, 32);
+    frame->addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
+    frame->setVisible (true);
 
-    if (editor->getPeer() == nullptr)
+    if (frame->getPeer() == nullptr)
         throw HostError ("the editor's window could not be opened");
+
+    hostKeyboard = std::make_unique<HostKeyboard> (getNativeHandle());
 }
 
 EditorWindow::~EditorWindow()
 {
+    hostKeyboard.reset();
+    frame.reset();
     editor.reset();
     runMessageLoopFor (tearDownSeconds);
 }
@@ -35,7 +59,7 @@ juce::Rectangle<int> EditorWindow::getLocalBounds() const
 
 void* EditorWindow::getNativeHandle() const
 {
-    return editor->getPeer()->getNativeHandle();
+    return frame->getPeer()->getNativeHandle();
 }
 
 juce::Image EditorWindow::capture() const

@@ -205,6 +205,7 @@ private:
         else if (option == "--close-editor")         addStep (steps, Kind::closeEditor);
         else if (option == "--click")                addStep (steps, Kind::click).point = parsePoint (option, nextValue (option));
         else if (option == "--right-click")          addStep (steps, Kind::rightClick).point = parsePoint (option, nextValue (option));
+        else if (option == "--middle-click")         addStep (steps, Kind::middleClick).point = parsePoint (option, nextValue (option));
         else if (option == "--double-click")         addStep (steps, Kind::doubleClick).point = parsePoint (option, nextValue (option));
         else if (option == "--key")                  addStep (steps, Kind::key).keys = nextValue (option);
         else if (option == "--drag")
@@ -245,7 +246,7 @@ private:
 
 bool HostStep::isEditorInput() const
 {
-    return kind == Kind::click || kind == Kind::rightClick || kind == Kind::doubleClick || kind == Kind::drag
+    return kind == Kind::click || kind == Kind::rightClick || kind == Kind::middleClick || kind == Kind::doubleClick || kind == Kind::drag
         || kind == Kind::wheel || kind == Kind::key;
 }
 
@@ -301,6 +302,7 @@ Editor steps:
                                 with none open, open one for the capture alone
   --click X,Y                   press and release the left button at X,Y of the editor
   --right-click X,Y             the same with the right button
+  --middle-click X,Y            the same with the middle button
   --double-click X,Y            two quick left clicks at X,Y
   --drag X,Y X,Y                press at the first point, move to the second, release
   --wheel X,Y N                 turn the wheel N notches at once over X,Y (N < 0: down)
@@ -310,12 +312,12 @@ Editor steps:
   These go through the X server as a real mouse and keyboard do, on the open editor;
   they open it when none is open. X,Y counts from the editor's top-left corner.
 
-  A pop-up menu the plug-in opens at the pointer takes these keys on an X server with no
-  window manager, such as Xvfb, where the input focus follows the pointer: the item
-  under the pointer starts highlighted (a menu that opens downwards puts its first item
-  there), Down and Up move the highlight past separators and lines that cannot be
-  chosen, wrapping at the ends, Return chooses the highlighted item and Escape closes
-  the menu. A --click on an item inside the editor's bounds chooses it too.
+  A pop-up menu the plug-in opens at the pointer takes these keys while the plug-in
+  holds the keyboard for it: the item under the pointer starts highlighted (a menu that
+  opens downwards puts its first item there), Down and Up move the highlight past
+  separators and lines that cannot be chosen, wrapping at the ends, Return chooses the
+  highlighted item and Escape closes the menu. A --click on an item inside the editor's
+  bounds chooses it too.
 
 Settings:
   --input FILE.wav              source: a WAV file (processed at its own rate unless --rate)
@@ -338,6 +340,12 @@ After each step that acts on the plug-in (all but --list and the --save steps) a
 tells how many times the plug-in asked the host to save its state meanwhile (VST3's
 setDirty, sent on an edit the host's parameters do not show):
   click 400,200: 1 state change notice
+
+While an editor is open, the window around it holds the keyboard as a DAW's does: it
+takes the X input focus when it opens and keeps it until something else takes it. A
+second line after each step tells how many key presses reached that window (the host's
+shortcuts) and how many reached the plug-in's windows instead:
+  key space: host window got 1 key, the plug-in 0
 
 With no DISPLAY set, editor steps start their own Xvfb server.)";
 }

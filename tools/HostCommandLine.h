@@ -46,7 +46,7 @@ struct HostStep
     enum class Kind
     {
         list, loadState, saveState, loadComponentState, saveComponentState, bypass, render, screenshot,
-        openEditor, closeEditor, click, rightClick, doubleClick, drag, wheel, key
+        openEditor, closeEditor, click, rightClick, middleClick, doubleClick, drag, wheel, key
     };
 
     Kind kind = Kind::list;

@@ -198,11 +198,24 @@ template <typename Action>
 void HostSession::reportNotices (const juce::String& label, Action&& action)
 {
     const auto countBefore = stateChanges.count.load();
+
+    if (editor != nullptr)
+        editor->keyboard().watchPluginWindows();
+
     action();
     EditorWindow::runMessageLoopFor (editor != nullptr ? settleSeconds : settleSecondsWithoutEditor);
 
     const auto heard = stateChanges.count.load() - countBefore;
     std::cout << label << ": " << heard << " state change notice" << (heard == 1 ? "" : "s") << std::endl;
+
+    if (editor != nullptr)
+        reportKeys (label, editor->keyboard().takePresses());
+}
+
+void HostSession::reportKeys (const juce::String& label, const HostKeyboard::Presses& presses)
+{
+    std::cout << label << ": host window got " << presses.host << " key" << (presses.host == 1 ? "" : "s")
+              << ", the plug-in " << presses.plugin << std::endl;
 }
 
 void HostSession::perform (const HostStep& step)
@@ -223,6 +236,7 @@ void HostSession::perform (const HostStep& step)
         case Kind::closeEditor:        closeEditor(); break;
         case Kind::click:
         case Kind::rightClick:
+        case Kind::middleClick:
         case Kind::doubleClick:
         case Kind::drag:
         case Kind::wheel:

@@ -40,6 +40,7 @@ private:
     void perform (const HostStep& step);
     template <typename Action>
     void reportNotices (const juce::String& label, Action&& action);
+    static void reportKeys (const juce::String& label, const HostKeyboard::Presses&);
 
     void list();
     void render (const HostStep& step);

@@ -14,6 +14,7 @@ public:
     enum Button : unsigned int
     {
         left = 1,
+        middle = 2,
         right = 3,
         wheelUp = 4,
         wheelDown = 5

@@ -210,6 +210,9 @@ void QavoEditor::showMenuAt (juce::Point<float> position)
     auto menu = BandMenu::toPopupMenu (spot->items);
     menu.setLookAndFeel (&menuLook.get());
 
+    // The menu answers the arrow keys, Return and Escape while it is open.
+    hostKeyboard.borrow();
+
     // Never modal: the choice comes back later, by when the editor may have closed. The callback goes
     // after the menu's window, so the look it holds outlasts the window.
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withMousePosition(),
@@ -218,8 +221,14 @@ void QavoEditor::showMenuAt (juce::Point<float> position)
                             juce::ignoreUnused (keptLook);
 
                             if (editor != nullptr)
-                                editor->applyMenuChoice (spot, chosenId);
+                                editor->menuClosed (spot, chosenId);
                         });
+}
+
+void QavoEditor::menuClosed (const BandGestures::MenuSpot& spot, int chosenId)
+{
+    hostKeyboard.giveBack();
+    applyMenuChoice (spot, chosenId);
 }
 
 void QavoEditor::applyMenuChoice (const BandGestures::MenuSpot& spot, int chosenId)

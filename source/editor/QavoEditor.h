@@ -3,6 +3,8 @@
 #include "BandGestures.h"
 #include "DisplayScene.h"
 #include "EditNotifier.h"
+#include "HeaderButton.h"
+#include "HostKeyboardFocus.h"
 #include "SpectrumLevels.h"
 #include "look/LookAndFeel.h"
 #include "plugin/QavoProcessor.h"
@@ -42,6 +44,7 @@ private:
     void showProcessingState();
     void repaintAfterTick (bool hadSignal, bool rateChanged);
     void showMenuAt (juce::Point<float> position);
+    void menuClosed (const BandGestures::MenuSpot&, int chosenId);
     void applyMenuChoice (const BandGestures::MenuSpot&, int chosenId);
 
     QavoProcessor& processorRef;
@@ -50,8 +53,9 @@ private:
     // may outlive the editor by a moment.
     juce::SharedResourcePointer<SkarvelLAF> menuLook;
     juce::Label titleLabel;
-    juce::TextButton bypassButton { "BYPASS" };
-    juce::TextButton clearButton { "CLEAR" };
+    HeaderButton bypassButton { "BYPASS" };
+    HeaderButton clearButton { "CLEAR" };
+    HostKeyboardFocus hostKeyboard { *this };
 
     juce::uint32 shownBandsRevision = 0; // read before the list, so a restore in between is not missed
     BandGestures gestures;

@@ -256,6 +256,127 @@ TEST (HostEditor, KeysTypedAfterClicksLeaveTheEditorAlone)
 
 namespace
 {
+struct HeardKeys
+{
+    juce::String step;
+    int host, plugin;
+};
+
+// The "STEP: host window got N key(s), the plug-in M" lines, in order.
+std::vector<HeardKeys> heardKeys (const juce::String& output)
+{
+    std::vector<HeardKeys> heard;
+
+    for (const auto& line : juce::StringArray::fromLines (output))
+    {
+        const auto counts = line.fromLastOccurrenceOf (": host window got ", false, false);
+
+        if (counts != line)
+            heard.push_back ({ line.upToLastOccurrenceOf (": host window got ", false, false), counts.getIntValue(),
+                               counts.fromLastOccurrenceOf ("the plug-in ", false, false).getIntValue() });
+    }
+
+    return heard;
+}
+} // namespace
+
+// The framework's window takes the X input focus on every press, which would keep the host's shortcuts
+// from the keys typed next; each kind of press must leave the keyboard with the host's window.
+TEST (HostEditor, KeysTypedAfterAnyPressReachTheHost)
+{
+    const auto node = argumentOf (plotPoint (1000.0, 0.0));
+    const auto moved = argumentOf (plotPoint (300.0, 6.0));
+    const juce::StringArray presses[] = {
+        { "--click", node }, // adds a band
+        { "--click", node }, // picks it up and lets it go
+        { "--click", bypassButton },
+        { "--click", bypassButton },
+        { "--drag", node, moved },
+        { "--wheel", moved, "2" },
+        { "--right-click", moved, "--key", "Escape" },
+        { "--right-click", besideThePlot },
+        { "--middle-click", clearButton },
+        { "--double-click", moved }, // removes the band
+        { "--click", clearButton },
+    };
+
+    auto arguments = screenshotArguments();
+    arguments.addArray ({ "--open-editor", "--key", "space" });
+
+    for (const auto& press : presses)
+    {
+        arguments.addArray (press);
+        arguments.addArray ({ "--key", "space" });
+    }
+
+    const auto run = runHost (arguments);
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    int spaces = 0;
+
+    for (const auto& heard : heardKeys (run.output))
+    {
+        SCOPED_TRACE (heard.step.toStdString());
+
+        if (heard.step == "key space")
+        {
+            ++spaces;
+            EXPECT_EQ (heard.host, 1);
+            EXPECT_EQ (heard.plugin, 0);
+        }
+        else if (heard.step == "key Escape")
+        {
+            EXPECT_EQ (heard.host, 0) << "the open menu takes the keys";
+        }
+    }
+
+    EXPECT_EQ (spaces, static_cast<int> (std::size (presses)) + 1) << run.output;
+
+    for (const auto& heard : heardSteps (run.output))
+    {
+        if (heard.step.startsWith ("key "))
+        {
+            EXPECT_EQ (heard.notices, 0) << heard.step;
+        }
+    }
+}
+
+// Only the main button works the header's buttons: a right-click on CLEAR must not throw the bands away.
+TEST (HostEditor, OtherMouseButtonsLeaveClearAndBypassAlone)
+{
+    ScratchFolder scratch;
+    auto arguments = screenshotArguments();
+    arguments.addArray ({ "--click", argumentOf (plotPoint (1000.0, 6.0)), "--save-component-state", scratch.path ("before.state"),
+                          "--right-click", clearButton, "--middle-click", clearButton,
+                          "--right-click", bypassButton, "--middle-click", bypassButton,
+                          "--save-component-state", scratch.path ("after.state") });
+
+    const auto run = runHost (arguments);
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    for (const auto& heard : heardSteps (run.output))
+    {
+        if (heard.step.startsWith ("right-click") || heard.step.startsWith ("middle-click"))
+        {
+            EXPECT_EQ (heard.notices, 0) << heard.step;
+        }
+    }
+
+    juce::MemoryBlock before, after;
+    ASSERT_TRUE (scratch.file ("before.state").loadFileAsData (before));
+    ASSERT_TRUE (scratch.file ("after.state").loadFileAsData (after));
+    EXPECT_EQ (after, before);
+
+    const auto state = splitComponentState (after);
+    ASSERT_TRUE (state.wellFormed);
+    QavoProcessor restored;
+    restored.setStateInformation (state.processorPart.getData(), static_cast<int> (state.processorPart.getSize()));
+    EXPECT_EQ (restored.getBands().size(), 1u);
+    EXPECT_TRUE (restored.isEqActive());
+}
+
+namespace
+{
 constexpr double sineLevelDb = -12.0;
 
 // A sine's level after the plug-in over its level before, from a render of one second of it.
