@@ -12,6 +12,9 @@ const juce::Colour text { 0xFFEEEEEE };
 const juce::Colour textMuted { 0x80EEEEEE };
 const juce::Colour textDim { 0x40EEEEEE };
 
+// Marks what cannot be taken as it stands, such as a value typed that does not read.
+const juce::Colour warning { 0xFFFF5252 };
+
 // One value for the whole module: every editor recolours it when it is constructed.
 inline juce::Colour accent { 0xFFFF8A80 };
 

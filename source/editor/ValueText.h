@@ -1,0 +1,39 @@
+#pragma once
+
+#include "model/Band.h"
+
+#include <juce_core/juce_core.h>
+
+#include <optional>
+
+// How a band's values are written for people to read, and how what people type is read back.
+// Frequencies have three significant figures ("63.2 Hz", "1.25 kHz"), gains one signed decimal
+// ("+3.5 dB"), Q two decimals. A value read is held to what a band can have; text that does not
+// read as a plain number in the field's units gives nothing.
+namespace ValueText
+{
+struct Readout
+{
+    juce::String shape;
+    juce::String frequency;
+    juce::String gain; // empty for a cut, which has no gain
+    juce::String q;
+};
+
+Readout readout (const Band&);
+
+// The shape's name as the band menu offers it.
+juce::String shapeName (juce::int32 type);
+
+// For a frequency a band can have: above zero and finite.
+juce::String frequency (float hz);
+juce::String gain (float db);
+juce::String q (float q);
+
+// "250", "250 Hz", "1k", "1.5 kHz", "2K" and the like.
+std::optional<float> readFrequency (const juce::String& text);
+// "-3", "+3 dB", "3dB", "-3.5 db" and the like.
+std::optional<float> readGain (const juce::String& text);
+// "0.7", ".7".
+std::optional<float> readQ (const juce::String& text);
+} // namespace ValueText
