@@ -20,22 +20,22 @@ std::vector<Band> eightPeakBands()
     return bands;
 }
 
-ChainSettings eightPeakSettings()
+Cascade eightPeakCascade()
 {
-    ChainSettings settings;
+    Cascade cascade;
     const auto bands = eightPeakBands();
 
-    for (size_t slot = 0; slot < settings.size(); ++slot)
-        settings[slot] = FilterSection::fromDesign (bands[slot], *designBand (bands[slot], sampleRate));
+    for (size_t slot = 0; slot < cascade.size(); ++slot)
+        cascade[slot] = FilterSection::fromDesign (bands[slot], *designBand (bands[slot], sampleRate));
 
-    return settings;
+    return cascade;
 }
 
 std::unique_ptr<QavoProcessor> preparedProcessor()
 {
     auto processor = std::make_unique<QavoProcessor>();
     processor->prepareToPlay (sampleRate, blockSize);
-    processor->setBands (eightPeakBands());
+    processor->getDocument().apply (BandEdit::replace ({ eightPeakBands(), true }));
     return processor;
 }
 
@@ -43,7 +43,7 @@ void Chain (benchmark::State& state)
 {
     FilterChain chain;
     chain.prepare (numChannels);
-    const auto settings = eightPeakSettings();
+    const auto cascade = eightPeakCascade();
     const auto input = noiseBlock();
     juce::AudioBuffer<float> buffer (numChannels, blockSize);
     juce::ScopedNoDenormals noDenormals;
@@ -51,7 +51,7 @@ void Chain (benchmark::State& state)
     for (auto _ : state)
     {
         buffer.makeCopyOf (input, true);
-        chain.process (buffer.getArrayOfWritePointers(), numChannels, blockSize, settings);
+        chain.process (buffer.getArrayOfWritePointers(), numChannels, blockSize, cascade);
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
 
@@ -114,10 +114,10 @@ void WorstBlock (benchmark::State& state)
     timeBlocksCarryingTheTransform (state, buffer, input, [&] (auto& block) { processor->processBlock (block, midi); });
 }
 
-// processBlock alone, timed by hand, steady or with a new set handed over before every block (as
-// while a band is dragged), so that a fade always runs. Handing the set over is the editor's work
+// processBlock alone, timed by hand, steady or with a new cascade handed over before every block (as
+// while a band is dragged), so that a fade always runs. Handing the cascade over is the editor's work
 // on its own thread and stays out of the time.
-void ProcessBlockTimedAlone (benchmark::State& state, bool newSetEveryBlock)
+void ProcessBlockTimedAlone (benchmark::State& state, bool newCascadeEveryBlock)
 {
     auto processor = preparedProcessor();
     auto moved = eightPeakBands();
@@ -125,7 +125,7 @@ void ProcessBlockTimedAlone (benchmark::State& state, bool newSetEveryBlock)
     for (auto& band : moved)
         band.frequencyHz *= 1.05f;
 
-    const std::array<std::vector<Band>, 2> sets { moved, eightPeakBands() };
+    const std::array<std::vector<Band>, 2> lists { moved, eightPeakBands() };
     const auto input = noiseBlock();
     juce::AudioBuffer<float> buffer (numChannels, blockSize);
     juce::MidiBuffer midi;
@@ -133,8 +133,8 @@ void ProcessBlockTimedAlone (benchmark::State& state, bool newSetEveryBlock)
 
     for (auto _ : state)
     {
-        if (newSetEveryBlock)
-            processor->setBands (sets[next++ % sets.size()]);
+        if (newCascadeEveryBlock)
+            processor->getDocument().apply (BandEdit::replace ({ lists[next++ % lists.size()], true }));
 
         buffer.makeCopyOf (input, true);
         const auto start = std::chrono::steady_clock::now();
@@ -175,13 +175,15 @@ void BlockWithBadSamples (benchmark::State& state, Spoilt spoilt)
     }
 }
 
-void SetEightBands (benchmark::State& state)
+// Eight bands designed and handed to the audio thread, the work of every edit.
+void InstallEightBands (benchmark::State& state)
 {
-    auto processor = preparedProcessor();
-    const auto bands = eightPeakBands();
+    BandStore store;
+    store.setSampleRate (sampleRate);
+    const BandState eight { eightPeakBands(), true };
 
     for (auto _ : state)
-        processor->setBands (bands);
+        store.install (eight);
 }
 } // namespace
 
@@ -192,8 +194,8 @@ BENCHMARK_CAPTURE (Analysis, stereo, 2);
 BENCHMARK (WholeProcessBlock);
 BENCHMARK (WorstBlock)->UseManualTime();
 BENCHMARK_CAPTURE (ProcessBlockTimedAlone, steady, false)->UseManualTime();
-BENCHMARK_CAPTURE (ProcessBlockTimedAlone, newSetEveryBlock, true)->UseManualTime();
-BENCHMARK (SetEightBands);
+BENCHMARK_CAPTURE (ProcessBlockTimedAlone, newCascadeEveryBlock, true)->UseManualTime();
+BENCHMARK (InstallEightBands);
 BENCHMARK_CAPTURE (BlockWithBadSamples, clean, Spoilt::nothing)->Arg (512)->Arg (8192);
 BENCHMARK_CAPTURE (BlockWithBadSamples, allNaN, Spoilt::everySample)->Arg (512)->Arg (8192);
 BENCHMARK_CAPTURE (BlockWithBadSamples, NaNEvery64, Spoilt::oneIn64)->Arg (512)->Arg (8192);

@@ -2,15 +2,18 @@
 
 set(QAVO_MODEL_SOURCES
     source/model/BandDesign.cpp
+    source/model/BandEdit.cpp
+    source/model/EditHistory.cpp
     source/model/BandState.cpp)
 list(TRANSFORM QAVO_MODEL_SOURCES PREPEND "${CMAKE_CURRENT_SOURCE_DIR}/")
 
 set(QAVO_SOURCES
     source/dsp/AudioAnalyzer.cpp
-    source/dsp/ChainSettingsExchange.cpp
+    source/dsp/CascadeExchange.cpp
     source/dsp/CrossfadingChain.cpp
     source/dsp/FilterChain.cpp
     source/plugin/BandStore.cpp
+    source/plugin/BandDocument.cpp
     source/plugin/QavoProcessor.cpp
     source/look/LookAndFeel.cpp
     source/editor/PlotGeometry.cpp

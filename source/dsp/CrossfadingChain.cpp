@@ -10,7 +10,7 @@ bool sameSection (const FilterSection& a, const FilterSection& b) noexcept
                        [] (double x, double y) { return juce::exactlyEqual (x, y); });
 }
 
-bool sameSettings (const ChainSettings& a, const ChainSettings& b) noexcept
+bool sameCascade (const Cascade& a, const Cascade& b) noexcept
 {
     return std::equal (a.begin(), a.end(), b.begin(), sameSection);
 }
@@ -66,10 +66,10 @@ bool CrossfadingChain::isFading() const noexcept { return fadePosition < fadeLen
 int CrossfadingChain::fadeLength() const noexcept { return static_cast<int> (runningFade->size()); }
 
 void CrossfadingChain::process (float* const* channels, int numChannels, int numSamples,
-                                const ChainSettings& requested, bool requestedActive) noexcept
+                                const Cascade& requested, bool requestedEngaged) noexcept
 {
     if (! isFading())
-        takeUp (requested, requestedActive);
+        takeUp (requested, requestedEngaged);
 
     const auto fadingChannels = juce::jmin (numChannels, preparedChannels);
     const auto fadingSamples = juce::jmin (numSamples, fadeLength() - fadePosition);
@@ -77,7 +77,7 @@ void CrossfadingChain::process (float* const* channels, int numChannels, int num
     if (fadingSamples > 0)
         renderOldSound (channels, fadingChannels, fadingSamples);
 
-    if (playingActive)
+    if (playingEngaged)
         mainChain.process (channels, numChannels, numSamples, playing);
 
     if (fadingSamples > 0)
@@ -86,32 +86,32 @@ void CrossfadingChain::process (float* const* channels, int numChannels, int num
     heardSinceReset = heardSinceReset || numSamples > 0;
 }
 
-// A set change while the equaliser is out is not heard, so it needs no fade. Coming back in, the
+// A change of cascade while the equaliser is out is not heard, so it needs no fade. Coming back in, the
 // chain starts from silence rather than from what it held when it went out, which a resonant band
 // would ring out of; the fade from the dry signal covers the restart.
-void CrossfadingChain::takeUp (const ChainSettings& requested, bool requestedActive) noexcept
+void CrossfadingChain::takeUp (const Cascade& requested, bool requestedEngaged) noexcept
 {
-    const auto setChanges = ! sameSettings (requested, playing);
-    const auto switchesIn = requestedActive && ! playingActive;
-    const auto soundChanges = requestedActive != playingActive || (requestedActive && setChanges);
+    const auto cascadeChanges = ! sameCascade (requested, playing);
+    const auto switchesIn = requestedEngaged && ! playingEngaged;
+    const auto soundChanges = requestedEngaged != playingEngaged || (requestedEngaged && cascadeChanges);
 
     // Coming back in, or with a slot started from rest, the new sound rings in over the long fade.
     if (soundChanges && heardSinceReset)
-        startFade (switchesIn || (setChanges && anySlotMovesFar (requested)) ? restartFadeGains : fadeGains);
+        startFade (switchesIn || (cascadeChanges && anySlotMovesFar (requested)) ? restartFadeGains : fadeGains);
 
     if (switchesIn)
         mainChain.reset();
 
-    if (setChanges)
+    if (cascadeChanges)
     {
         restartSlotsThatMoveFar (requested);
         playing = requested;
     }
 
-    playingActive = requestedActive;
+    playingEngaged = requestedEngaged;
 }
 
-bool CrossfadingChain::anySlotMovesFar (const ChainSettings& requested) const noexcept
+bool CrossfadingChain::anySlotMovesFar (const Cascade& requested) const noexcept
 {
     for (size_t slot = 0; slot < requested.size(); ++slot)
         if (! requested[slot].bypassed && ! keepsMemoriesAcross (playing[slot].band, requested[slot].band))
@@ -122,7 +122,7 @@ bool CrossfadingChain::anySlotMovesFar (const ChainSettings& requested) const no
 
 // The ghost has taken over the old memories; a slot whose band changed too far for them starts the
 // new design from rest, which the fade covers.
-void CrossfadingChain::restartSlotsThatMoveFar (const ChainSettings& requested) noexcept
+void CrossfadingChain::restartSlotsThatMoveFar (const Cascade& requested) noexcept
 {
     for (size_t slot = 0; slot < requested.size(); ++slot)
         if (! keepsMemoriesAcross (playing[slot].band, requested[slot].band))
@@ -133,12 +133,12 @@ void CrossfadingChain::restartSlotsThatMoveFar (const ChainSettings& requested) 
 void CrossfadingChain::startFade (const std::vector<float>& gains) noexcept
 {
     runningFade = &gains;
-    oldSoundFiltered = playingActive;
+    oldSoundFiltered = playingEngaged;
 
     if (oldSoundFiltered)
     {
         ghostChain.copyMemoriesFrom (mainChain);
-        ghostSettings = playing;
+        ghostCascade = playing;
     }
 
     fadePosition = 0;
@@ -150,7 +150,7 @@ void CrossfadingChain::renderOldSound (const float* const* channels, int numChan
         oldSound.copyFrom (channel, 0, channels[channel], numSamples);
 
     if (oldSoundFiltered)
-        ghostChain.process (oldSound.getArrayOfWritePointers(), numChannels, numSamples, ghostSettings);
+        ghostChain.process (oldSound.getArrayOfWritePointers(), numChannels, numSamples, ghostCascade);
 }
 
 void CrossfadingChain::glideToNewSound (float* const* channels, int numChannels, int numSamples) noexcept

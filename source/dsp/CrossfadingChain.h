@@ -6,11 +6,11 @@
 
 #include <vector>
 
-// The eight slots run as FilterChain runs them, but a new set, or the equaliser switched in or
-// out, glides in over a fade instead of stepping. The main chain plays the latest set, cleared
+// The eight slots run as FilterChain runs them, but a new cascade, or the equaliser switched in or
+// out, glides in over a fade instead of stepping. The main chain plays the latest cascade, cleared
 // whenever the equaliser comes back in and, slot by slot, whenever a band moves too far for the
 // memories it left. During a fade a ghost chain, started from a copy of the main chain's memories,
-// goes on playing the old set (or the dry signal stands in for the old sound), and the output moves
+// goes on playing the old cascade (or the dry signal stands in for the old sound), and the output moves
 // from the old sound to the new one.
 class CrossfadingChain
 {
@@ -40,26 +40,26 @@ public:
     // over at once: there is no sound yet to glide from.
     void reset() noexcept;
 
-    // Filters the block in place. The requested set and flag are taken up at the start of a block
+    // Filters the block in place. The requested cascade and flag are taken up at the start of a block
     // while no fade runs; a request that arrives during a fade waits for its end, and only the
     // latest one counts. Channels beyond the prepared count pass unfiltered.
     void process (float* const* channels, int numChannels, int numSamples,
-                  const ChainSettings& requested, bool requestedActive) noexcept;
+                  const Cascade& requested, bool requestedEngaged) noexcept;
 
     bool isFading() const noexcept;
 
 private:
     int fadeLength() const noexcept;
-    void takeUp (const ChainSettings& requested, bool requestedActive) noexcept;
-    bool anySlotMovesFar (const ChainSettings& requested) const noexcept;
+    void takeUp (const Cascade& requested, bool requestedEngaged) noexcept;
+    bool anySlotMovesFar (const Cascade& requested) const noexcept;
     void startFade (const std::vector<float>& gains) noexcept;
-    void restartSlotsThatMoveFar (const ChainSettings& requested) noexcept;
+    void restartSlotsThatMoveFar (const Cascade& requested) noexcept;
     void renderOldSound (const float* const* channels, int numChannels, int numSamples) noexcept;
     void glideToNewSound (float* const* channels, int numChannels, int numSamples) noexcept;
 
     FilterChain mainChain, ghostChain;
-    ChainSettings playing, ghostSettings;
-    bool playingActive = false;
+    Cascade playing, ghostCascade;
+    bool playingEngaged = false;
     bool oldSoundFiltered = false;
     bool heardSinceReset = false;
 

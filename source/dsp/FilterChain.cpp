@@ -28,11 +28,11 @@ void FilterChain::copyMemoriesFrom (const FilterChain& other) noexcept
     std::copy_n (other.groups.begin(), std::min (groups.size(), other.groups.size()), groups.begin());
 }
 
-void FilterChain::process (float* const* channels, int numChannels, int numSamples, const ChainSettings& settings) noexcept
+void FilterChain::process (float* const* channels, int numChannels, int numSamples, const Cascade& cascade) noexcept
 {
     numChannels = juce::jmin (numChannels, preparedChannels);
-    const auto live = findLiveSections (settings);
-    clearBypassedMemories (settings);
+    const auto live = findLiveSections (cascade);
+    clearBypassedMemories (cascade);
 
     // A non-finite sample spoils the memories it passes through; they restart from zero right
     // after its run of bad samples, so what follows comes out finite. Clean blocks run in one piece.
@@ -50,16 +50,16 @@ void FilterChain::process (float* const* channels, int numChannels, int numSampl
     }
 }
 
-FilterChain::LiveSections FilterChain::findLiveSections (const ChainSettings& settings) noexcept
+FilterChain::LiveSections FilterChain::findLiveSections (const Cascade& cascade) noexcept
 {
     LiveSections live;
 
-    for (size_t slot = 0; slot < settings.size(); ++slot)
+    for (size_t slot = 0; slot < cascade.size(); ++slot)
     {
-        if (settings[slot].bypassed)
+        if (cascade[slot].bypassed)
             continue;
 
-        const auto& t = settings[slot].terms;
+        const auto& t = cascade[slot].terms;
         live.sections[live.size++] = { Lanes::expand (t[0]), Lanes::expand (t[1]), Lanes::expand (t[2]),
                                        Lanes::expand (t[3]), Lanes::expand (t[4]), slot };
     }
@@ -122,10 +122,10 @@ int FilterChain::findEndOfBadRun (const float* const* channels, int numChannels,
 }
 
 // A slot that comes back into the chain starts from rest, not from what it held when it left.
-void FilterChain::clearBypassedMemories (const ChainSettings& settings) noexcept
+void FilterChain::clearBypassedMemories (const Cascade& cascade) noexcept
 {
-    for (size_t slot = 0; slot < settings.size(); ++slot)
-        if (settings[slot].bypassed)
+    for (size_t slot = 0; slot < cascade.size(); ++slot)
+        if (cascade[slot].bypassed)
             restartSlot (slot);
 }
 
@@ -159,7 +159,7 @@ void FilterChain::processRange (float* const* channels, int numChannels, int sta
 
 void FilterChain::runChunk (ChannelGroup& group, double* interleaved, int numFrames, const LiveSections& live) noexcept
 {
-    std::array<Lanes, FilterSection::numSlots> s1, s2;
+    std::array<Lanes, numHeardBands> s1, s2;
 
     for (size_t i = 0; i < live.size; ++i)
     {

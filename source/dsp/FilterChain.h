@@ -31,7 +31,7 @@ public:
     // Channels beyond the prepared count pass unfiltered. A bypassed slot does not run and its
     // memories are cleared. A non-finite sample may come out as it went in, as may the rest of its
     // run of bad samples, but what follows the run is finite.
-    void process (float* const* channels, int numChannels, int numSamples, const ChainSettings& settings) noexcept;
+    void process (float* const* channels, int numChannels, int numSamples, const Cascade& cascade) noexcept;
 
 private:
     using Lanes = juce::dsp::SIMDRegister<double>;
@@ -43,7 +43,7 @@ private:
         Lanes s1 = Lanes::expand (0.0), s2 = Lanes::expand (0.0);
     };
 
-    using ChannelGroup = std::array<SlotMemory, FilterSection::numSlots>;
+    using ChannelGroup = std::array<SlotMemory, numHeardBands>;
 
     struct LiveSection
     {
@@ -54,15 +54,15 @@ private:
     // The slots that run, in chain order.
     struct LiveSections
     {
-        std::array<LiveSection, FilterSection::numSlots> sections;
+        std::array<LiveSection, numHeardBands> sections;
         size_t size = 0;
     };
 
-    static LiveSections findLiveSections (const ChainSettings&) noexcept;
+    static LiveSections findLiveSections (const Cascade&) noexcept;
     static int findNonFinite (const float* const* channels, int numChannels, int start, int end) noexcept;
     static int findEndOfBadRun (const float* const* channels, int numChannels, int start, int end) noexcept;
 
-    void clearBypassedMemories (const ChainSettings&) noexcept;
+    void clearBypassedMemories (const Cascade&) noexcept;
     void processRange (float* const* channels, int numChannels, int start, int numSamples, const LiveSections&) noexcept;
     static void runChunk (ChannelGroup&, double* interleaved, int numFrames, const LiveSections&) noexcept;
     static void clearSpoiltMemories (ChannelGroup&) noexcept;

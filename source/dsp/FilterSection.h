@@ -6,13 +6,11 @@
 
 #include <array>
 
-// One slot's biquad as the chain reads it: the normalised terms b0, b1, b2, a1, a2 of a
-// juce::dsp::IIR::Coefficients<double>, the band they were designed from, and whether the slot is
-// out of the chain.
+// A section: one band's designed biquad as the chain reads it, the normalised terms b0, b1, b2, a1,
+// a2 of a juce::dsp::IIR::Coefficients<double>, the band they were designed from, and whether its
+// slot is out of the chain.
 struct FilterSection
 {
-    static constexpr int numSlots = 8;
-
     static FilterSection fromDesign (const Band& band, const juce::dsp::IIR::Coefficients<double>& design) noexcept
     {
         // Every maker the bands use designs a biquad.
@@ -31,4 +29,5 @@ struct FilterSection
     bool bypassed = true;
 };
 
-using ChainSettings = std::array<FilterSection, FilterSection::numSlots>;
+// The cascade: the sections of the heard bands, slot 0 first, as the audio thread plays them.
+using Cascade = std::array<FilterSection, numHeardBands>;

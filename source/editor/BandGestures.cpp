@@ -1,5 +1,4 @@
 #include "BandGestures.h"
-#include "model/BandRange.h"
 
 #include <cmath>
 
@@ -9,29 +8,13 @@ namespace
 constexpr float pickUpTolerance = 12.0f;
 constexpr float reachTolerance = 16.0f;
 constexpr float qPerWheelUnit = 0.5f;
-
-bool sameBand (const Band& a, const Band& b)
-{
-    return juce::exactlyEqual (a.frequencyHz, b.frequencyHz) && juce::exactlyEqual (a.gainDb, b.gainDb)
-        && juce::exactlyEqual (a.q, b.q) && a.type == b.type && a.enabled == b.enabled;
-}
 } // namespace
 
-BandGestures::BandGestures (std::vector<Band> bands) : list (std::move (bands))
+std::optional<size_t> BandGestures::bandAt (const std::vector<Band>& bands, juce::Point<float> position, float tolerance, const PlotGeometry& plot)
 {
-}
-
-void BandGestures::replaceBands (std::vector<Band> bands)
-{
-    list = std::move (bands);
-    held.reset();
-}
-
-std::optional<size_t> BandGestures::bandAt (juce::Point<float> position, float tolerance, const PlotGeometry& plot) const
-{
-    for (size_t i = 0; i < list.size(); ++i)
+    for (size_t i = 0; i < bands.size(); ++i)
     {
-        const auto offset = position - plot.nodeCentre (list[i]);
+        const auto offset = position - plot.nodeCentre (bands[i]);
 
         if (std::abs (offset.x) < tolerance && std::abs (offset.y) < tolerance)
             return i;
@@ -40,101 +23,91 @@ std::optional<size_t> BandGestures::bandAt (juce::Point<float> position, float t
     return std::nullopt;
 }
 
-BandGestures::Press BandGestures::press (juce::Point<float> position, const PlotGeometry& plot)
+std::optional<BandEdit> BandGestures::press (const std::vector<Band>& bands, juce::Point<float> position, const PlotGeometry& plot)
 {
-    if (const auto index = bandAt (position, pickUpTolerance, plot))
+    held.reset();
+
+    if (const auto index = bandAt (bands, position, pickUpTolerance, plot))
     {
         held = index;
-        heldAtPickUp = list[*index];
-        return Press::pickedUp;
+        heldAtPickUp = bands[*index];
+        movedSincePickUp = false;
+        return std::nullopt;
     }
-
-    if (! plot.contains (position))
-        return Press::missed;
-
-    // A bell, as the menu adds one.
-    BandMenu::applyAtSpot (list, plot.xToFrequency (position.x), plot.yToGain (position.y), BandMenu::bell);
-    return Press::added;
-}
-
-bool BandGestures::dragTo (juce::Point<float> position, const PlotGeometry& plot)
-{
-    if (! held.has_value())
-        return false;
-
-    auto& band = list[*held];
-    band.frequencyHz = BandRange::frequencyHz.hold (plot.xToFrequency (position.x));
-
-    if (band.usesGain())
-        band.gainDb = BandRange::gainDb.hold (plot.yToGain (position.y));
-
-    return true;
-}
-
-bool BandGestures::release()
-{
-    if (! held.has_value())
-        return false;
-
-    const auto& band = list[*held];
-    const auto moved = ! juce::exactlyEqual (band.frequencyHz, heldAtPickUp.frequencyHz)
-                    || ! juce::exactlyEqual (band.gainDb, heldAtPickUp.gainDb);
-    held.reset();
-    return moved;
-}
-
-bool BandGestures::removeAt (juce::Point<float> position, const PlotGeometry& plot)
-{
-    const auto index = bandAt (position, reachTolerance, plot);
-
-    if (! index.has_value())
-        return false;
-
-    list.erase (list.begin() + static_cast<std::ptrdiff_t> (*index));
-    held.reset();
-    return true;
-}
-
-bool BandGestures::wheel (juce::Point<float> position, float deltaY, const PlotGeometry& plot)
-{
-    const auto index = bandAt (position, reachTolerance, plot);
-
-    if (! index.has_value())
-        return false;
-
-    auto& band = list[*index];
-    band.q = BandRange::q.hold (band.q + qPerWheelUnit * deltaY);
-    return true;
-}
-
-void BandGestures::clear()
-{
-    list.clear();
-    held.reset();
-}
-
-std::optional<BandGestures::MenuSpot> BandGestures::menuAt (juce::Point<float> position, const PlotGeometry& plot) const
-{
-    if (const auto index = bandAt (position, pickUpTolerance, plot))
-        return MenuSpot { index, list[*index], 0.0f, 0.0f, BandMenu::forBand (list, *index) };
 
     if (! plot.contains (position))
         return std::nullopt;
 
-    return MenuSpot { std::nullopt, {}, plot.xToFrequency (position.x), plot.yToGain (position.y), BandMenu::forEmptySpot (list) };
+    // A bell, as the menu adds one.
+    return BandMenu::addAtSpot (plot.xToFrequency (position.x), plot.yToGain (position.y), BandMenu::bell);
 }
 
-bool BandGestures::choose (const MenuSpot& spot, int chosenId)
+std::optional<BandGestures::Move> BandGestures::dragTo (juce::Point<float> position, const PlotGeometry& plot)
+{
+    if (! held.has_value())
+        return std::nullopt;
+
+    const auto first = ! movedSincePickUp;
+    movedSincePickUp = true;
+    return Move { BandEdit::move (*held, plot.xToFrequency (position.x), plot.yToGain (position.y)), first };
+}
+
+bool BandGestures::release (const std::vector<Band>& bands)
+{
+    if (! held.has_value())
+        return false;
+
+    const auto index = *held;
+    held.reset();
+
+    return index < bands.size()
+        && (! juce::exactlyEqual (bands[index].frequencyHz, heldAtPickUp.frequencyHz)
+            || ! juce::exactlyEqual (bands[index].gainDb, heldAtPickUp.gainDb));
+}
+
+std::optional<BandEdit> BandGestures::removeAt (const std::vector<Band>& bands, juce::Point<float> position, const PlotGeometry& plot)
+{
+    held.reset();
+    const auto index = bandAt (bands, position, reachTolerance, plot);
+
+    if (! index.has_value())
+        return std::nullopt;
+
+    return BandEdit::remove (*index);
+}
+
+std::optional<BandEdit> BandGestures::wheel (const std::vector<Band>& bands, juce::Point<float> position, float deltaY, const PlotGeometry& plot)
+{
+    const auto index = bandAt (bands, position, reachTolerance, plot);
+
+    if (! index.has_value())
+        return std::nullopt;
+
+    return BandEdit::setQ (*index, bands[*index].q + qPerWheelUnit * deltaY);
+}
+
+std::optional<BandGestures::MenuSpot> BandGestures::menuAt (const std::vector<Band>& bands, juce::Point<float> position, const PlotGeometry& plot)
+{
+    if (const auto index = bandAt (bands, position, pickUpTolerance, plot))
+        return MenuSpot { index, bands[*index], 0.0f, 0.0f, BandMenu::forBand (bands, *index) };
+
+    if (! plot.contains (position))
+        return std::nullopt;
+
+    return MenuSpot { std::nullopt, {}, plot.xToFrequency (position.x), plot.yToGain (position.y), BandMenu::forEmptySpot (bands) };
+}
+
+std::optional<BandEdit> BandGestures::choose (const std::vector<Band>& bands, const MenuSpot& spot, int chosenId)
 {
     held.reset();
 
     if (! spot.bandIndex.has_value())
-        return BandMenu::applyAtSpot (list, spot.frequencyHz, spot.gainDb, chosenId);
+        return BandMenu::addAtSpot (spot.frequencyHz, spot.gainDb, chosenId);
 
     const auto index = *spot.bandIndex;
 
-    if (index >= list.size() || ! sameBand (list[index], spot.bandAtOpening))
-        return false;
+    if (index >= bands.size() || bands[index] != spot.bandAtOpening)
+        return std::nullopt;
 
-    return BandMenu::applyToBand (list, index, chosenId);
+    return BandMenu::editOf (bands, index, chosenId);
 }

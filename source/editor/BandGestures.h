@@ -6,44 +6,41 @@
 #include <optional>
 #include <vector>
 
-// The editor's band list and the mouse gestures that edit it, as plain edits at points of the plot.
-// Nodes are taken hold of where they are drawn, switched-off bands' included.
+// The mouse gestures on the plot, each working out the edit it makes from the bands as they are
+// now. Nodes are taken hold of where they are drawn, switched-off bands' included. What it keeps is
+// only which band a press holds.
 class BandGestures
 {
 public:
-    enum class Press
+    // The earliest band whose node lies within the tolerance of the point on both axes.
+    static std::optional<size_t> bandAt (const std::vector<Band>&, juce::Point<float> position, float tolerance, const PlotGeometry&);
+
+    // Picks up the node under the pointer, or else adds a bell there if the point is on the plot:
+    // the edit that adds it.
+    std::optional<BandEdit> press (const std::vector<Band>&, juce::Point<float> position, const PlotGeometry&);
+
+    // A move of the held band to the pointer; a cut only follows it in frequency. The first of a
+    // hold begins a step, the later ones belong to it.
+    struct Move
     {
-        missed,
-        pickedUp,
-        added
+        BandEdit edit;
+        bool first;
     };
 
-    explicit BandGestures (std::vector<Band> bands);
-
-    const std::vector<Band>& bands() const noexcept { return list; }
-    void replaceBands (std::vector<Band> bands);
-
-    // The earliest band whose node lies within the tolerance of the point on both axes.
-    std::optional<size_t> bandAt (juce::Point<float> position, float tolerance, const PlotGeometry&) const;
-
-    // Picks up the node under the pointer, or else adds a bell there if the point is on the plot.
-    Press press (juce::Point<float> position, const PlotGeometry&);
-
-    // Moves a picked-up band to the pointer, held to the plot; a cut only follows it in frequency.
-    // False when nothing is held.
-    bool dragTo (juce::Point<float> position, const PlotGeometry&);
+    std::optional<Move> dragTo (juce::Point<float> position, const PlotGeometry&);
     bool isHolding() const noexcept { return held.has_value(); }
 
     // Lets go of the held band; true when it ends somewhere other than where it was picked up.
-    bool release();
+    bool release (const std::vector<Band>&);
 
-    // Removes the earliest band within reach of the pointer; false when there is none.
-    bool removeAt (juce::Point<float> position, const PlotGeometry&);
+    // Lets go without a word, as when the bands were replaced under the held one.
+    void letGo() noexcept { held.reset(); }
 
-    // Turns the Q of the band within reach of the pointer; false when there is none.
-    bool wheel (juce::Point<float> position, float deltaY, const PlotGeometry&);
+    // Removes the earliest band within reach of the pointer.
+    std::optional<BandEdit> removeAt (const std::vector<Band>&, juce::Point<float> position, const PlotGeometry&);
 
-    void clear();
+    // Turns the Q of the band within reach of the pointer.
+    static std::optional<BandEdit> wheel (const std::vector<Band>&, juce::Point<float> position, float deltaY, const PlotGeometry&);
 
     // What a secondary click offers where it lands: the menu of the node there, or that of the empty
     // spot of the plot, where a band can be added.
@@ -56,14 +53,14 @@ public:
     };
 
     // Nothing beside the plot.
-    std::optional<MenuSpot> menuAt (juce::Point<float> position, const PlotGeometry&) const;
+    static std::optional<MenuSpot> menuAt (const std::vector<Band>&, juce::Point<float> position, const PlotGeometry&);
 
-    // Applies a choice from the menu opened at that spot; false when it changes nothing, as when the
-    // band it was opened for has since been replaced.
-    bool choose (const MenuSpot&, int chosenId);
+    // The edit a choice from the menu opened at that spot makes; nothing when it changes nothing, as
+    // when the band it was opened for has since been replaced.
+    std::optional<BandEdit> choose (const std::vector<Band>&, const MenuSpot&, int chosenId);
 
 private:
-    std::vector<Band> list;
     std::optional<size_t> held;
     Band heldAtPickUp;
+    bool movedSincePickUp = false;
 };

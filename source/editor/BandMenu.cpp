@@ -1,7 +1,5 @@
 #include "BandMenu.h"
 
-#include "dsp/FilterSection.h"
-#include "model/BandRange.h"
 
 namespace BandMenu
 {
@@ -34,10 +32,9 @@ const Shape* shapeOf (int chosenId)
     return nullptr;
 }
 
-// Only this many bands at the head of the list have a filter slot.
 bool isHeard (size_t index)
 {
-    return index < static_cast<size_t> (FilterSection::numSlots);
+    return index < numHeardBands;
 }
 
 std::vector<Item> shapeItems (const Band* current)
@@ -59,8 +56,8 @@ void addUnheardNote (std::vector<Item>& items)
 Band startingBand (const Shape& shape, float frequencyHz, float gainDb)
 {
     Band band;
-    band.frequencyHz = BandRange::frequencyHz.hold (frequencyHz);
-    band.gainDb = BandRange::gainDb.hold (gainDb);
+    band.frequencyHz = frequencyHz;
+    band.gainDb = gainDb;
     band.q = bellQ;
     band.type = shape.type;
     band.enabled = true;
@@ -128,46 +125,33 @@ juce::PopupMenu toPopupMenu (const std::vector<Item>& items)
     return menu;
 }
 
-bool applyToBand (std::vector<Band>& bands, size_t index, int chosenId)
+std::optional<BandEdit> editOf (const std::vector<Band>& bands, size_t index, int chosenId)
 {
     if (index >= bands.size())
-        return false;
+        return std::nullopt;
 
-    auto& band = bands[index];
+    const auto& band = bands[index];
 
+    // The gain stays as it was, so a cut turned back into a bell or shelf gets it again.
     if (const auto* shape = shapeOf (chosenId))
-    {
-        if (band.type == shape->type)
-            return false;
-
-        // The gain stays as it was, so a cut turned back into a bell or shelf gets it again.
-        band.type = shape->type;
-        return true;
-    }
+        return band.type == shape->type ? std::nullopt : std::optional (BandEdit::setShape (index, shape->type));
 
     if (chosenId == onOff)
-    {
-        band.enabled = ! band.enabled;
-        return true;
-    }
+        return BandEdit::switchOn (index, ! band.enabled);
 
     if (chosenId == remove)
-    {
-        bands.erase (bands.begin() + static_cast<std::ptrdiff_t> (index));
-        return true;
-    }
+        return BandEdit::remove (index);
 
-    return false;
+    return std::nullopt;
 }
 
-bool applyAtSpot (std::vector<Band>& bands, float frequencyHz, float gainDb, int chosenId)
+std::optional<BandEdit> addAtSpot (float frequencyHz, float gainDb, int chosenId)
 {
     const auto* shape = shapeOf (chosenId);
 
     if (shape == nullptr)
-        return false;
+        return std::nullopt;
 
-    bands.push_back (startingBand (*shape, frequencyHz, gainDb));
-    return true;
+    return BandEdit::add (startingBand (*shape, frequencyHz, gainDb));
 }
 } // namespace BandMenu

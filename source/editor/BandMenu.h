@@ -1,13 +1,14 @@
 #pragma once
 
-#include "model/Band.h"
+#include "model/BandEdit.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <optional>
 #include <vector>
 
-// What a secondary click on the plot offers and what each choice does to the band list. The editor
-// only shows the menu and hands the chosen id back here.
+// What a secondary click on the plot offers and the edit each choice makes. The editor only shows
+// the menu and hands the chosen id back here.
 namespace BandMenu
 {
 // A shape's id is its type plus one, since a menu gives 0 when nothing was chosen.
@@ -39,10 +40,9 @@ std::vector<Item> forEmptySpot (const std::vector<Band>& bands);
 
 juce::PopupMenu toPopupMenu (const std::vector<Item>& items);
 
-// True when the list changed. A stale index, as after the host restored other bands while the menu
-// was open, changes nothing.
-bool applyToBand (std::vector<Band>& bands, size_t index, int chosenId);
+// The edit a choice on that band makes; nothing for a choice that changes nothing, or a stale index.
+std::optional<BandEdit> editOf (const std::vector<Band>& bands, size_t index, int chosenId);
 
-// Adds a band of the chosen shape where the pointer was; true when one was added.
-bool applyAtSpot (std::vector<Band>& bands, float frequencyHz, float gainDb, int chosenId);
+// Adds a band of the chosen shape where the pointer was; nothing for an id that is no shape.
+std::optional<BandEdit> addAtSpot (float frequencyHz, float gainDb, int chosenId);
 } // namespace BandMenu

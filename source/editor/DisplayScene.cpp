@@ -1,5 +1,4 @@
 #include "DisplayScene.h"
-#include "dsp/FilterSection.h"
 #include "look/Palette.h"
 
 namespace
@@ -34,7 +33,7 @@ juce::String nodeGainText (float gainDb)
 // Bands past the filter slots are not heard, nor are switched-off ones, so they are not drawn as working.
 juce::Colour nodeColour (const Band& band, size_t index)
 {
-    if (index >= FilterSection::numSlots)
+    if (index >= numHeardBands)
         return SK::textDim;
 
     return band.enabled ? SK::accent : SK::textMuted;

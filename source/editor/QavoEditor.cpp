@@ -14,8 +14,7 @@ juce::Point<float> positionOf (const juce::MouseEvent& e)
 QavoEditor::QavoEditor (QavoProcessor& p)
     : juce::AudioProcessorEditor (p),
       processorRef (p),
-      shownBandsRevision (p.getBandsRevision()),
-      gestures (p.getBands()),
+      document (p.getDocument()),
       editNotifier ([&p] { p.updateHostDisplay (juce::AudioProcessor::ChangeDetails().withNonParameterStateChanged (true)); }),
       displayedSampleRate (p.getFilterSampleRate()),
       scene (initialWidth, initialHeight, displayedSampleRate)
@@ -32,35 +31,35 @@ QavoEditor::QavoEditor (QavoProcessor& p)
     titleLabel.setColour (juce::Label::textColourId, SK::text.withAlpha (static_cast<juce::uint8> (0x80)));
     addAndMakeVisible (titleLabel);
 
-    for (auto* button : { &bypassButton, &clearButton })
+    for (auto* button : { &bypassButton, &clearButton, &undoButton, &redoButton })
     {
         button->setColour (juce::TextButton::buttonColourId, SK::surfaceRaised);
         button->setColour (juce::TextButton::textColourOffId, SK::text);
         addAndMakeVisible (button);
     }
 
-    bypassButton.onClick = [this]
-    {
-        onBypassClicked();
-        editNotifier.editFinished();
-    };
-    clearButton.onClick = [this]
-    {
-        onClearClicked();
-        editNotifier.editFinished();
-    };
+    bypassButton.onClick = [this] { applyFinishedEdit (BandEdit::engage (! document.isEngaged())); };
+    clearButton.onClick = [this] { applyFinishedEdit (BandEdit::clear()); };
+    undoButton.onClick = [this] { onUndoClicked(); };
+    redoButton.onClick = [this] { onRedoClicked(); };
+
+    // A child of the editor, so that it shows inside the host's window; made after the buttons, so it
+    // comes after them among the children.
+    tooltipWindow = std::make_unique<juce::TooltipWindow> (this);
 
     keepKeyboardFocusAway();
 
-    // The processor kept the bands it was last given: show them, and show them suspended if they are.
-    scene.setBands (gestures.bands());
+    // The document outlives the editor: show what it holds now, then follow it.
+    scene.setBands (document.bands());
     showProcessingState();
+    document.addListener (this);
 
     startTimer (16);
 }
 
 QavoEditor::~QavoEditor()
 {
+    document.removeListener (this);
     stopTimer();
     setLookAndFeel (nullptr);
 }
@@ -86,6 +85,8 @@ void QavoEditor::resized()
     const auto h = getHeight();
 
     titleLabel.setBounds (14, 0, 260, juce::jmin (40, h));
+    undoButton.setBounds (w - 430, 7, 60, 26);
+    redoButton.setBounds (w - 360, 7, 60, 26);
     clearButton.setBounds (w - 290, 7, 60, 26);
     bypassButton.setBounds (w - 220, 7, 80, 26);
 
@@ -98,46 +99,46 @@ void QavoEditor::paint (juce::Graphics& g)
 }
 
 //==============================================================================
-void QavoEditor::commitBands()
+bool QavoEditor::applyEdit (const BandEdit& edit, BandDocument::Step step)
 {
-    processorRef.setBands (gestures.bands());
-    shownBandsRevision = processorRef.getBandsRevision();
-    scene.setBands (gestures.bands());
-    bypassButton.setButtonText (processorRef.isEqActive() ? "BYPASS" : "BYPASSED");
+    const juce::ScopedValueSetter<bool> ownEdit (applyingOwnEdit, true);
+    return document.apply (edit, step);
+}
+
+void QavoEditor::applyFinishedEdit (const std::optional<BandEdit>& edit)
+{
+    if (edit.has_value() && applyEdit (*edit))
+        editNotifier.editFinished();
+}
+
+void QavoEditor::onUndoClicked()
+{
+    if (document.undo())
+        editNotifier.editFinished();
+}
+
+void QavoEditor::onRedoClicked()
+{
+    if (document.redo())
+        editNotifier.editFinished();
+}
+
+// Whoever changed the document, it is drawn as it is now. A change the editor did not make, a state
+// the host restored, replaced the list a held band belonged to, so that band is let go and the drag
+// that held it changes nothing more.
+void QavoEditor::documentChanged()
+{
+    if (! applyingOwnEdit)
+        gestures.letGo();
+
+    scene.setBands (document.bands());
+    showProcessingState();
     repaint();
-}
-
-void QavoEditor::finishEdit()
-{
-    commitBands();
-    editNotifier.editFinished();
-}
-
-void QavoEditor::onBypassClicked()
-{
-    if (processorRef.isEqActive())
-    {
-        processorRef.setEqActive (false);
-        bypassButton.setButtonText ("BYPASSED");
-        return;
-    }
-
-    commitBands();
-    bypassButton.setButtonText ("BYPASS");
-}
-
-void QavoEditor::onClearClicked()
-{
-    // The empty list reaches the processor too, so a reopened editor does not bring the bands back.
-    gestures.clear();
-    commitBands();
-    bypassButton.setButtonText ("BYPASS");
 }
 
 //==============================================================================
 void QavoEditor::mouseDown (const juce::MouseEvent& e)
 {
-    followAnyRestore();
     const auto position = positionOf (e);
 
     if (e.mods.isPopupMenu())
@@ -148,61 +149,45 @@ void QavoEditor::mouseDown (const juce::MouseEvent& e)
 
     if (e.getNumberOfClicks() == 2)
     {
-        if (gestures.removeAt (position, geometry()))
-            finishEdit();
-
+        applyFinishedEdit (gestures.removeAt (document.bands(), position, geometry()));
         return;
     }
 
-    switch (gestures.press (position, geometry()))
-    {
-        case BandGestures::Press::added:
-            finishEdit();
-            break;
-        case BandGestures::Press::pickedUp:
-            activeAtPickUp = processorRef.isEqActive();
-            break;
-        case BandGestures::Press::missed:
-            break;
-    }
+    applyFinishedEdit (gestures.press (document.bands(), position, geometry()));
+
+    if (gestures.isHolding())
+        engagedAtPickUp = document.isEngaged();
 }
 
 void QavoEditor::mouseDrag (const juce::MouseEvent& e)
 {
-    followAnyRestore();
-
-    if (gestures.dragTo (positionOf (e), geometry()))
-        commitBands();
+    if (const auto move = gestures.dragTo (positionOf (e), geometry()))
+        applyEdit (move->edit, move->first ? BandDocument::Step::own : BandDocument::Step::sameGesture);
 }
 
 void QavoEditor::mouseUp (const juce::MouseEvent&)
 {
-    followAnyRestore();
-
     if (! gestures.isHolding())
         return;
 
     // Even a band dragged back where it began brings a suspended list back into play.
-    const auto reengaged = processorRef.isEqActive() != activeAtPickUp;
+    const auto reengaged = document.isEngaged() != engagedAtPickUp;
 
-    if (gestures.release() || reengaged)
+    if (gestures.release (document.bands()) || reengaged)
         editNotifier.editFinished();
 }
 
 void QavoEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
-    followAnyRestore();
+    const auto edit = BandGestures::wheel (document.bands(), positionOf (e), wheel.deltaY, geometry());
 
-    if (! gestures.wheel (positionOf (e), wheel.deltaY, geometry()))
-        return;
-
-    commitBands();
-    editNotifier.stepTaken();
+    if (edit.has_value() && applyEdit (*edit, BandDocument::Step::run))
+        editNotifier.stepTaken();
 }
 
 void QavoEditor::showMenuAt (juce::Point<float> position)
 {
-    const auto spot = gestures.menuAt (position, geometry());
+    const auto spot = BandGestures::menuAt (document.bands(), position, geometry());
 
     if (! spot.has_value())
         return;
@@ -233,10 +218,7 @@ void QavoEditor::menuClosed (const BandGestures::MenuSpot& spot, int chosenId)
 
 void QavoEditor::applyMenuChoice (const BandGestures::MenuSpot& spot, int chosenId)
 {
-    followAnyRestore();
-
-    if (gestures.choose (spot, chosenId))
-        finishEdit();
+    applyFinishedEdit (gestures.choose (document.bands(), spot, chosenId));
 }
 
 //==============================================================================
@@ -246,8 +228,6 @@ void QavoEditor::timerCallback()
 
     const auto hadSignal = levels.hasSignal();
     levels.update (processorRef.getAnalyzer());
-
-    followAnyRestore();
 
     const auto rateChanged = displayedSampleRate != processorRef.getFilterSampleRate();
 
@@ -277,21 +257,6 @@ juce::Rectangle<int> QavoEditor::spectrumArea() const
     return scene.spectrumArea (levels);
 }
 
-// The host restored a project or preset while the editor was open: show what is now heard. Gestures look
-// first, so none edits the list the restore replaced; a band held then is let go, and the drag that held
-// it changes nothing more.
-void QavoEditor::followAnyRestore()
-{
-    if (processorRef.getBandsRevision() == shownBandsRevision)
-        return;
-
-    shownBandsRevision = processorRef.getBandsRevision();
-    gestures.replaceBands (processorRef.getBands());
-    scene.setBands (gestures.bands());
-    showProcessingState();
-    repaint();
-}
-
 void QavoEditor::followSampleRate()
 {
     // A new rate moves the bins, and the processor designs its filters anew for it.
@@ -299,7 +264,18 @@ void QavoEditor::followSampleRate()
     scene.setSampleRate (displayedSampleRate);
 }
 
+// Off with no bands, suspended with bands kept but not heard, equalising with bands heard.
 void QavoEditor::showProcessingState()
 {
-    bypassButton.setButtonText (gestures.bands().empty() || processorRef.isEqActive() ? "BYPASS" : "BYPASSED");
+    bypassButton.setButtonText (document.isEngaged() || document.bands().empty() ? "BYPASS" : "BYPASSED");
+    showHistory();
+}
+
+void QavoEditor::showHistory()
+{
+    const auto& history = document.history();
+    undoButton.setEnabled (history.canUndo());
+    redoButton.setEnabled (history.canRedo());
+    undoButton.setTooltip (history.canUndo() ? "Undo: " + history.nextUndoName() : juce::String());
+    redoButton.setTooltip (history.canRedo() ? "Redo: " + history.nextRedoName() : juce::String());
 }

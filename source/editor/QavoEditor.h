@@ -9,11 +9,13 @@
 #include "look/LookAndFeel.h"
 #include "plugin/QavoProcessor.h"
 
-// The editor window: the header with the title and the BYPASS and CLEAR buttons over the plot. It
-// turns mouse gestures and menu choices into band edits handed to the processor, follows what the
-// processor hears (restored bands, a new rate) and, on a timer, the spectrum of the incoming signal.
+// The editor window: the header with the title and the UNDO, REDO, CLEAR and BYPASS buttons over the
+// plot. It turns mouse gestures and menu choices into edits of the processor's band document, draws
+// the document whenever it changes, whoever changed it, and follows the rate and, on a timer, the
+// spectrum of the incoming signal.
 class QavoEditor : public juce::AudioProcessorEditor,
-                   public juce::Timer
+                   public juce::Timer,
+                   private BandDocument::Listener
 {
 public:
     explicit QavoEditor (QavoProcessor&);
@@ -35,19 +37,21 @@ public:
 
 private:
     void keepKeyboardFocusAway();
-    void commitBands();
-    void finishEdit();
-    void onBypassClicked();
-    void onClearClicked();
-    void followAnyRestore();
+    bool applyEdit (const BandEdit&, BandDocument::Step = BandDocument::Step::own);
+    void applyFinishedEdit (const std::optional<BandEdit>&);
+    void onUndoClicked();
+    void onRedoClicked();
+    void documentChanged() override;
     void followSampleRate();
     void showProcessingState();
+    void showHistory();
     void repaintAfterTick (bool hadSignal, bool rateChanged);
     void showMenuAt (juce::Point<float> position);
     void menuClosed (const BandGestures::MenuSpot&, int chosenId);
     void applyMenuChoice (const BandGestures::MenuSpot&, int chosenId);
 
     QavoProcessor& processorRef;
+    BandDocument& document;
     SkarvelLAF laf;
     // A menu is a window of its own, which takes its look from the menu rather than from the editor and
     // may outlive the editor by a moment.
@@ -55,11 +59,14 @@ private:
     juce::Label titleLabel;
     HeaderButton bypassButton { "BYPASS" };
     HeaderButton clearButton { "CLEAR" };
+    HeaderButton undoButton { "UNDO" };
+    HeaderButton redoButton { "REDO" };
     HostKeyboardFocus hostKeyboard { *this };
+    std::unique_ptr<juce::TooltipWindow> tooltipWindow;
 
-    juce::uint32 shownBandsRevision = 0; // read before the list, so a restore in between is not missed
     BandGestures gestures;
-    bool activeAtPickUp = false;
+    bool engagedAtPickUp = false;
+    bool applyingOwnEdit = false;
     EditNotifier editNotifier;
 
     double displayedSampleRate;

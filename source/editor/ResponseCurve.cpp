@@ -1,5 +1,4 @@
 #include "ResponseCurve.h"
-#include "dsp/FilterSection.h"
 #include "model/BandDesign.h"
 
 #include <cmath>
@@ -28,7 +27,7 @@ ResponseCurve::ResponseCurve (const std::vector<Band>& bands, double sampleRate)
     // The same designs the processor installs, so the curve shows what is heard.
     std::vector<juce::dsp::IIR::Coefficients<double>::Ptr> designs;
 
-    for (size_t i = 0; i < bands.size() && i < FilterSection::numSlots; ++i)
+    for (size_t i = 0; i < bands.size() && i < numHeardBands; ++i)
         if (auto design = designBand (bands[i], sampleRate))
             designs.push_back (std::move (design));
 

@@ -32,6 +32,9 @@ SkarvelLAF::SkarvelLAF()
     setColour (juce::TextButton::buttonColourId, SK::surfaceRaised);
     setColour (juce::TextButton::textColourOffId, SK::text);
     setColour (juce::TextButton::textColourOnId, SK::accent);
+    setColour (juce::TooltipWindow::backgroundColourId, SK::surfaceRaised);
+    setColour (juce::TooltipWindow::textColourId, SK::text);
+    setColour (juce::TooltipWindow::outlineColourId, SK::border);
 }
 
 SkarvelLAF::~SkarvelLAF() = default;
@@ -55,9 +58,10 @@ juce::Font SkarvelLAF::getTextButtonFont (juce::TextButton&, int buttonHeight)
     return juce::FontOptions ("Helvetica Neue", juce::jmin (0.42f * static_cast<float> (buttonHeight), 10.0f), juce::Font::bold);
 }
 
+// A button with nothing to do is greyed, as UNDO is with no step to take back.
 void SkarvelLAF::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool)
 {
-    g.setColour (SK::text);
+    g.setColour (button.isEnabled() ? SK::text : SK::textDim);
     g.setFont (getTextButtonFont (button, button.getHeight()));
     g.drawText (button.getButtonText(), button.getLocalBounds(), juce::Justification::centred, false);
 }

@@ -23,4 +23,15 @@ struct Band
 
     // A cut's filter has no gain: whatever the field holds, it acts at 0 dB.
     bool usesGain() const noexcept { return type != HighPass && type != LowPass; }
+
+    bool operator== (const Band& other) const noexcept
+    {
+        return juce::exactlyEqual (frequencyHz, other.frequencyHz) && juce::exactlyEqual (gainDb, other.gainDb)
+            && juce::exactlyEqual (q, other.q) && type == other.type && enabled == other.enabled;
+    }
+
+    bool operator!= (const Band& other) const noexcept { return ! (*this == other); }
 };
+
+// Only this many bands at the head of the list are heard, each designed into a slot of the chain.
+inline constexpr size_t numHeardBands = 8;

@@ -24,7 +24,7 @@ void BandState::writeTo (juce::MemoryBlock& destination) const
     juce::MemoryOutputStream output (destination, false);
     output.writeInt (static_cast<int> (stateMagic));
     output.writeInt (static_cast<int> (stateVersion));
-    output.writeByte (eqActive ? 1 : 0);
+    output.writeByte (engaged ? 1 : 0);
     output.writeInt (static_cast<int> (bands.size()));
 
     for (const auto& band : bands)
@@ -53,15 +53,15 @@ std::optional<BandState> BandState::readFrom (const void* data, int sizeInBytes)
         || static_cast<juce::uint32> (input.readInt()) != stateVersion)
         return std::nullopt;
 
-    const auto eqActive = readFlag (input);
+    const auto engaged = readFlag (input);
     const auto numBands = static_cast<juce::uint32> (input.readInt());
 
     // The count must describe exactly the bytes that follow, so nothing is reserved beyond them.
-    if (! eqActive.has_value() || (size - headerSize) % bandSize != 0 || (size - headerSize) / bandSize != numBands)
+    if (! engaged.has_value() || (size - headerSize) % bandSize != 0 || (size - headerSize) / bandSize != numBands)
         return std::nullopt;
 
     BandState state;
-    state.eqActive = *eqActive;
+    state.engaged = *engaged;
     state.bands.reserve (numBands);
 
     for (juce::uint32 i = 0; i < numBands; ++i)

@@ -10,7 +10,10 @@
 struct BandState
 {
     std::vector<Band> bands;
-    bool eqActive = false;
+    bool engaged = false;
+
+    bool operator== (const BandState& other) const { return engaged == other.engaged && bands == other.bands; }
+    bool operator!= (const BandState& other) const { return ! (*this == other); }
 
     void writeTo (juce::MemoryBlock& destination) const;
 

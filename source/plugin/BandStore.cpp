@@ -1,18 +1,13 @@
 #include "BandStore.h"
 #include "model/BandDesign.h"
 
-void BandStore::setBands (const std::vector<Band>& newBands)
-{
-    install (newBands, ! newBands.empty());
-}
-
-std::vector<Band> BandStore::getBands() const
+void BandStore::install (const BandState& state)
 {
     const juce::ScopedLock scopedLock (lock);
-    return bands;
+    installed = state;
+    design();
+    publish();
 }
-
-juce::uint32 BandStore::getRevision() const noexcept { return revision.load(); }
 
 void BandStore::setSampleRate (double newSampleRate)
 {
@@ -24,50 +19,17 @@ void BandStore::setSampleRate (double newSampleRate)
 
 double BandStore::getSampleRate() const noexcept { return sampleRate.load(); }
 
-bool BandStore::isActive() const noexcept { return active.load(); }
+const CascadeRequest& BandStore::latestRequest() noexcept { return exchange.acquire(); }
 
-void BandStore::setActive (bool shouldBeActive)
-{
-    const juce::ScopedLock scopedLock (lock);
-    active = shouldBeActive;
-    publish();
-}
-
-BandState BandStore::getState() const
-{
-    const juce::ScopedLock scopedLock (lock);
-    return { bands, active.load() };
-}
-
-void BandStore::restore (const BandState& state)
-{
-    install (state.bands, state.eqActive);
-}
-
-const ChainRequest& BandStore::latestRequest() noexcept { return exchange.acquire(); }
-
-void BandStore::install (const std::vector<Band>& newBands, bool shouldBeActive)
-{
-    const juce::ScopedLock scopedLock (lock);
-    bands = newBands;
-    installed = true;
-    active = shouldBeActive;
-    design();
-    publish();
-    ++revision;
-}
-
-// Until a list is installed, every slot stays out of the chain.
+// Until a state is installed there are no bands, so every slot stays out of the chain.
 void BandStore::design()
 {
-    if (! installed)
-        return;
+    const auto& bands = installed.bands;
+    const auto numDesigned = juce::jmin (bands.size(), cascade.size());
 
-    const auto numDesigned = juce::jmin (bands.size(), designed.size());
-
-    for (size_t slot = 0; slot < designed.size(); ++slot)
+    for (size_t slot = 0; slot < cascade.size(); ++slot)
     {
-        auto& section = designed[slot];
+        auto& section = cascade[slot];
         section.bypassed = true;
 
         if (slot < numDesigned)
@@ -76,9 +38,9 @@ void BandStore::design()
     }
 }
 
-// Every slot is published at once, with the flag, so no block runs with some of them updated and
-// others not.
+// The whole cascade is published at once, with the flag, so no block runs with some slots updated
+// and others not.
 void BandStore::publish()
 {
-    exchange.publish ({ designed, active.load() });
+    exchange.publish ({ cascade, installed.engaged });
 }

@@ -45,7 +45,7 @@ void QavoProcessor::process (juce::AudioBuffer<float>& buffer, bool hostBypassed
 
     const auto& request = bandStore.latestRequest();
     filters.process (buffer.getArrayOfWritePointers(), numFilteredChannels (buffer), buffer.getNumSamples(),
-                     request.settings, request.active && ! hostBypassed);
+                     request.cascade, request.engaged && ! hostBypassed);
 
     spreadMonoInput (buffer);
 }
@@ -92,22 +92,17 @@ void QavoProcessor::changeProgramName (int, const juce::String&) {}
 
 void QavoProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    bandStore.getState().writeTo (destData);
+    document.getState().writeTo (destData);
 }
 
 void QavoProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     if (const auto state = BandState::readFrom (data, sizeInBytes))
-        bandStore.restore (*state);
+        document.restore (*state);
 }
 
-void QavoProcessor::setBands (const std::vector<Band>& newBands) { bandStore.setBands (newBands); }
-std::vector<Band> QavoProcessor::getBands() const { return bandStore.getBands(); }
-juce::uint32 QavoProcessor::getBandsRevision() const noexcept { return bandStore.getRevision(); }
+BandDocument& QavoProcessor::getDocument() noexcept { return document; }
 double QavoProcessor::getFilterSampleRate() const noexcept { return bandStore.getSampleRate(); }
-
-bool QavoProcessor::isEqActive() const noexcept { return bandStore.isActive(); }
-void QavoProcessor::setEqActive (bool shouldBeActive) { bandStore.setActive (shouldBeActive); }
 
 const AudioAnalyzer& QavoProcessor::getAnalyzer() const noexcept { return analyzer; }
 

@@ -1,18 +1,15 @@
 #pragma once
 
+#include "BandDocument.h"
 #include "BandStore.h"
 #include "dsp/AudioAnalyzer.h"
 #include "dsp/CrossfadingChain.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <vector>
-
 class QavoProcessor : public juce::AudioProcessor
 {
 public:
-    using EQBand = Band;
-
     QavoProcessor();
     ~QavoProcessor() override;
 
@@ -45,20 +42,10 @@ public:
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
-    // Message thread: designs the first eight bands and hands them to the audio thread.
-    void setBands (const std::vector<Band>& newBands);
-
-    // A copy of the list last given to setBands or restored from the host's state.
-    std::vector<Band> getBands() const;
-
-    // Rises whenever the kept list is replaced, by setBands or by a restored state.
-    juce::uint32 getBandsRevision() const noexcept;
+    // The bands and whether they are heard, with their history: what the editor shows and edits.
+    BandDocument& getDocument() noexcept;
 
     double getFilterSampleRate() const noexcept;
-
-    // Whether the bands are heard: the editor's bypass switch, saved with the bands.
-    bool isEqActive() const noexcept;
-    void setEqActive (bool shouldBeActive);
 
     // The spectrum of the incoming signal, written on the audio thread.
     const AudioAnalyzer& getAnalyzer() const noexcept;
@@ -71,6 +58,7 @@ private:
     void prepareFilters (double sampleRate);
 
     BandStore bandStore;
+    BandDocument document { bandStore };
     AudioAnalyzer analyzer;
     CrossfadingChain filters;
 

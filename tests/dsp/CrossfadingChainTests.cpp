@@ -13,22 +13,22 @@ constexpr int restartFadeLength = fadeLength * CrossfadingChain::restartFadeFact
 
 struct Sound
 {
-    ChainSettings settings;
-    bool active;
+    Cascade cascade;
+    bool engaged;
 };
 
 // Each sound is asked for from its sample on, which falls on a block's start.
 using Timeline = std::vector<std::pair<int, Sound>>;
 
-const Sound bell { settingsFor ({ peak (1000.0f, 12.0f) }, sampleRate), true };
-const Sound cut { settingsFor ({ peak (1000.0f, -12.0f) }, sampleRate), true };
-const Sound nudged { settingsFor ({ peak (1000.0f, 8.0f) }, sampleRate), true };
-const Sound bellAndLowPass { settingsFor ({ peak (1000.0f, 12.0f), { 3000.0f, 0.0f, 0.7f, Band::LowPass, true } }, sampleRate), true };
-const Sound highBell { settingsFor ({ peak (6000.0f, 9.0f, 2.0f) }, sampleRate), true };
+const Sound bell { cascadeFor ({ peak (1000.0f, 12.0f) }, sampleRate), true };
+const Sound cut { cascadeFor ({ peak (1000.0f, -12.0f) }, sampleRate), true };
+const Sound nudged { cascadeFor ({ peak (1000.0f, 8.0f) }, sampleRate), true };
+const Sound bellAndLowPass { cascadeFor ({ peak (1000.0f, 12.0f), { 3000.0f, 0.0f, 0.7f, Band::LowPass, true } }, sampleRate), true };
+const Sound highBell { cascadeFor ({ peak (6000.0f, 9.0f, 2.0f) }, sampleRate), true };
 
 Sound switchedOut (Sound sound)
 {
-    sound.active = false;
+    sound.engaged = false;
     return sound;
 }
 
@@ -71,22 +71,22 @@ juce::AudioBuffer<float> renderInstantly (const Timeline& timeline, int numSampl
     FilterChain chain;
     chain.prepare (1);
     auto wasActive = false;
-    ChainSettings previous;
+    Cascade previous;
 
     return render (noise (1, numSamples), timeline, { blockSize }, [&] (float* const* channels, int numChannels, int size, const Sound& sound)
     {
-        if (sound.active && ! wasActive)
+        if (sound.engaged && ! wasActive)
             chain.reset();
 
         for (size_t slot = 0; slot < previous.size(); ++slot)
-            if (! keepsMemoriesAcross (previous[slot].band, sound.settings[slot].band))
+            if (! keepsMemoriesAcross (previous[slot].band, sound.cascade[slot].band))
                 chain.restartSlot (slot);
 
-        wasActive = sound.active;
-        previous = sound.settings;
+        wasActive = sound.engaged;
+        previous = sound.cascade;
 
-        if (sound.active)
-            chain.process (channels, numChannels, size, sound.settings);
+        if (sound.engaged)
+            chain.process (channels, numChannels, size, sound.cascade);
     });
 }
 
@@ -97,7 +97,7 @@ juce::AudioBuffer<float> renderFading (const Timeline& timeline, int numSamples,
 
     return render (noise (1, numSamples), timeline, blockSizes, [&] (float* const* channels, int numChannels, int size, const Sound& sound)
     {
-        chain.process (channels, numChannels, size, sound.settings, sound.active);
+        chain.process (channels, numChannels, size, sound.cascade, sound.engaged);
     });
 }
 
@@ -157,7 +157,7 @@ TEST (CrossfadingChain, GlidesFromTheOldSoundToTheNewThenPlaysTheNewSet)
         { "a slot taken for the first time, started from rest", bell, bellAndLowPass, restartFadeLength },
         { "switched out", bell, switchedOut (bell), fadeLength },
         { "switched in, from rest", switchedOut (bell), bell, restartFadeLength },
-        { "switched in with a new set, from rest", switchedOut (bell), highBell, restartFadeLength },
+        { "switched in with a new cascade, from rest", switchedOut (bell), highBell, restartFadeLength },
     };
 
     constexpr int change = 640, length = 4096;
@@ -180,10 +180,10 @@ TEST (CrossfadingChain, GlidesFromTheOldSoundToTheNewThenPlaysTheNewSet)
 // held, however long the silence between.
 TEST (CrossfadingChain, SwitchedInOverSilenceStaysExactlySilent)
 {
-    const Sound lowBell { settingsFor ({ peak (50.0f, 12.0f, 4.0f) }, sampleRate), true };
+    const Sound lowBell { cascadeFor ({ peak (50.0f, 12.0f, 4.0f) }, sampleRate), true };
     constexpr int playing = 48000, silent = 48000;
 
-    for (const auto& [name, comingIn] : { std::pair { "the same set", lowBell }, std::pair { "a new set", highBell } })
+    for (const auto& [name, comingIn] : { std::pair { "the same cascade", lowBell }, std::pair { "a new cascade", highBell } })
     {
         juce::AudioBuffer<float> input (1, playing + 2 * silent);
         input.clear();
@@ -196,7 +196,7 @@ TEST (CrossfadingChain, SwitchedInOverSilenceStaysExactlySilent)
         const Timeline timeline { { 0, lowBell }, { playing, switchedOut (lowBell) }, { playing + silent, comingIn } };
         const auto output = render (input, timeline, { 512 }, [&] (float* const* channels, int numChannels, int size, const Sound& sound)
         {
-            chain.process (channels, numChannels, size, sound.settings, sound.active);
+            chain.process (channels, numChannels, size, sound.cascade, sound.engaged);
         });
 
         EXPECT_EQ (output.findMinMax (0, playing + silent, silent), juce::Range<float>()) << name;
@@ -230,8 +230,8 @@ TEST (CrossfadingChain, ChangesThatAreNotHeardTakeOverAtOnce)
     };
 
     const Case cases[] = {
-        { "the same set again", { { 0, bell }, { 640, bell } } },
-        { "a new set while switched out", { { 0, switchedOut (bell) }, { 640, switchedOut (highBell) } } },
+        { "the same cascade again", { { 0, bell }, { 640, bell } } },
+        { "a new cascade while switched out", { { 0, switchedOut (bell) }, { 640, switchedOut (highBell) } } },
         { "the first block", { { 0, highBell } } },
     };
 
@@ -244,12 +244,12 @@ TEST (CrossfadingChain, ChangesThatAreNotHeardTakeOverAtOnce)
         // What the chain played before it was prepared again is not heard any more.
         std::array<float, 64> earlier {};
         auto* earlierSamples = earlier.data();
-        chain.process (&earlierSamples, 1, 64, cut.settings, true);
+        chain.process (&earlierSamples, 1, 64, cut.cascade, true);
         chain.prepare (1, fadeLength);
 
         const auto output = render (noise (1, 2048), c.timeline, { 64 }, [&] (float* const* channels, int numChannels, int size, const Sound& sound)
         {
-            chain.process (channels, numChannels, size, sound.settings, sound.active);
+            chain.process (channels, numChannels, size, sound.cascade, sound.engaged);
             EXPECT_FALSE (chain.isFading());
         });
 
@@ -279,13 +279,13 @@ TEST (CrossfadingChain, ChannelsBeyondThePreparedOnesPassUntouchedThroughAFade)
     auto buffer = noise (3, 512);
     const auto input = buffer;
 
-    chain.process (buffer.getArrayOfWritePointers(), 3, 256, bell.settings, true);
-    chain.process (buffer.getArrayOfWritePointers(), 3, 0, nudged.settings, true);
+    chain.process (buffer.getArrayOfWritePointers(), 3, 256, bell.cascade, true);
+    chain.process (buffer.getArrayOfWritePointers(), 3, 0, nudged.cascade, true);
     ASSERT_TRUE (chain.isFading());
 
     auto* const* channels = buffer.getArrayOfWritePointers();
     std::array<float*, 3> rest { channels[0] + 256, channels[1] + 256, channels[2] + 256 };
-    chain.process (rest.data(), 3, 256, nudged.settings, true);
+    chain.process (rest.data(), 3, 256, nudged.cascade, true);
 
     EXPECT_FALSE (chain.isFading());
     EXPECT_NE (std::memcmp (buffer.getReadPointer (1), input.getReadPointer (1), 512 * sizeof (float)), 0);
@@ -370,7 +370,7 @@ juce::AudioBuffer<float> renderAcross (const Transition& t, double rate, int blo
 
     CrossfadingChain chain;
     chain.prepare (1, CrossfadingChain::fadeLengthAt (rate));
-    const auto before = settingsFor (t.from, rate), after = settingsFor (t.to, rate);
+    const auto before = cascadeFor (t.from, rate), after = cascadeFor (t.to, rate);
 
     for (int start = 0; start < length; start += blockSize)
     {

@@ -8,9 +8,9 @@ using namespace engine_test;
 
 namespace
 {
-void process (FilterChain& chain, juce::AudioBuffer<float>& buffer, const ChainSettings& settings)
+void process (FilterChain& chain, juce::AudioBuffer<float>& buffer, const Cascade& cascade)
 {
-    chain.process (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), buffer.getNumSamples(), settings);
+    chain.process (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), buffer.getNumSamples(), cascade);
 }
 
 // Any band the editor could hand over, disabled ones (which leave their slot out) included.
@@ -25,7 +25,7 @@ std::vector<Band> randomBandsOf (int numBands, std::mt19937& random)
 }
 } // namespace
 
-// Each grouping of channels into lanes, with the sets changing between blocks of every length.
+// Each grouping of channels into lanes, with the cascades changing between blocks of every length.
 TEST (FilterChain, EqualsThePlainDoublePrecisionEqualiser)
 {
     struct Case
@@ -50,9 +50,9 @@ TEST (FilterChain, EqualsThePlainDoublePrecisionEqualiser)
     {
         FilterChain chain;
         chain.prepare (testCase.numChannels);
-        ChainSettings settings;
+        Cascade cascade;
         ReferenceEqualiser reference (testCase.numChannels);
-        reference.active = true;
+        reference.engaged = true;
 
         for (int blockIndex = 0; blockIndex < 300; ++blockIndex)
         {
@@ -60,13 +60,13 @@ TEST (FilterChain, EqualsThePlainDoublePrecisionEqualiser)
             {
                 // The reference restarts a slot whose band moves far, as the plug-in does.
                 const auto bands = randomBandsOf (testCase.numBands, random);
-                const auto next = settingsFor (bands, sampleRate);
+                const auto next = cascadeFor (bands, sampleRate);
 
                 for (size_t slot = 0; slot < next.size(); ++slot)
-                    if (! keepsMemoriesAcross (settings[slot].band, next[slot].band))
+                    if (! keepsMemoriesAcross (cascade[slot].band, next[slot].band))
                         chain.restartSlot (slot);
 
-                settings = next;
+                cascade = next;
                 reference.setBands (bands, sampleRate);
             }
 
@@ -74,7 +74,7 @@ TEST (FilterChain, EqualsThePlainDoublePrecisionEqualiser)
             fillWithNoise (buffer, random);
             auto expected = buffer;
 
-            process (chain, buffer, settings);
+            process (chain, buffer, cascade);
             reference.process (expected);
 
             ASSERT_TRUE (matchesReference (buffer, expected)) << testCase.name << ", block " << blockIndex;
@@ -94,7 +94,7 @@ TEST (FilterChain, EverythingAfterARunOfNonFiniteSamplesIsFinite)
     const Case cases[] = { { 2, 1, 100, 1 }, { 2, 0, 0, 1 }, { 2, 1, 511, 1 }, { 1, 0, 37, 1 }, { 6, 4, 300, 1 },
                            { 2, 0, 0, 512 }, { 2, 1, 10, 400 }, { 3, 2, 200, 312 } };
 
-    const auto settings = settingsFor ({ peak (1000.0f, 6.0f), { 200.0f, 0.0f, 0.7f, Band::HighPass, true } }, 48000.0);
+    const auto cascade = cascadeFor ({ peak (1000.0f, 6.0f), { 200.0f, 0.0f, 0.7f, Band::HighPass, true } }, 48000.0);
 
     for (const auto spoiler : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
                                 -std::numeric_limits<float>::infinity() })
@@ -120,8 +120,8 @@ TEST (FilterChain, EverythingAfterARunOfNonFiniteSamplesIsFinite)
                     for (int i = c.position; i < runEnd; ++i)
                         buffer.setSample (c.spoiltChannel, i, spoiler);
 
-                process (spoilt, buffer, settings);
-                process (clean, unspoilt, settings);
+                process (spoilt, buffer, cascade);
+                process (clean, unspoilt, cascade);
 
                 for (int channel = 0; channel < c.numChannels; ++channel)
                 {
@@ -251,7 +251,7 @@ TEST (FilterChain, AddsNoAudibleNoiseOrDcAtAnyFrequencyOrRate)
                             chain.prepare (1);
                             auto output = tone.samples;
                             auto* samples = output.data();
-                            chain.process (&samples, 1, static_cast<int> (output.size()), settingsFor ({ band }, rate));
+                            chain.process (&samples, 1, static_cast<int> (output.size()), cascadeFor ({ band }, rate));
 
                             const auto residual = residualOf (output, exactlyFiltered (tone.samples, *design), tone);
                             worstResidual = juce::jmin (worstResidual, residual.belowToneDb);

@@ -18,6 +18,81 @@ Band disabled (Band band)
     band.enabled = false;
     return band;
 }
+
+enum class Press
+{
+    missed,
+    pickedUp,
+    added
+};
+
+// The gestures over a list of their own, each edit they work out applied as the document applies it.
+class EditedBands
+{
+public:
+    explicit EditedBands (std::vector<Band> bands) : state { std::move (bands), true } {}
+
+    const std::vector<Band>& bands() const { return state.bands; }
+
+    void replaceBands (std::vector<Band> bands)
+    {
+        state.bands = std::move (bands);
+        gestures.letGo();
+    }
+
+    Press press (juce::Point<float> position, const PlotGeometry& geometry)
+    {
+        if (apply (gestures.press (state.bands, position, geometry)))
+            return Press::added;
+
+        return gestures.isHolding() ? Press::pickedUp : Press::missed;
+    }
+
+    bool dragTo (juce::Point<float> position, const PlotGeometry& geometry)
+    {
+        const auto move = gestures.dragTo (position, geometry);
+        return move.has_value() && apply (move->edit);
+    }
+
+    bool isHolding() const { return gestures.isHolding(); }
+    bool release() { return gestures.release (state.bands); }
+
+    bool removeAt (juce::Point<float> position, const PlotGeometry& geometry)
+    {
+        return apply (gestures.removeAt (state.bands, position, geometry));
+    }
+
+    bool wheel (juce::Point<float> position, float deltaY, const PlotGeometry& geometry)
+    {
+        return apply (BandGestures::wheel (state.bands, position, deltaY, geometry));
+    }
+
+    std::optional<BandGestures::MenuSpot> menuAt (juce::Point<float> position, const PlotGeometry& geometry) const
+    {
+        return BandGestures::menuAt (state.bands, position, geometry);
+    }
+
+    bool choose (const BandGestures::MenuSpot& spot, int chosenId)
+    {
+        return apply (gestures.choose (state.bands, spot, chosenId));
+    }
+
+private:
+    // True for any edit, even one the range leaves without effect, as a wheel turned past a limit.
+    bool apply (const std::optional<BandEdit>& edit)
+    {
+        if (! edit.has_value())
+            return false;
+
+        if (const auto after = edit->appliedTo (state))
+            state = *after;
+
+        return true;
+    }
+
+    BandState state;
+    BandGestures gestures;
+};
 } // namespace
 
 struct PressCase
@@ -49,9 +124,9 @@ TEST (BandGestures, PressOnThePlotAddsABellAtThePointerAndAPressBesideItNone)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        BandGestures gestures ({});
+        EditedBands gestures ({});
 
-        EXPECT_EQ (gestures.press ({ c.x, c.y }, plot), c.adds ? BandGestures::Press::added : BandGestures::Press::missed);
+        EXPECT_EQ (gestures.press ({ c.x, c.y }, plot), c.adds ? Press::added : Press::missed);
         ASSERT_EQ (gestures.bands().size(), c.adds ? 1u : 0u);
 
         if (c.adds)
@@ -85,12 +160,12 @@ TEST (BandGestures, EveryGestureTakesANodeWhereItIsDrawn)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        BandGestures gestures ({ c.band });
+        EditedBands gestures ({ c.band });
 
         EXPECT_TRUE (gestures.wheel (c.drawnAt, 1.0f, plot));
         EXPECT_FLOAT_EQ (gestures.bands()[0].q, 2.5f);
 
-        EXPECT_EQ (gestures.press (c.drawnAt, plot), BandGestures::Press::pickedUp);
+        EXPECT_EQ (gestures.press (c.drawnAt, plot), Press::pickedUp);
         gestures.dragTo (plotCentre, plot);
         gestures.release();
         ASSERT_EQ (gestures.bands().size(), 1u);
@@ -105,14 +180,14 @@ TEST (BandGestures, EveryGestureTakesANodeWhereItIsDrawn)
 TEST (BandGestures, NodeOnThePlotsEdgeIsTakenFromBesideThePlotWithinItsTolerances)
 {
     // Ten pixels above the plot, in the header: within the pick-up tolerance.
-    BandGestures gestures ({ peak (1000.0f, 30.0f) });
-    EXPECT_EQ (gestures.press ({ 465.0f, 14.0f }, plot), BandGestures::Press::pickedUp);
+    EditedBands gestures ({ peak (1000.0f, 30.0f) });
+    EXPECT_EQ (gestures.press ({ 465.0f, 14.0f }, plot), Press::pickedUp);
     gestures.dragTo (plotCentre, plot);
     EXPECT_FLOAT_EQ (gestures.bands()[0].gainDb, 0.0f);
 
     // Fifteen above: a press neither picks it up nor adds a band, but it is within reach of a removal.
     gestures.replaceBands ({ peak (1000.0f, 30.0f) });
-    EXPECT_EQ (gestures.press ({ 465.0f, 9.0f }, plot), BandGestures::Press::missed);
+    EXPECT_EQ (gestures.press ({ 465.0f, 9.0f }, plot), Press::missed);
     EXPECT_TRUE (gestures.removeAt ({ 465.0f, 9.0f }, plot));
     EXPECT_TRUE (gestures.bands().empty());
 }
@@ -122,12 +197,12 @@ TEST (BandGestures, SwitchedOffBandTakesEveryGesture)
 {
     const auto off = disabled (peak (1000.0f, 0.0f, 2.0f));
     const auto where = plot.nodeCentre (off);
-    BandGestures gestures ({ off });
+    EditedBands gestures ({ off });
 
     EXPECT_TRUE (gestures.wheel (where, 1.0f, plot));
     EXPECT_FLOAT_EQ (gestures.bands()[0].q, 2.5f);
 
-    EXPECT_EQ (gestures.press (where, plot), BandGestures::Press::pickedUp);
+    EXPECT_EQ (gestures.press (where, plot), Press::pickedUp);
     EXPECT_TRUE (gestures.dragTo ({ 300.0f, 200.0f }, plot));
     EXPECT_TRUE (gestures.release());
     ASSERT_EQ (gestures.bands().size(), 1u);
@@ -146,12 +221,12 @@ TEST (BandGestures, CutIsTakenOnTheZeroDbLineAndFollowsThePointerOnlyInFrequency
         SCOPED_TRACE (type);
         const Band cut { 1000.0f, 9.0f, 0.71f, type, true };
         const juce::Point<float> onZeroLine { plot.frequencyToX (1000.0f), plotCentre.y };
-        BandGestures gestures ({ cut });
+        EditedBands gestures ({ cut });
 
         EXPECT_EQ (plot.nodeCentre (cut), onZeroLine);
-        EXPECT_EQ (gestures.press ({ onZeroLine.x, plot.gainToY (9.0f) }, plot), BandGestures::Press::added) << "where the gain would put it";
+        EXPECT_EQ (gestures.press ({ onZeroLine.x, plot.gainToY (9.0f) }, plot), Press::added) << "where the gain would put it";
         gestures.replaceBands ({ cut });
-        ASSERT_EQ (gestures.press (onZeroLine, plot), BandGestures::Press::pickedUp);
+        ASSERT_EQ (gestures.press (onZeroLine, plot), Press::pickedUp);
 
         // Straight up the plot: nothing a cut shows changes, so nothing was edited.
         gestures.dragTo ({ onZeroLine.x, 60.0f }, plot);
@@ -175,9 +250,9 @@ TEST (BandGestures, PickUpNeedsThePointerWithinTwelvePixelsOfTheNode)
 {
     for (auto [x, y, picksUp] : { std::tuple (454.0f, 262.0f, true), std::tuple (453.0f, 251.0f, false), std::tuple (470.0f, 239.0f, false) })
     {
-        BandGestures gestures ({ peak (1000.0f, 0.0f) });
+        EditedBands gestures ({ peak (1000.0f, 0.0f) });
 
-        EXPECT_EQ (gestures.press ({ x, y }, plot), picksUp ? BandGestures::Press::pickedUp : BandGestures::Press::added) << x << "," << y;
+        EXPECT_EQ (gestures.press ({ x, y }, plot), picksUp ? Press::pickedUp : Press::added) << x << "," << y;
         EXPECT_EQ (gestures.dragTo ({ 300.0f, 200.0f }, plot), picksUp) << x << "," << y;
         EXPECT_EQ (gestures.bands()[0].frequencyHz != 1000.0f, picksUp) << x << "," << y;
     }
@@ -185,8 +260,8 @@ TEST (BandGestures, PickUpNeedsThePointerWithinTwelvePixelsOfTheNode)
 
 TEST (BandGestures, DragHoldsTheBandInsideThePlotAndKeepsItsPlaceInTheList)
 {
-    BandGestures gestures ({ peak (100.0f, 0.0f, 3.0f), peak (1000.0f, 0.0f, 2.0f), peak (5000.0f, 0.0f) });
-    ASSERT_EQ (gestures.press (plot.nodeCentre (gestures.bands()[1]), plot), BandGestures::Press::pickedUp);
+    EditedBands gestures ({ peak (100.0f, 0.0f, 3.0f), peak (1000.0f, 0.0f, 2.0f), peak (5000.0f, 0.0f) });
+    ASSERT_EQ (gestures.press (plot.nodeCentre (gestures.bands()[1]), plot), Press::pickedUp);
 
     // Over the first band's node, then beyond each corner of the plot.
     gestures.dragTo (plot.nodeCentre (gestures.bands()[0]), plot);
@@ -213,7 +288,7 @@ TEST (BandGestures, DragHoldsTheBandInsideThePlotAndKeepsItsPlaceInTheList)
 
 TEST (BandGestures, AddedBandIsNotPickedUpByItsOwnPress)
 {
-    BandGestures gestures ({});
+    EditedBands gestures ({});
     gestures.press ({ 300.0f, 200.0f }, plot);
 
     EXPECT_FALSE (gestures.isHolding());
@@ -238,8 +313,8 @@ TEST (BandGestures, ReleaseTellsWhetherTheHeldBandMoved)
 
     for (const auto& c : cases)
     {
-        BandGestures gestures ({ onPixel });
-        ASSERT_EQ (gestures.press (node, plot), BandGestures::Press::pickedUp) << c.name;
+        EditedBands gestures ({ onPixel });
+        ASSERT_EQ (gestures.press (node, plot), Press::pickedUp) << c.name;
 
         for (const auto& point : c.dragsTo)
             gestures.dragTo (point, plot);
@@ -252,16 +327,16 @@ TEST (BandGestures, ReleaseTellsWhetherTheHeldBandMoved)
 TEST (BandGestures, RemovalTakesTheEarliestBandWithinSixteenPixels)
 {
     // On empty space: a double-click's first press adds a band, and its second removes it again.
-    BandGestures onEmptySpace ({});
+    EditedBands onEmptySpace ({});
     onEmptySpace.press ({ 300.0f, 200.0f }, plot);
     EXPECT_TRUE (onEmptySpace.removeAt ({ 300.0f, 200.0f }, plot));
     EXPECT_TRUE (onEmptySpace.bands().empty());
 
     // Within 16 but not 12 of a node: a double-click's first press adds a band at the pointer, and its
     // second removes the earlier band.
-    BandGestures gestures ({ peak (1000.0f, 6.0f, 3.0f), peak (5000.0f, -6.0f) });
+    EditedBands gestures ({ peak (1000.0f, 6.0f, 3.0f), peak (5000.0f, -6.0f) });
     const auto besideNode = plot.nodeCentre (gestures.bands()[0]) + juce::Point<float> (14.0f, 0.0f);
-    EXPECT_EQ (gestures.press (besideNode, plot), BandGestures::Press::added);
+    EXPECT_EQ (gestures.press (besideNode, plot), Press::added);
     EXPECT_TRUE (gestures.removeAt (besideNode, plot));
 
     ASSERT_EQ (gestures.bands().size(), 2u);
@@ -282,7 +357,7 @@ TEST (BandGestures, RemovalTakesTheEarliestBandWithinSixteenPixels)
 
 TEST (BandGestures, WheelChangesQWithinItsLimitsOnlyOverANode)
 {
-    BandGestures gestures ({ peak (1000.0f, 0.0f, 9.8f) });
+    EditedBands gestures ({ peak (1000.0f, 0.0f, 9.8f) });
     const auto node = plot.nodeCentre (gestures.bands()[0]);
 
     struct Step { float dx, deltaY, expectedQ; };
@@ -298,7 +373,7 @@ TEST (BandGestures, WheelChangesQWithinItsLimitsOnlyOverANode)
 TEST (BandGestures, SecondaryClickOffersTheNodesMenuOrTheEmptySpotsAndNothingBesideThePlot)
 {
     const std::vector<Band> bands { peak (1000.0f, 6.0f), disabled ({ 5000.0f, 3.0f, 0.71f, Band::HighShelf, true }) };
-    const BandGestures gestures (bands);
+    const EditedBands gestures (bands);
 
     // Within pick-up reach of a node: that band's menu, switched off or not.
     for (size_t index = 0; index < bands.size(); ++index)
@@ -324,7 +399,7 @@ TEST (BandGestures, SecondaryClickOffersTheNodesMenuOrTheEmptySpotsAndNothingBes
 
 TEST (BandGestures, MenuChoiceActsOnTheBandItWasOpenedForOrAddsAtTheSpot)
 {
-    BandGestures gestures ({ peak (100.0f, 3.0f), peak (1000.0f, 6.0f) });
+    EditedBands gestures ({ peak (100.0f, 3.0f), peak (1000.0f, 6.0f) });
     const auto node = plot.nodeCentre (gestures.bands()[1]);
 
     EXPECT_TRUE (gestures.choose (*gestures.menuAt (node, plot), BandMenu::lowCut));

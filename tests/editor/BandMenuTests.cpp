@@ -25,6 +25,28 @@ std::vector<Band> bandsOfType (juce::int32 type, size_t count, bool enabled = tr
     return std::vector<Band> (count, { 1000.0f, 4.0f, 1.0f, type, enabled });
 }
 
+// The choice's edit applied to the list, as the document applies it; false when there is none.
+bool applied (std::vector<Band>& bands, const std::optional<BandEdit>& edit)
+{
+    if (! edit.has_value())
+        return false;
+
+    if (const auto after = edit->appliedTo ({ bands, true }))
+        bands = after->bands;
+
+    return true;
+}
+
+bool applyToBand (std::vector<Band>& bands, size_t index, int chosenId)
+{
+    return applied (bands, BandMenu::editOf (bands, index, chosenId));
+}
+
+bool applyAtSpot (std::vector<Band>& bands, float frequencyHz, float gainDb, int chosenId)
+{
+    return applied (bands, BandMenu::addAtSpot (frequencyHz, gainDb, chosenId));
+}
+
 const BandMenu::Item* itemWithId (const std::vector<BandMenu::Item>& items, int id)
 {
     for (const auto& item : items)
@@ -162,7 +184,7 @@ TEST (BandMenuChoice, EachChoiceOnABandChangesWhatItNamesAndNothingElse)
         const Band neighbour { 90.0f, -3.0f, 0.5f, Band::HighShelf, true };
         std::vector<Band> bands { neighbour, c.before, neighbour };
 
-        EXPECT_EQ (BandMenu::applyToBand (bands, 1, c.chosenId), c.changes);
+        EXPECT_EQ (applyToBand (bands, 1, c.chosenId), c.changes);
         ASSERT_EQ (bands.size(), 3u);
 
         for (const auto& [actual, expected] : { std::pair (bands[0], neighbour), std::pair (bands[1], c.after), std::pair (bands[2], neighbour) })
@@ -180,14 +202,14 @@ TEST (BandMenuChoice, RemoveTakesOutThatBandAndAStaleIndexChangesNothing)
 {
     std::vector<Band> bands { peak (100.0f, 1.0f), peak (200.0f, 2.0f), peak (300.0f, 3.0f) };
 
-    EXPECT_TRUE (BandMenu::applyToBand (bands, 1, BandMenu::remove));
+    EXPECT_TRUE (applyToBand (bands, 1, BandMenu::remove));
     ASSERT_EQ (bands.size(), 2u);
     EXPECT_EQ (bands[0].frequencyHz, 100.0f);
     EXPECT_EQ (bands[1].frequencyHz, 300.0f);
 
     for (const auto id : { int { BandMenu::remove }, int { BandMenu::onOff }, int { BandMenu::lowCut } })
     {
-        EXPECT_FALSE (BandMenu::applyToBand (bands, 2, id)) << id;
+        EXPECT_FALSE (applyToBand (bands, 2, id)) << id;
         EXPECT_EQ (bands.size(), 2u);
     }
 }
@@ -214,7 +236,7 @@ TEST (BandMenuChoice, ABandAddedAtASpotStartsAsItsShapeWants)
         SCOPED_TRACE (c.chosenId);
         std::vector<Band> bands { peak (100.0f, 1.0f) };
 
-        ASSERT_TRUE (BandMenu::applyAtSpot (bands, 2500.0f, -7.5f, c.chosenId));
+        ASSERT_TRUE (applyAtSpot (bands, 2500.0f, -7.5f, c.chosenId));
         ASSERT_EQ (bands.size(), 2u);
         EXPECT_EQ (bands[0].frequencyHz, 100.0f);
 
@@ -229,7 +251,7 @@ TEST (BandMenuChoice, ABandAddedAtASpotStartsAsItsShapeWants)
     std::vector<Band> bands;
 
     for (const auto id : { 0, int { BandMenu::onOff }, int { BandMenu::remove }, int { BandMenu::unheardNote } })
-        EXPECT_FALSE (BandMenu::applyAtSpot (bands, 2500.0f, -7.5f, id)) << id;
+        EXPECT_FALSE (applyAtSpot (bands, 2500.0f, -7.5f, id)) << id;
 
     EXPECT_TRUE (bands.empty());
 }
@@ -259,11 +281,11 @@ struct HeardStep
     double probeHz, expectedRiseDb, toleranceDb;
 };
 
-TEST (BandMenuSound, EachChoiceIsHeardOnceTheListReachesTheProcessor)
+TEST (BandMenuSound, EachChoiceIsHeardOnceItsEditReachesTheProcessor)
 {
     auto processor = makeProcessor();
     processor->prepareToPlay (sampleRate, 4096);
-    std::vector<Band> bands;
+    auto& document = processor->getDocument();
 
     const HeardStep steps[] = {
         { "a +6 dB high shelf added at 1 kHz raises 10 kHz", BandMenu::highShelf, true, 10000.0, 6.0, 0.3 },
@@ -276,10 +298,10 @@ TEST (BandMenuSound, EachChoiceIsHeardOnceTheListReachesTheProcessor)
     for (const auto& step : steps)
     {
         SCOPED_TRACE (step.name);
-        const auto changed = step.atSpot ? BandMenu::applyAtSpot (bands, 1000.0f, 6.0f, step.chosenId)
-                                         : BandMenu::applyToBand (bands, 0, step.chosenId);
-        ASSERT_TRUE (changed);
-        processor->setBands (bands);
+        const auto edit = step.atSpot ? BandMenu::addAtSpot (1000.0f, 6.0f, step.chosenId)
+                                      : BandMenu::editOf (document.bands(), 0, step.chosenId);
+        ASSERT_TRUE (edit.has_value());
+        ASSERT_TRUE (document.apply (*edit));
 
         EXPECT_NEAR (riseDb (*processor, step.probeHz), step.expectedRiseDb, step.toleranceDb);
     }

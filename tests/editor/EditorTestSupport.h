@@ -152,3 +152,5 @@ struct OpenEditorFixture : testing::Test
 };
 
 using engine_test::peak;
+using engine_test::setBands;
+using engine_test::setEngaged;

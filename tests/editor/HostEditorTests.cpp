@@ -56,7 +56,7 @@ juce::MemoryBlock stateWithOneBand()
 {
     std::unique_ptr<juce::AudioProcessor> plugin (createPluginFilter());
     auto& processor = dynamic_cast<QavoProcessor&> (*plugin);
-    processor.setBands ({ { 1000.0f, 6.0f, 1.0f, QavoProcessor::EQBand::Peak, true } });
+    engine_test::setBands (processor, { { 1000.0f, 6.0f, 1.0f, Band::Peak, true } });
 
     juce::MemoryBlock state;
     processor.getStateInformation (state);
@@ -250,8 +250,8 @@ TEST (HostEditor, KeysTypedAfterClicksLeaveTheEditorAlone)
     ASSERT_TRUE (state.wellFormed);
     QavoProcessor restored;
     restored.setStateInformation (state.processorPart.getData(), static_cast<int> (state.processorPart.getSize()));
-    EXPECT_EQ (restored.getBands().size(), 1u);
-    EXPECT_FALSE (restored.isEqActive()) << "BYPASS was pressed once";
+    EXPECT_EQ (restored.getDocument().bands().size(), 1u);
+    EXPECT_FALSE (restored.getDocument().isEngaged()) << "BYPASS was pressed once";
 }
 
 namespace
@@ -405,7 +405,7 @@ std::vector<Band> bandsSavedIn (const juce::File& file)
     const auto state = splitComponentState (saved);
     QavoProcessor restored;
     restored.setStateInformation (state.processorPart.getData(), static_cast<int> (state.processorPart.getSize()));
-    return restored.getBands();
+    return restored.getDocument().bands();
 }
 
 // Keys a menu the plug-in opened at the pointer takes: it opens downwards here, with its first item

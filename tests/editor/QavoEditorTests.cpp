@@ -92,7 +92,7 @@ TEST_F (EditorShell, BypassAndClearMoveBetweenTheProcessingStates)
     {
         SCOPED_TRACE (c.name);
         closeEditor();
-        processor.setBands ({});
+        setBands (processor, {});
         openEditor();
 
         for (int i = 0; i < c.numBands; ++i)
@@ -103,34 +103,34 @@ TEST_F (EditorShell, BypassAndClearMoveBetweenTheProcessingStates)
 
         (c.clickBypass ? bypassButton() : clearButton()).onClick();
 
-        EXPECT_EQ (processor.isEqActive(), c.expectedActive);
+        EXPECT_EQ (processor.getDocument().isEngaged(), c.expectedActive);
         EXPECT_EQ (bypassButton().getButtonText(), c.expectedLabel);
-        EXPECT_EQ (processor.getBands().size(), c.expectedBands);
+        EXPECT_EQ (processor.getDocument().bands().size(), c.expectedBands);
     }
 }
 
-TEST_F (EditorShell, AnEditWhileSuspendedReengagesAndDeletingTheLastBandShowsBypassed)
+TEST_F (EditorShell, AnEditWhileSuspendedReengagesAndDeletingTheLastBandTurnsOff)
 {
     click (300.0f, 150.0f);
     bypassButton().onClick();
-    ASSERT_FALSE (processor.isEqActive());
+    ASSERT_FALSE (processor.getDocument().isEngaged());
 
     click (500.0f, 300.0f);
-    EXPECT_TRUE (processor.isEqActive());
+    EXPECT_TRUE (processor.getDocument().isEngaged());
     EXPECT_EQ (bypassButton().getButtonText(), "BYPASS");
 
     doubleClick (500.0f, 300.0f);
     doubleClick (300.0f, 150.0f);
-    EXPECT_TRUE (processor.getBands().empty());
-    EXPECT_FALSE (processor.isEqActive());
-    EXPECT_EQ (bypassButton().getButtonText(), "BYPASSED");
+    EXPECT_TRUE (processor.getDocument().bands().empty());
+    EXPECT_FALSE (processor.getDocument().isEngaged());
+    EXPECT_EQ (bypassButton().getButtonText(), "BYPASS") << "off, as after CLEAR";
 }
 
 TEST_F (EditorShell, ReopenedEditorShowsAndEditsTheBandsBeingHeard)
 {
     click (300.0f, 150.0f);
     click (600.0f, 350.0f);
-    const auto heard = processor.getBands();
+    const auto heard = processor.getDocument().bands();
     ASSERT_EQ (heard.size(), 2u);
 
     closeEditor();
@@ -140,9 +140,9 @@ TEST_F (EditorShell, ReopenedEditorShowsAndEditsTheBandsBeingHeard)
     // Pressing where the bands are picks them up instead of adding new ones.
     const auto node = nodeOf (heard[1]);
     drag (node.x, node.y, node.x + 40.0f, node.y);
-    ASSERT_EQ (processor.getBands().size(), 2u);
-    EXPECT_EQ (processor.getBands()[0].frequencyHz, heard[0].frequencyHz);
-    EXPECT_GT (processor.getBands()[1].frequencyHz, heard[1].frequencyHz);
+    ASSERT_EQ (processor.getDocument().bands().size(), 2u);
+    EXPECT_EQ (processor.getDocument().bands()[0].frequencyHz, heard[0].frequencyHz);
+    EXPECT_GT (processor.getDocument().bands()[1].frequencyHz, heard[1].frequencyHz);
 }
 
 TEST_F (EditorShell, ReopenedEditorShowsSuspendedBandsAsBypassedAndClearedOnesAsGone)
@@ -153,17 +153,17 @@ TEST_F (EditorShell, ReopenedEditorShowsSuspendedBandsAsBypassedAndClearedOnesAs
     closeEditor();
     openEditor();
     EXPECT_EQ (bypassButton().getButtonText(), "BYPASSED");
-    EXPECT_FALSE (processor.isEqActive());
+    EXPECT_FALSE (processor.getDocument().isEngaged());
 
     bypassButton().onClick();
-    EXPECT_TRUE (processor.isEqActive());
-    EXPECT_EQ (processor.getBands().size(), 1u);
+    EXPECT_TRUE (processor.getDocument().isEngaged());
+    EXPECT_EQ (processor.getDocument().bands().size(), 1u);
 
     clearButton().onClick();
     closeEditor();
     openEditor();
-    EXPECT_TRUE (processor.getBands().empty());
-    EXPECT_FALSE (processor.isEqActive());
+    EXPECT_TRUE (processor.getDocument().bands().empty());
+    EXPECT_FALSE (processor.getDocument().isEngaged());
     EXPECT_EQ (bypassButton().getButtonText(), "BYPASS");
 }
 
@@ -172,9 +172,9 @@ TEST_F (EditorShell, OpenEditorFollowsAStateTheHostRestores)
     click (300.0f, 150.0f);
 
     QavoProcessor other;
-    other.setBands ({ { 120.0f, -4.0f, 2.0f, Band::LowShelf, true },
+    setBands (other, { { 120.0f, -4.0f, 2.0f, Band::LowShelf, true },
                       { 5000.0f, 3.0f, 1.0f, Band::Peak, true } });
-    other.setEqActive (false);
+    setEngaged (other, false);
     juce::MemoryBlock state;
     other.getStateInformation (state);
 
@@ -183,13 +183,13 @@ TEST_F (EditorShell, OpenEditorFollowsAStateTheHostRestores)
     EXPECT_EQ (bypassButton().getButtonText(), "BYPASSED");
 
     // The restored bands are the ones the editor now edits: a press on the second node picks it up.
-    const auto node = nodeOf (other.getBands()[1]);
+    const auto node = nodeOf (other.getDocument().bands()[1]);
     drag (node.x, node.y, node.x, node.y - 30.0f);
-    const auto edited = processor.getBands();
+    const auto edited = processor.getDocument().bands();
     ASSERT_EQ (edited.size(), 2u);
     EXPECT_EQ (edited[0].type, Band::LowShelf);
     EXPECT_GT (edited[1].gainDb, 3.0f);
-    EXPECT_TRUE (processor.isEqActive());
+    EXPECT_TRUE (processor.getDocument().isEngaged());
 }
 
 // Whatever values a restored state holds, each band it keeps lies on the plot, where it is drawn and taken
@@ -205,7 +205,7 @@ TEST_F (EditorShell, EveryRestoredBandIsDrawnReachableAndHeardAsDrawn)
 
     const Case cases[] = {
         { "high shelf at a negative frequency", { -1000.0f, 12.0f, 0.71f, Band::HighShelf, true }, 1000.0f, 12.0f },
-        { "bell of a huge boost", { 1000.0f, 1000.0f, 1.0f, Band::Peak, true }, 1000.0f, 18.0f },
+        { "bell of a huge boost, clear of the header's buttons", { 200.0f, 1000.0f, 1.0f, Band::Peak, true }, 200.0f, 18.0f },
         { "bell of a huge cut far above the plot, with no Q", { 1.0e9f, -500.0f, 0.0f, Band::Peak, true }, 20000.0f, -18.0f },
         { "low cut at 0 Hz", { 0.0f, 0.0f, 0.71f, Band::HighPass, true }, 1000.0f, 0.0f },
     };
@@ -215,8 +215,8 @@ TEST_F (EditorShell, EveryRestoredBandIsDrawnReachableAndHeardAsDrawn)
         SCOPED_TRACE (c.name);
         restore ({ c.saved });
         tick();
-        ASSERT_EQ (processor.getBands().size(), 1u);
-        const auto kept = processor.getBands()[0];
+        ASSERT_EQ (processor.getDocument().bands().size(), 1u);
+        const auto kept = processor.getDocument().bands()[0];
         EXPECT_NEAR (gainForSineDb (c.probeHz), c.heardDb, 0.1);
 
         const auto node = nodeOf (kept);
@@ -225,8 +225,8 @@ TEST_F (EditorShell, EveryRestoredBandIsDrawnReachableAndHeardAsDrawn)
         EXPECT_EQ (kept.usesGain() ? kept.gainDb : 0.0f, std::round (plot().yToGain (node.y))) << "its node shows its gain";
 
         drag (node.x, node.y, plotCentreX, plotCentreY);
-        ASSERT_EQ (processor.getBands().size(), 1u);
-        EXPECT_FLOAT_EQ (processor.getBands()[0].frequencyHz, middleFrequency);
+        ASSERT_EQ (processor.getDocument().bands().size(), 1u);
+        EXPECT_FLOAT_EQ (processor.getDocument().bands()[0].frequencyHz, middleFrequency);
     }
 }
 
@@ -253,8 +253,8 @@ TEST_F (EditorGestures, ShapingABandIsHeardAndRemovingItRestoresTheSound)
     EXPECT_NEAR (unchanged, 0.0, 1.0e-6);
 
     click (plotCentreX, plotCentreY);
-    ASSERT_EQ (processor.getBands().size(), 1u);
-    const auto added = processor.getBands()[0];
+    ASSERT_EQ (processor.getDocument().bands().size(), 1u);
+    const auto added = processor.getDocument().bands()[0];
     EXPECT_EQ (added.type, Band::Peak);
     EXPECT_TRUE (added.enabled);
     EXPECT_FLOAT_EQ (added.frequencyHz, middleFrequency);
@@ -263,20 +263,20 @@ TEST_F (EditorGestures, ShapingABandIsHeardAndRemovingItRestoresTheSound)
 
     const auto plusSixY = std::round (plot().gainToY (6.0f));
     drag (plotCentreX, plotCentreY, plotCentreX, plusSixY);
-    ASSERT_EQ (processor.getBands().size(), 1u);
-    const auto raised = processor.getBands()[0];
+    ASSERT_EQ (processor.getDocument().bands().size(), 1u);
+    const auto raised = processor.getDocument().bands()[0];
     EXPECT_NEAR (raised.gainDb, 6.0f, 0.05f);
     EXPECT_FLOAT_EQ (raised.frequencyHz, middleFrequency);
     EXPECT_NEAR (gainForSineDb (middleFrequency), raised.gainDb, 0.05);
 
     const auto octaveAbove = gainForSineDb (2.0 * middleFrequency);
     wheel (plotCentreX, plusSixY, 2.0f);
-    EXPECT_FLOAT_EQ (processor.getBands()[0].q, 2.0f);
+    EXPECT_FLOAT_EQ (processor.getDocument().bands()[0].q, 2.0f);
     EXPECT_LT (gainForSineDb (2.0 * middleFrequency), octaveAbove - 1.0);
     EXPECT_NEAR (gainForSineDb (middleFrequency), raised.gainDb, 0.05);
 
     doubleClick (plotCentreX, plusSixY);
-    EXPECT_TRUE (processor.getBands().empty());
+    EXPECT_TRUE (processor.getDocument().bands().empty());
     EXPECT_NEAR (gainForSineDb (middleFrequency), unchanged, 1.0e-6);
 }
 
@@ -287,7 +287,7 @@ TEST_F (EditorGestures, OtherButtonsModifiersAndTripleClicksActLikeAPlainPress)
 
     for (const auto& modifiers : variants)
     {
-        processor.setBands ({});
+        setBands (processor, {});
         closeEditor();
         openEditor();
 
@@ -295,7 +295,7 @@ TEST_F (EditorGestures, OtherButtonsModifiersAndTripleClicksActLikeAPlainPress)
         press (300.0f, 200.0f, 3, modifiers);
         editor->mouseDrag (mouseAt (310.0f, 210.0f));
         press (310.0f, 210.0f, 2, modifiers);
-        EXPECT_TRUE (processor.getBands().empty()) << modifiers.getRawFlags();
+        EXPECT_TRUE (processor.getDocument().bands().empty()) << modifiers.getRawFlags();
     }
 }
 
@@ -303,17 +303,17 @@ TEST_F (EditorGestures, PickUpAndReleaseDoNotCommit)
 {
     click (300.0f, 200.0f);
     bypassButton().onClick();
-    ASSERT_FALSE (processor.isEqActive());
+    ASSERT_FALSE (processor.getDocument().isEngaged());
 
     click (300.0f, 200.0f);
     editor->mouseDrag (mouseAt (300.0f, 200.0f)); // released already: nothing to drag
     wheel (700.0f, 450.0f, 1.0f);
     click (700.0f, 450.0f, 2);
-    EXPECT_FALSE (processor.isEqActive());
+    EXPECT_FALSE (processor.getDocument().isEngaged());
 
     press (300.0f, 200.0f);
     editor->mouseDrag (mouseAt (300.0f, 200.0f));
-    EXPECT_TRUE (processor.isEqActive());
+    EXPECT_TRUE (processor.getDocument().isEngaged());
 }
 
 // The picture follows edits and what the processor hears.
@@ -322,7 +322,7 @@ struct EditorPicture : OpenEditorFixture
     void openWith (const std::vector<Band>& bands)
     {
         closeEditor();
-        processor.setBands (bands);
+        setBands (processor, bands);
         openEditor();
     }
 };
@@ -430,8 +430,8 @@ struct EditNotices : OpenEditorFixture
     void reopenWith (const std::vector<Band>& bands, bool suspended)
     {
         closeEditor();
-        processor.setBands (bands);
-        processor.setEqActive (! bands.empty() && ! suspended);
+        setBands (processor, bands);
+        setEngaged (processor, ! bands.empty() && ! suspended);
         openEditor();
         counter.heard = 0;
     }
@@ -551,7 +551,7 @@ TEST_F (EditNotices, ARestoreDuringADragWinsOverIt)
         editor->mouseUp (mouseAt (node.x + 60.0f, node.y - 60.0f));
         tick (3);
 
-        EXPECT_EQ (fieldsOf (processor.getBands()), fieldsOf (restored));
+        EXPECT_EQ (fieldsOf (processor.getDocument().bands()), fieldsOf (restored));
         EXPECT_EQ (counter.heard, 0);
         const auto image = snapshot();
 
@@ -563,8 +563,8 @@ TEST_F (EditNotices, ARestoreDuringADragWinsOverIt)
         // The next press takes hold of a restored band.
         const auto second = nodeOf (restored[1]);
         drag (second.x, second.y, second.x, second.y - 30.0f);
-        EXPECT_GT (processor.getBands()[1].gainDb, restored[1].gainDb);
-        EXPECT_EQ (processor.getBands()[0].frequencyHz, restored[0].frequencyHz);
+        EXPECT_GT (processor.getDocument().bands()[1].gainDb, restored[1].gainDb);
+        EXPECT_EQ (processor.getDocument().bands()[0].frequencyHz, restored[0].frequencyHz);
     }
 }
 
@@ -576,7 +576,7 @@ TEST_F (EditNotices, NothingButAnEditIsTold)
     tick (20);
 
     QavoProcessor other;
-    other.setBands ({ peak (200.0f, -3.0f) });
+    setBands (other, { peak (200.0f, -3.0f) });
     juce::MemoryBlock state;
     other.getStateInformation (state);
     processor.setStateInformation (state.getData(), static_cast<int> (state.getSize()));

@@ -126,8 +126,8 @@ struct ArtefactCase
 juce::MemoryBlock stateWith (const std::vector<Band>& bands, bool active)
 {
     auto processor = engine_test::makeProcessor();
-    processor->setBands (bands);
-    processor->setEqActive (active);
+    engine_test::setBands (*processor, bands);
+    engine_test::setEngaged (*processor, active);
     juce::MemoryBlock state;
     processor->getStateInformation (state);
     return state;
@@ -187,7 +187,7 @@ juce::AudioBuffer<float> switchedInstantly (const juce::AudioBuffer<float>& dry,
 {
     engine_test::ReferenceEqualiser reference (dry.getNumChannels());
     reference.setBands (testCase.startBands, artefactRate);
-    auto engaged = reference.active;
+    auto engaged = reference.engaged;
     auto bypassedByHost = false;
 
     const auto render = [&] (std::vector<Change> changes)
@@ -216,7 +216,7 @@ juce::AudioBuffer<float> switchedInstantly (const juce::AudioBuffer<float>& dry,
                 end = juce::jmin (end, sampleAt (change->seconds));
 
             const auto passesThrough = bypassedByHost && hostBypass == HostBypass::passesThrough;
-            reference.active = engaged && ! (bypassedByHost && hostBypass == HostBypass::switchesOut);
+            reference.engaged = engaged && ! (bypassedByHost && hostBypass == HostBypass::switchesOut);
             juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), audio.getNumChannels(), position, end - position);
 
             if (! passesThrough)

@@ -54,7 +54,7 @@ TEST (SkarvelLookAndFeel, ButtonFillAndOutlineFollowHoverAndPress)
     }
 }
 
-TEST (SkarvelLookAndFeel, ButtonIgnoresItsEnabledAndToggleStateAndOwnColours)
+TEST (SkarvelLookAndFeel, ButtonIgnoresItsToggleStateAndOwnColoursAndGreysItsTextWhenDisabled)
 {
     SkarvelLAF laf;
     const auto render = [&laf] (bool enabled, bool toggled)
@@ -72,15 +72,36 @@ TEST (SkarvelLookAndFeel, ButtonIgnoresItsEnabledAndToggleStateAndOwnColours)
     };
 
     const auto plain = render (true, false);
+    const auto disabled = render (false, false);
 
-    for (auto [enabled, toggled] : { std::pair (false, false), std::pair (true, true), std::pair (false, true) })
+    for (auto [enabled, toggled] : { std::pair (false, true), std::pair (true, true) })
     {
         const auto image = render (enabled, toggled);
+        const auto& expected = enabled ? plain : disabled;
 
         for (int y = 0; y < 26; ++y)
             for (int x = 0; x < 80; ++x)
-                ASSERT_EQ (image.getPixelAt (x, y), plain.getPixelAt (x, y)) << enabled << toggled << " at " << x << "," << y;
+                ASSERT_EQ (image.getPixelAt (x, y), expected.getPixelAt (x, y)) << enabled << toggled << " at " << x << "," << y;
     }
+
+    // A disabled button, as UNDO with nothing to take back, has the same face with its text greyed.
+    int greyed = 0;
+
+    for (int y = 0; y < 26; ++y)
+    {
+        for (int x = 0; x < 80; ++x)
+        {
+            const auto lit = plain.getPixelAt (x, y), grey = disabled.getPixelAt (x, y);
+
+            if (lit == grey)
+                continue;
+
+            ASSERT_LT (grey.getBrightness(), lit.getBrightness()) << x << "," << y;
+            ++greyed;
+        }
+    }
+
+    EXPECT_GT (greyed, 0);
 }
 
 TEST (SkarvelLookAndFeel, ButtonFontIsBoldAndAtMostTenHigh)

@@ -99,7 +99,7 @@ TEST (BandState, ReadingHoldsEachBandToTheRangeAndLeavesOutNonFiniteOnes)
         const auto odd = withField ({ 1000.0f, 6.0f, 1.0f, Band::HighShelf, true }, c.field, c.value);
         const auto state = read (bytesOf ({ { before, odd, after }, true }));
         ASSERT_TRUE (state.has_value());
-        EXPECT_TRUE (state->eqActive);
+        EXPECT_TRUE (state->engaged);
 
         std::vector<Band> expected { before };
 
@@ -137,4 +137,89 @@ TEST (BandState, WellFormedStatesInsideTheRangeRoundTripByteForByte)
         ASSERT_TRUE (restored.has_value());
         EXPECT_EQ (bytesOf (*restored), saved);
     }
+}
+
+namespace
+{
+// A state as format version 1 lays it out, written out byte by byte: two bands, engaged.
+const juce::uint8 versionOneState[] = {
+    'Q', 'A', 'V', 'O',       // magic
+    1, 0, 0, 0,               // version
+    1,                        // engaged
+    2, 0, 0, 0,               // number of bands
+    0, 0, 0x7a, 0x44,         // 1000 Hz
+    0, 0, 0xc0, 0x40,         // +6 dB
+    0, 0, 0x80, 0x3f,         // Q 1
+    2, 0, 0, 0,               // high shelf
+    1,                        // on
+    0, 0, 0xa0, 0x42,         // 80 Hz
+    0, 0, 0x80, 0xc0,         // -4 dB
+    0, 0, 0, 0x3f,            // Q 0.5
+    3, 0, 0, 0,               // low cut
+    0,                        // off
+};
+
+constexpr size_t engagedByte = 8, countByte = 9, firstEnabledByte = 29;
+
+juce::MemoryBlock versionOneBytes()
+{
+    return { versionOneState, sizeof (versionOneState) };
+}
+} // namespace
+
+// Projects saved by earlier builds hold exactly this layout: it reads to the same bands and writes
+// back to the same bytes.
+TEST (BandState, ReadsAndWritesFormatVersionOneExactly)
+{
+    const auto state = read (versionOneBytes());
+    ASSERT_TRUE (state.has_value());
+    EXPECT_TRUE (state->engaged);
+    ASSERT_EQ (state->bands.size(), 2u);
+    EXPECT_TRUE (sameBand (state->bands[0], { 1000.0f, 6.0f, 1.0f, Band::HighShelf, true }));
+    EXPECT_TRUE (sameBand (state->bands[1], { 80.0f, -4.0f, 0.5f, Band::HighPass, false }));
+    EXPECT_EQ (bytesOf (*state), versionOneBytes());
+}
+
+TEST (BandState, EmptyDataIsAStateWithoutBandsAndAnythingButOneWholeStateIsNone)
+{
+    const auto valid = versionOneBytes();
+    const auto withByte = [&valid] (size_t index, juce::uint8 value)
+    {
+        auto copy = valid;
+        static_cast<juce::uint8*> (copy.getData())[index] = value;
+        return copy;
+    };
+
+    const auto empty = BandState::readFrom (nullptr, 0);
+    ASSERT_TRUE (empty.has_value());
+    EXPECT_TRUE (empty->bands.empty());
+    EXPECT_FALSE (empty->engaged);
+
+    std::vector<std::pair<std::string, juce::MemoryBlock>> cases;
+
+    for (size_t length = 1; length < valid.getSize(); ++length)
+        cases.emplace_back ("truncated to " + std::to_string (length), juce::MemoryBlock (valid.getData(), length));
+
+    auto longer = valid;
+    longer.append ("x", 1);
+    cases.emplace_back ("a trailing byte", longer);
+    cases.emplace_back ("foreign magic", withByte (0, 'X'));
+    cases.emplace_back ("a later version", withByte (4, 2));
+    cases.emplace_back ("engaged flag not 0 or 1", withByte (engagedByte, 7));
+    cases.emplace_back ("count one too many", withByte (countByte, 3));
+    cases.emplace_back ("count one too few", withByte (countByte, 1));
+    cases.emplace_back ("count beyond the data", withByte (countByte + 3, 0x7f));
+    cases.emplace_back ("enabled flag not 0 or 1", withByte (firstEnabledByte, 2));
+
+    juce::MemoryBlock xml;
+    juce::MemoryOutputStream (xml, false).writeString ("<JUCEPrivateData/>");
+    cases.emplace_back ("another plug-in's XML state", xml);
+
+    juce::Random random (13);
+    juce::MemoryBlock noise (valid.getSize());
+    random.fillBitsRandomly (noise.getData(), noise.getSize());
+    cases.emplace_back ("random bytes", noise);
+
+    for (const auto& [name, data] : cases)
+        EXPECT_FALSE (read (data).has_value()) << name;
 }

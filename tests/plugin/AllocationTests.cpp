@@ -1,4 +1,4 @@
-#include "dsp/ChainSettingsExchange.h"
+#include "dsp/CascadeExchange.h"
 #include "support/EngineTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -96,16 +96,16 @@ TEST (AudioThreadHeap, TheHookSeesAllocationsAndReleases)
     EXPECT_EQ (use.releases, 1);
 }
 
-// The audio side hands the set it lets go back to the publishing side, which frees it.
+// The audio side hands the cascade it lets go back to the publishing side, which frees it.
 TEST (AudioThreadHeap, TheHandOverFreesSetsOnThePublishingSideOnly)
 {
-    ChainSettingsExchange exchange;
-    exchange.publish (ChainRequest {});
+    CascadeExchange exchange;
+    exchange.publish (CascadeRequest {});
 
     const auto audioSide = heapUseOf ([&] { exchange.acquire(); });
     EXPECT_EQ (audioSide.allocations + audioSide.releases, 0);
 
-    const auto publishingSide = heapUseOf ([&] { exchange.publish (ChainRequest {}); });
+    const auto publishingSide = heapUseOf ([&] { exchange.publish (CascadeRequest {}); });
     EXPECT_EQ (publishingSide.releases, 1);
 }
 
@@ -147,7 +147,7 @@ TEST (AudioThreadHeap, ProcessingNeverAllocatesOrFrees)
         fillWithNoise (buffer, random);
         EXPECT_EQ (heapCallsWhileProcessing (*processor, buffer), 0) << testCase.name << ": before any band";
 
-        processor->setBands ({ peak (1000.0f, 6.0f) });
+        setBands (*processor, { peak (1000.0f, 6.0f) });
         fillWithNoise (buffer, random);
         EXPECT_EQ (heapCallsWhileProcessing (*processor, buffer), 0) << testCase.name << ": first block with a band";
 
@@ -157,10 +157,10 @@ TEST (AudioThreadHeap, ProcessingNeverAllocatesOrFrees)
         for (int block = 0; block < 40; ++block)
         {
             if (block % 3 == 0)
-                processor->setBands (randomBands (random));
+                setBands (*processor, randomBands (random));
 
             if (block % 7 == 0)
-                processor->setEqActive (! processor->isEqActive());
+                setEngaged (*processor, ! processor->getDocument().isEngaged());
 
             if (block % 11 == 5)
                 bypassedByHost = ! bypassedByHost;

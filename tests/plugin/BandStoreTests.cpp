@@ -13,9 +13,9 @@ std::array<double, 5> termsFor (const Band& band, double sampleRate)
 }
 
 // The slots the audio thread gets.
-const ChainSettings& handedOver (BandStore& store)
+const Cascade& handedOver (BandStore& store)
 {
-    return store.latestRequest().settings;
+    return store.latestRequest().cascade;
 }
 } // namespace
 
@@ -30,7 +30,7 @@ TEST (BandStore, DesignsTheFirstEightBandsIntoTheirSlotsAtTheGivenRate)
     ten[5].gainDb = std::numeric_limits<float>::quiet_NaN();
 
     BandStore store;
-    store.setBands (ten);
+    store.install ({ ten, true });
 
     const auto expectDesignedAt = [&] (double sampleRate)
     {
@@ -52,50 +52,21 @@ TEST (BandStore, DesignsTheFirstEightBandsIntoTheirSlotsAtTheGivenRate)
     store.setSampleRate (96000.0);
     expectDesignedAt (96000.0);
 
-    store.setBands ({ ten[0] });
+    store.install ({ { ten[0] }, true });
 
-    for (size_t slot = 1; slot < FilterSection::numSlots; ++slot)
+    for (size_t slot = 1; slot < numHeardBands; ++slot)
         EXPECT_TRUE (handedOver (store)[slot].bypassed) << "slot " << slot << " after the list shrank";
 }
 
-TEST (BandStore, TellsTheAudioThreadWhetherTheEqualiserIsEngaged)
+TEST (BandStore, HandsTheEngagedFlagOverWithTheCascade)
 {
     BandStore store;
-    EXPECT_FALSE (store.latestRequest().active) << "before any band";
+    EXPECT_FALSE (store.latestRequest().engaged) << "before any state";
 
-    const std::vector<Band> disabledOnly { { 1000.0f, 6.0f, 1.0f, Band::Peak, false } };
-    store.setBands (disabledOnly);
-    EXPECT_TRUE (store.isActive()) << "any list engages, even one that filters nothing";
-    EXPECT_TRUE (store.latestRequest().active);
-
-    store.setActive (false);
-    EXPECT_FALSE (store.latestRequest().active);
-
-    store.restore ({ { peak (1000.0f, 6.0f) }, true });
-    EXPECT_TRUE (store.latestRequest().active) << "a restored state engages as it was saved";
-
-    store.setBands ({});
-    EXPECT_FALSE (store.isActive());
-    EXPECT_FALSE (store.latestRequest().active);
-}
-
-// The editor compares revisions to notice a list the host restored while it was showing.
-TEST (BandStore, TheRevisionRisesOnlyWhenTheListIsReplaced)
-{
-    BandStore store;
-    const std::vector<Band> bands { peak (1000.0f, 6.0f) };
-    auto revision = store.getRevision();
-
-    store.setBands (bands);
-    EXPECT_EQ (store.getRevision(), ++revision);
-
-    store.setBands (bands);
-    EXPECT_EQ (store.getRevision(), ++revision) << "the same list again";
-
-    store.setSampleRate (96000.0);
-    store.setActive (false);
-    EXPECT_EQ (store.getRevision(), revision);
-
-    store.restore ({ bands, true });
-    EXPECT_EQ (store.getRevision(), ++revision);
+    for (const auto engaged : { true, false })
+    {
+        store.install ({ { peak (1000.0f, 6.0f) }, engaged });
+        EXPECT_EQ (store.latestRequest().engaged, engaged);
+        EXPECT_FALSE (store.latestRequest().cascade[0].bypassed) << "the cascade is designed either way";
+    }
 }

@@ -88,13 +88,13 @@ TEST (QavoProcessorShell, OutputsBeyondTheInputsCarryAMonoInputOrSilence)
             auto processor = makeProcessor();
             ASSERT_TRUE (setBuses (*processor, layout.input, layout.output));
             processor->prepareToPlay (48000.0, 512);
-            processor->setBands ({ peak (1000.0f, 6.0f) });
-            processor->setEqActive (switches.engaged);
+            setBands (*processor, { peak (1000.0f, 6.0f) });
+            setEngaged (*processor, switches.engaged);
 
             const auto numInputs = layout.input.size();
             ReferenceEqualiser reference (numInputs);
             reference.setBands ({ peak (1000.0f, 6.0f) }, 48000.0);
-            reference.active = switches.engaged && ! switches.bypassedByHost;
+            reference.engaged = switches.engaged && ! switches.bypassedByHost;
 
             juce::AudioBuffer<float> buffer (layout.output.size(), 512);
             fillWithSine (buffer, 1000.0, 48000.0);
@@ -152,7 +152,7 @@ TEST (QavoProcessorShell, ManyInstancesWithEditorsFilterIndependently)
         processors.push_back (makeProcessor());
         processors.back()->prepareToPlay (48000.0, blockSize);
         std::unique_ptr<juce::AudioProcessorEditor> editor (processors.back()->createEditor());
-        processors.back()->setBands ({ peak (1000.0f, 6.0f), peak (80.0f, -12.0f, 4.0f) });
+        setBands (*processors.back(), { peak (1000.0f, 6.0f), peak (80.0f, -12.0f, 4.0f) });
     }
 
     std::mt19937 random (7);
@@ -213,7 +213,7 @@ void runAgainstReference (const BitIdentityCase& testCase, std::mt19937& random)
     ReferenceEqualiser reference (numChannels);
 
     // The editor may engage the equaliser before it ever hands over a band.
-    processor->setEqActive (testCase.engagedBeforeAnyBand);
+    setEngaged (*processor, testCase.engagedBeforeAnyBand);
     auto bypassedByHost = false;
 
     std::uniform_int_distribution<int> blockSize (0, 700);
@@ -233,13 +233,13 @@ void runAgainstReference (const BitIdentityCase& testCase, std::mt19937& random)
         if (mayChange && event (random) < 3)
         {
             const auto bands = randomBands (random);
-            processor->setBands (bands);
+            setBands (*processor, bands);
             reference.setBands (bands, testCase.sampleRate);
             samplesSinceChange = 0;
         }
         else if (mayChange && event (random) == 0)
         {
-            processor->setEqActive (! processor->isEqActive());
+            setEngaged (*processor, ! processor->getDocument().isEngaged());
             samplesSinceChange = 0;
         }
         else if (mayChange && event (random) == 0)
@@ -249,7 +249,7 @@ void runAgainstReference (const BitIdentityCase& testCase, std::mt19937& random)
         }
 
         // Either switch out leaves the input dry.
-        reference.active = processor->isEqActive() && ! bypassedByHost;
+        reference.engaged = processor->getDocument().isEngaged() && ! bypassedByHost;
 
         juce::AudioBuffer<float> buffer (numChannels, blockSize (random));
         fillWithNoise (buffer, random);
@@ -294,9 +294,9 @@ TEST (ProcessorAudio, LeavesTheAudioUntouchedWhenNothingFilters)
     const auto replaceBands = [] (QavoProcessor& processor, const std::vector<Band>& bands, bool engaged)
     {
         processor.prepareToPlay (48000.0, 512);
-        processor.setBands ({ peak (500.0f, -9.0f), peak (3000.0f, 6.0f) });
-        processor.setBands (bands);
-        processor.setEqActive (engaged);
+        setBands (processor, { peak (500.0f, -9.0f), peak (3000.0f, 6.0f) });
+        setBands (processor, bands);
+        setEngaged (processor, engaged);
     };
 
     const std::pair<const char*, std::function<void (QavoProcessor&)>> cases[] = {
@@ -341,9 +341,9 @@ TEST (ProcessorAudio, ComesBackInOverSilenceExactlySilent)
 
     const auto nothing = [] (QavoProcessor&) {};
     const Way ways[] = {
-        { "the BYPASS button", [] (QavoProcessor& p) { p.setEqActive (false); }, [] (QavoProcessor& p) { p.setEqActive (true); }, false },
-        { "CLEAR, then a new band", [] (QavoProcessor& p) { p.setBands ({}); }, [] (QavoProcessor& p) { p.setBands ({ peak (1000.0f, 12.0f) }); }, false },
-        { "an empty list, then the bands", [] (QavoProcessor& p) { p.setBands ({}); }, [&] (QavoProcessor& p) { p.setBands ({ lowBell }); }, false },
+        { "the BYPASS button", [] (QavoProcessor& p) { setEngaged (p, false); }, [] (QavoProcessor& p) { setEngaged (p, true); }, false },
+        { "CLEAR, then a new band", [] (QavoProcessor& p) { setBands (p, {}); }, [] (QavoProcessor& p) { setBands (p, { peak (1000.0f, 12.0f) }); }, false },
+        { "an empty list, then the bands", [] (QavoProcessor& p) { setBands (p, {}); }, [&] (QavoProcessor& p) { setBands (p, { lowBell }); }, false },
         { "the host's bypass", nothing, nothing, true },
     };
 
@@ -351,7 +351,7 @@ TEST (ProcessorAudio, ComesBackInOverSilenceExactlySilent)
     {
         auto processor = makeProcessor();
         processor->prepareToPlay (48000.0, 512);
-        processor->setBands ({ lowBell });
+        setBands (*processor, { lowBell });
 
         juce::AudioBuffer<float> buffer (2, 512);
         const auto play = [&] (int numBlocks, bool sine, bool bypassedByHost)
@@ -388,7 +388,7 @@ TEST (ProcessorAudio, TheSpectrumFollowsTheInputWhileTheHostBypasses)
 {
     auto processor = makeProcessor();
     processor->prepareToPlay (48000.0, 512);
-    processor->setBands ({ peak (1000.0f, 12.0f) });
+    setBands (*processor, { peak (1000.0f, 12.0f) });
 
     const auto loudestBinFor = [&] (double frequencyHz)
     {
@@ -411,7 +411,7 @@ TEST (ProcessorAudio, TheSpectrumFollowsTheInputWhileTheHostBypasses)
 TEST (ProcessorAudio, PassesEmptyBlocks)
 {
     auto processor = makeProcessor();
-    processor->setBands ({ peak (1000.0f, 6.0f) });
+    setBands (*processor, { peak (1000.0f, 6.0f) });
 
     for (const auto channels : { 0, 2 })
     {
@@ -425,7 +425,7 @@ TEST (ProcessorAudio, FiltersEveryChannelAloneWithTheSameResponse)
 {
     auto processor = makeProcessor();
     processor->prepareToPlay (48000.0, 512);
-    processor->setBands ({ peak (800.0f, 9.0f, 2.0f), { 5000.0f, 0.0f, 0.7f, Band::LowPass, true } });
+    setBands (*processor, { peak (800.0f, 9.0f, 2.0f), { 5000.0f, 0.0f, 0.7f, Band::LowPass, true } });
 
     std::mt19937 random (3);
     juce::AudioBuffer<float> buffer (2, 512);
@@ -449,7 +449,7 @@ TEST (ProcessorAudio, RaisesASineByTheBandsGain)
     {
         auto processor = makeProcessor();
         processor->prepareToPlay (testCase.sampleRate, 4096);
-        processor->setBands (std::vector<Band> (static_cast<size_t> (testCase.numBands), peak (1000.0f, 6.0f)));
+        setBands (*processor, std::vector<Band> (static_cast<size_t> (testCase.numBands), peak (1000.0f, 6.0f)));
 
         juce::AudioBuffer<float> buffer (2, static_cast<int> (testCase.sampleRate / 2));
         fillWithSine (buffer, 1000.0, testCase.sampleRate);
@@ -469,7 +469,7 @@ TEST (ProcessorAudio, MovesBandsWithTheSampleRate)
 {
     auto processor = makeProcessor();
     processor->prepareToPlay (44100.0, 4096);
-    processor->setBands ({ peak (1000.0f, 6.0f) });
+    setBands (*processor, { peak (1000.0f, 6.0f) });
     processor->prepareToPlay (96000.0, 4096);
 
     juce::AudioBuffer<float> buffer (1, 48000);
@@ -485,7 +485,7 @@ TEST (ProcessorAudio, PassesChannelsBeyondThePreparedOnesUnfiltered)
 {
     auto processor = makeProcessor();
     processor->prepareToPlay (48000.0, 512);
-    processor->setBands ({ peak (1000.0f, 12.0f) });
+    setBands (*processor, { peak (1000.0f, 12.0f) });
 
     std::mt19937 random (5);
     juce::AudioBuffer<float> buffer (3, 512);
@@ -507,7 +507,7 @@ TEST (ProcessorAudio, MeasuresTheInputBeforeTheEqualiser)
         processor->prepareToPlay (48000.0, 512);
 
         if (withBands)
-            processor->setBands ({ peak (1000.0f, 12.0f), { 300.0f, 0.0f, 1.0f, Band::HighPass, true } });
+            setBands (*processor, { peak (1000.0f, 12.0f), { 300.0f, 0.0f, 1.0f, Band::HighPass, true } });
 
         std::mt19937 random (8);
         for (int block = 0; block < 5; ++block)
@@ -584,7 +584,7 @@ TEST (ProcessorLifecycle, PreparingOrReleasingClearsTheFilterMemories)
     {
         auto used = makeProcessor();
         used->prepareToPlay (48000.0, 512);
-        used->setBands (bands);
+        setBands (*used, bands);
 
         std::mt19937 random (43);
         juce::AudioBuffer<float> buffer (2, 512);
@@ -598,7 +598,7 @@ TEST (ProcessorLifecycle, PreparingOrReleasingClearsTheFilterMemories)
 
         auto fresh = makeProcessor();
         fresh->prepareToPlay (48000.0, 512);
-        fresh->setBands (bands);
+        setBands (*fresh, bands);
 
         fillWithNoise (buffer, random);
         auto expected = buffer;
@@ -606,7 +606,7 @@ TEST (ProcessorLifecycle, PreparingOrReleasingClearsTheFilterMemories)
         process (*fresh, expected);
 
         EXPECT_TRUE (bitIdentical (buffer, expected)) << (release ? "released" : "prepared again");
-        EXPECT_TRUE (used->isEqActive());
+        EXPECT_TRUE (used->getDocument().isEngaged());
     }
 }
 
@@ -660,8 +660,8 @@ std::unique_ptr<QavoProcessor> processorWith (const std::vector<Band>& bands, bo
 {
     auto processor = makeProcessor();
     processor->prepareToPlay (48000.0, 1024);
-    processor->setBands (bands);
-    processor->setEqActive (engaged);
+    setBands (*processor, bands);
+    setEngaged (*processor, engaged);
     return processor;
 }
 
@@ -686,28 +686,17 @@ TEST (ProcessorBands, SetBandsUsesTheFirstEightEnabledEntriesInTheirSlots)
     EXPECT_TRUE (bitIdentical (filtered (withGap), filtered ({ ten[0], ten[1], ten[3] })));
 }
 
-TEST (ProcessorBands, SetBandsEngagesForAnyNonEmptyList)
-{
-    auto processor = makeProcessor();
-
-    processor->setBands ({ { 1000.0f, 6.0f, 1.0f, Band::Peak, false } });
-    EXPECT_TRUE (processor->isEqActive());
-
-    processor->setBands ({});
-    EXPECT_FALSE (processor->isEqActive());
-}
-
 TEST (ProcessorBands, KeepsTheListAndResumesAfterTheHostReleases)
 {
     auto processor = makeProcessor();
     const std::vector<Band> bands { peak (1000.0f, 6.0f), { 60.0f, 0.0f, 0.7f, Band::HighPass, false } };
     processor->prepareToPlay (48000.0, 512);
-    processor->setBands (bands);
+    setBands (*processor, bands);
     processor->releaseResources();
     processor->prepareToPlay (48000.0, 512);
 
-    EXPECT_TRUE (sameBands (processor->getBands(), bands));
-    EXPECT_TRUE (processor->isEqActive());
+    EXPECT_TRUE (sameBands (processor->getDocument().bands(), bands));
+    EXPECT_TRUE (processor->getDocument().isEngaged());
     EXPECT_TRUE (bitIdentical (filteredNoise (*processor), filteredNoise (*processorWith (bands, true))));
 }
 
@@ -732,7 +721,7 @@ TEST (ProcessorBands, ExtremeBandsFilterASecondOfNoiseToFiniteOutput)
 
             auto processor = makeProcessor();
             processor->prepareToPlay (rate, 4096);
-            processor->setBands (extremes);
+            setBands (*processor, extremes);
 
             std::mt19937 random (static_cast<unsigned> (type));
             juce::AudioBuffer<float> buffer (2, 4096);
@@ -781,8 +770,8 @@ TEST (SavedState, RestoresTheBandsAndTheirFiltersExactly)
         restored->prepareToPlay (48000.0, 1024);
         restored->setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
 
-        EXPECT_TRUE (sameBands (restored->getBands(), testCase.bands)) << testCase.name;
-        EXPECT_EQ (restored->isEqActive(), testCase.engaged) << testCase.name;
+        EXPECT_TRUE (sameBands (restored->getDocument().bands(), testCase.bands)) << testCase.name;
+        EXPECT_EQ (restored->getDocument().isEngaged(), testCase.engaged) << testCase.name;
         EXPECT_EQ (stateOf (*restored), saved) << testCase.name;
         EXPECT_TRUE (bitIdentical (filteredNoise (*restored), filteredNoise (*original))) << testCase.name;
     }
@@ -791,61 +780,27 @@ TEST (SavedState, RestoresTheBandsAndTheirFiltersExactly)
 TEST (SavedState, AnEmptyBlockRestoresNoBands)
 {
     auto processor = processorWith (someBands, true);
-    const auto before = processor->getBandsRevision();
     processor->setStateInformation (nullptr, 0);
 
-    EXPECT_TRUE (processor->getBands().empty());
-    EXPECT_FALSE (processor->isEqActive());
-    EXPECT_NE (processor->getBandsRevision(), before);
+    EXPECT_TRUE (processor->getDocument().bands().empty());
+    EXPECT_FALSE (processor->getDocument().isEngaged());
 }
 
-TEST (SavedState, RejectsDataThatIsNotExactlyOneState)
+// What counts as a state is the format's to say; here, that a rejected one changes nothing.
+TEST (SavedState, DataThatIsNotAStateLeavesTheBandsAndTheirSoundAlone)
 {
-    const auto valid = stateOf (*processorWith (someBands, true));
-    const auto withByte = [&valid] (size_t index, juce::uint8 value)
-    {
-        auto copy = valid;
-        static_cast<juce::uint8*> (copy.getData())[index] = value;
-        return copy;
-    };
-    const auto headerSize = 13u, bandSize = 17u;
+    auto truncated = stateOf (*processorWith (someBands, true));
+    truncated.setSize (truncated.getSize() - 1);
+    juce::MemoryBlock foreign ("<JUCEPrivateData/>", 18);
 
-    std::vector<std::pair<std::string, juce::MemoryBlock>> cases;
-
-    for (size_t length = 1; length < valid.getSize(); ++length)
-        cases.emplace_back ("truncated to " + std::to_string (length), juce::MemoryBlock (valid.getData(), length));
-
-    auto longer = valid;
-    longer.append ("x", 1);
-    cases.emplace_back ("a trailing byte", longer);
-    cases.emplace_back ("foreign magic", withByte (0, 'X'));
-    cases.emplace_back ("a later version", withByte (4, 2));
-    cases.emplace_back ("engaged flag not 0 or 1", withByte (8, 7));
-    cases.emplace_back ("count one too many", withByte (9, 4));
-    cases.emplace_back ("count one too few", withByte (9, 2));
-    cases.emplace_back ("count beyond the data", withByte (12, 0x7f));
-    cases.emplace_back ("enabled flag not 0 or 1", withByte (headerSize + bandSize - 1, 2));
-
-    juce::MemoryBlock xml;
-    juce::AudioProcessor::copyXmlToBinary (juce::XmlElement ("JUCEPrivateData"), xml);
-    cases.emplace_back ("another plug-in's XML state", xml);
-
-    std::mt19937 random (13);
-    juce::MemoryBlock noise (valid.getSize());
-    for (size_t i = 0; i < noise.getSize(); ++i)
-        noise[i] = static_cast<char> (random());
-    cases.emplace_back ("random bytes", noise);
-
-    for (const auto& [name, data] : cases)
+    for (const auto* data : { &truncated, &foreign })
     {
         auto processor = processorWith (someBands, true);
         auto untouched = processorWith (someBands, true);
-        const auto revision = processor->getBandsRevision();
-        processor->setStateInformation (data.getData(), static_cast<int> (data.getSize()));
+        processor->setStateInformation (data->getData(), static_cast<int> (data->getSize()));
 
-        EXPECT_TRUE (sameBands (processor->getBands(), someBands)) << name;
-        EXPECT_TRUE (processor->isEqActive()) << name;
-        EXPECT_EQ (processor->getBandsRevision(), revision) << name;
-        EXPECT_TRUE (bitIdentical (filteredNoise (*processor), filteredNoise (*untouched))) << name;
+        EXPECT_TRUE (sameBands (processor->getDocument().bands(), someBands));
+        EXPECT_TRUE (processor->getDocument().isEngaged());
+        EXPECT_TRUE (bitIdentical (filteredNoise (*processor), filteredNoise (*untouched)));
     }
 }

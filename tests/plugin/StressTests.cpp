@@ -55,7 +55,7 @@ void stress (bool engagedThroughout, std::chrono::milliseconds duration)
     auto processor = makeProcessor();
     processor->prepareToPlay (48000.0, 1024);
     std::mt19937 random (37);
-    processor->setBands (audibleBands (random));
+    setBands (*processor, audibleBands (random));
 
     std::atomic<bool> stop { false };
     AudioThread audio (*processor);
@@ -68,7 +68,7 @@ void stress (bool engagedThroughout, std::chrono::milliseconds duration)
         {
             juce::MemoryBlock state;
             processor->getStateInformation (state);
-            const auto bands = processor->getBands();
+            const auto bands = processor->getDocument().getState().bands;
             std::this_thread::sleep_for (std::chrono::milliseconds (2));
         }
     });
@@ -77,10 +77,10 @@ void stress (bool engagedThroughout, std::chrono::milliseconds duration)
 
     for (int commit = 0; std::chrono::steady_clock::now() < end; ++commit)
     {
-        processor->setBands (audibleBands (random));
+        setBands (*processor, audibleBands (random));
 
         if (! engagedThroughout && commit % 5 == 0)
-            processor->setEqActive (! processor->isEqActive());
+            setEngaged (*processor, ! processor->getDocument().isEngaged());
 
         // Mouse-rate commits alternate with bursts faster than any block.
         if (commit % 50 < 25)
@@ -122,7 +122,7 @@ TEST (HandOffStress, EverySetArrivesWithTheEngagedFlagItWasPublishedWith)
     };
 
     std::mt19937 random (41);
-    store.restore (stateFor (true, random));
+    store.install (stateFor (true, random));
 
     std::atomic<bool> stop { false };
     std::atomic<int> requests { 0 }, mismatches { 0 };
@@ -132,8 +132,8 @@ TEST (HandOffStress, EverySetArrivesWithTheEngagedFlagItWasPublishedWith)
         while (! stop)
         {
             const auto& request = store.latestRequest();
-            const auto marksEngaged = request.settings[0].terms == engagedTerms;
-            mismatches += marksEngaged != request.active ? 1 : 0;
+            const auto marksEngaged = request.cascade[0].terms == engagedTerms;
+            mismatches += marksEngaged != request.engaged ? 1 : 0;
             ++requests;
         }
     });
@@ -143,11 +143,7 @@ TEST (HandOffStress, EverySetArrivesWithTheEngagedFlagItWasPublishedWith)
     for (int restore = 0; std::chrono::steady_clock::now() < end; ++restore)
     {
         const auto engaged = restore % 2 == 0;
-        store.restore (stateFor (engaged, random));
-
-        // A list from the editor engages, as its mark says.
-        if (restore % 7 == 0)
-            store.setBands (stateFor (true, random).bands);
+        store.install (stateFor (engaged, random));
     }
 
     stop = true;

@@ -32,15 +32,25 @@ Band peak (float frequencyHz, float gainDb, float q)
     return { frequencyHz, gainDb, q, Band::Peak, true };
 }
 
-ChainSettings settingsFor (const std::vector<Band>& bands, double sampleRate)
+void setBands (QavoProcessor& processor, const std::vector<Band>& bands)
 {
-    ChainSettings settings;
+    processor.getDocument().apply (BandEdit::replace ({ bands, ! bands.empty() }));
+}
 
-    for (size_t slot = 0; slot < juce::jmin (bands.size(), settings.size()); ++slot)
+void setEngaged (QavoProcessor& processor, bool engaged)
+{
+    processor.getDocument().apply (BandEdit::engage (engaged));
+}
+
+Cascade cascadeFor (const std::vector<Band>& bands, double sampleRate)
+{
+    Cascade cascade;
+
+    for (size_t slot = 0; slot < juce::jmin (bands.size(), cascade.size()); ++slot)
         if (const auto design = designBand (bands[slot], sampleRate))
-            settings[slot] = FilterSection::fromDesign (bands[slot], *design);
+            cascade[slot] = FilterSection::fromDesign (bands[slot], *design);
 
-    return settings;
+    return cascade;
 }
 
 Band randomBand (std::mt19937& random)

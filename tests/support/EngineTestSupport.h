@@ -24,9 +24,13 @@ void process (QavoProcessor& processor, juce::AudioBuffer<float>& buffer, bool b
 
 Band peak (float frequencyHz, float gainDb, float q = 1.0f);
 
+// The processor's document holds these bands, engaged while there are any, as edits leave them.
+void setBands (QavoProcessor& processor, const std::vector<Band>& bands);
+void setEngaged (QavoProcessor& processor, bool engaged);
+
 // The first eight bands designed for this rate, as the band store hands them over: a slot without
 // a design is bypassed.
-ChainSettings settingsFor (const std::vector<Band>& bands, double sampleRate);
+Cascade cascadeFor (const std::vector<Band>& bands, double sampleRate);
 
 // Any type, including unknown ones, over and beyond the editor's ranges; one in five disabled.
 Band randomBand (std::mt19937& random);

@@ -26,15 +26,15 @@ void ReferenceEqualiser::setBands (const std::vector<Band>& bands, double sample
                 channelMemories[slot] = {};
     }
 
-    active = ! bands.empty();
+    engaged = ! bands.empty();
 }
 
 void ReferenceEqualiser::process (juce::AudioBuffer<float>& buffer)
 {
-    const auto switchesIn = active && ! wasActive;
-    wasActive = active;
+    const auto switchesIn = engaged && ! wasEngaged;
+    wasEngaged = engaged;
 
-    if (! active)
+    if (! engaged)
         return;
 
     if (switchesIn)

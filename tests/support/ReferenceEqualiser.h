@@ -14,7 +14,7 @@ namespace engine_test
 // The equaliser written plainly: per channel, each slot's biquad in transposed direct form II in
 // double precision, slot after slot over the whole block, rounded to single precision once at the
 // end. What the chain must equal, to within rounding (see matchesReference). As the plug-in does,
-// the first block after `active` turns true starts from cleared memories.
+// the first block after `engaged` turns true starts from cleared memories.
 class ReferenceEqualiser
 {
 public:
@@ -27,10 +27,10 @@ public:
 
     void process (juce::AudioBuffer<float>& buffer);
 
-    bool active = false;
+    bool engaged = false;
 
 private:
-    bool wasActive = false;
+    bool wasEngaged = false;
 
     struct Memory
     {

@@ -1,26 +1,26 @@
-#include "ChainSettingsExchange.h"
+#include "CascadeExchange.h"
 
-ChainSettingsExchange::ChainSettingsExchange()
-    : current (new ChainRequest())
+CascadeExchange::CascadeExchange()
+    : current (new CascadeRequest())
 {
 }
 
-ChainSettingsExchange::~ChainSettingsExchange()
+CascadeExchange::~CascadeExchange()
 {
     deleteRetired();
     delete pending.load();
     delete current;
 }
 
-void ChainSettingsExchange::publish (const ChainRequest& request)
+void CascadeExchange::publish (const CascadeRequest& request)
 {
     deleteRetired();
 
     // A request that the audio thread never picked up was never used, so it can go now.
-    delete pending.exchange (new ChainRequest (request), std::memory_order_acq_rel);
+    delete pending.exchange (new CascadeRequest (request), std::memory_order_acq_rel);
 }
 
-const ChainRequest& ChainSettingsExchange::acquire() noexcept
+const CascadeRequest& CascadeExchange::acquire() noexcept
 {
     // With no room to hand the old request back, keep it and pick up the new one next block.
     if (pending.load (std::memory_order_relaxed) == nullptr || retiredFifo.getFreeSpace() == 0)
@@ -35,7 +35,7 @@ const ChainRequest& ChainSettingsExchange::acquire() noexcept
     return *current;
 }
 
-void ChainSettingsExchange::deleteRetired()
+void CascadeExchange::deleteRetired()
 {
     const auto scope = retiredFifo.read (retiredFifo.getNumReady());
     scope.forEach ([this] (int index) { delete retired[static_cast<size_t> (index)]; });

@@ -1,4 +1,4 @@
-#include "dsp/ChainSettingsExchange.h"
+#include "dsp/CascadeExchange.h"
 
 #include <gtest/gtest.h>
 
@@ -7,24 +7,24 @@
 
 namespace
 {
-// Every term of every slot carries the same mark, so a set put together from two
+// Every term of every slot carries the same mark, so a cascade put together from two
 // publications shows up as mixed marks.
-ChainSettings markedSet (double mark)
+Cascade markedSet (double mark)
 {
-    ChainSettings settings;
+    Cascade cascade;
 
-    for (auto& section : settings)
+    for (auto& section : cascade)
         section.terms.fill (mark);
 
-    return settings;
+    return cascade;
 }
 
 // The one mark all terms share, or NaN when they differ.
-double markOf (const ChainSettings& settings)
+double markOf (const Cascade& cascade)
 {
-    const auto mark = settings[0].terms[0];
+    const auto mark = cascade[0].terms[0];
 
-    for (const auto& section : settings)
+    for (const auto& section : cascade)
         for (const auto term : section.terms)
             if (! juce::exactlyEqual (term, mark))
                 return std::numeric_limits<double>::quiet_NaN();
@@ -33,41 +33,41 @@ double markOf (const ChainSettings& settings)
 }
 } // namespace
 
-TEST (ChainSettingsExchange, TheAudioSideGetsTheLatestPublishedSet)
+TEST (CascadeExchange, TheAudioSideGetsTheLatestPublishedSet)
 {
-    ChainSettingsExchange exchange;
+    CascadeExchange exchange;
 
     // Before any publication, every slot is out of the chain.
-    for (const auto& section : exchange.acquire().settings)
+    for (const auto& section : exchange.acquire().cascade)
         EXPECT_TRUE (section.terms == FilterSection().terms && section.bypassed);
 
     exchange.publish ({ markedSet (2.0f), false });
-    EXPECT_EQ (markOf (exchange.acquire().settings), 2.0f);
-    EXPECT_EQ (markOf (exchange.acquire().settings), 2.0f) << "kept while nothing new comes";
+    EXPECT_EQ (markOf (exchange.acquire().cascade), 2.0f);
+    EXPECT_EQ (markOf (exchange.acquire().cascade), 2.0f) << "kept while nothing new comes";
 
     exchange.publish ({ markedSet (3.0f), false });
     exchange.publish ({ markedSet (4.0f), false });
-    EXPECT_EQ (markOf (exchange.acquire().settings), 4.0f) << "a set never picked up is skipped";
+    EXPECT_EQ (markOf (exchange.acquire().cascade), 4.0f) << "a cascade never picked up is skipped";
 }
 
-// The audio side hands each set it lets go back to the publishing side, which frees it on its
+// The audio side hands each cascade it lets go back to the publishing side, which frees it on its
 // next publication; were they not freed, the hand-back would fill up and the audio side would
-// stop taking new sets.
-TEST (ChainSettingsExchange, KeepsHandingOverForAsLongAsItIsUsed)
+// stop taking new cascades.
+TEST (CascadeExchange, KeepsHandingOverForAsLongAsItIsUsed)
 {
-    ChainSettingsExchange exchange;
+    CascadeExchange exchange;
 
     for (int i = 0; i < 1000; ++i)
     {
         exchange.publish ({ markedSet (static_cast<float> (i)), false });
-        ASSERT_EQ (markOf (exchange.acquire().settings), static_cast<float> (i));
+        ASSERT_EQ (markOf (exchange.acquire().cascade), static_cast<float> (i));
     }
 }
 
-TEST (ChainSettingsExchange, TheAudioSideNeverSeesATornOrOlderSet)
+TEST (CascadeExchange, TheAudioSideNeverSeesATornOrOlderSet)
 {
     constexpr int numPublications = 20000;
-    ChainSettingsExchange exchange;
+    CascadeExchange exchange;
     exchange.publish ({ markedSet (0.0f), false });
     std::atomic<bool> published { false };
 
@@ -85,7 +85,7 @@ TEST (ChainSettingsExchange, TheAudioSideNeverSeesATornOrOlderSet)
     for (auto done = false; ! done;)
     {
         done = published.load();
-        const auto mark = markOf (exchange.acquire().settings);
+        const auto mark = markOf (exchange.acquire().cascade);
         torn += std::isnan (mark) ? 1 : 0;
         older += mark < previous ? 1 : 0;
         previous = std::isnan (mark) ? previous : mark;

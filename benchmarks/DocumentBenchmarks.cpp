@@ -1,0 +1,149 @@
+#include "editor/QavoEditor.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+
+std::vector<Band> eightBands()
+{
+    std::vector<Band> bands;
+
+    for (int i = 0; i < 8; ++i)
+        bands.push_back ({ 40.0f * std::pow (2.0f, 1.2f * static_cast<float> (i)), i % 2 == 0 ? 6.0f : -4.0f, 1.0f, Band::Peak, true });
+
+    return bands;
+}
+
+double secondsSince (juce::int64 startTicks)
+{
+    return juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - startTicks);
+}
+
+// Times the work and the reference in turn within each iteration, so that a busy machine slows
+// both alike; the benchmark's own time is the work's.
+template <typename Work, typename Reference>
+void timeAgainstInstall (benchmark::State& state, Work&& work, Reference&& reference)
+{
+    double workSeconds = 0.0, referenceSeconds = 0.0;
+
+    for (auto _ : state)
+    {
+        const auto start = juce::Time::getHighResolutionTicks();
+        work();
+        const auto workTime = secondsSince (start);
+
+        const auto referenceStart = juce::Time::getHighResolutionTicks();
+        reference();
+        referenceSeconds += secondsSince (referenceStart);
+
+        workSeconds += workTime;
+        state.SetIterationTime (workTime);
+    }
+
+    const auto iterations = static_cast<double> (state.iterations());
+    state.counters["install_us"] = 1.0e6 * referenceSeconds / iterations;
+    state.counters["vs_install"] = workSeconds / referenceSeconds;
+}
+
+// Eight bands designed and handed to the audio thread: what any edit of eight bands must do.
+struct InstallReference
+{
+    InstallReference() { store.setSampleRate (sampleRate); }
+    void operator()() { store.install (eight); }
+
+    BandStore store;
+    const BandState eight { eightBands(), true };
+};
+
+juce::MouseEvent mouseAt (juce::Component& editor, juce::Point<float> position)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return { juce::Desktop::getInstance().getMainMouseSource(), position, {},
+             juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+             juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+             juce::MouseInputSource::defaultTiltY, &editor, &editor, now, position, now, 1, false };
+}
+
+// One step of a drag of one band among eight in an open editor: from the mouse event through the
+// document, its history and the hand-over to the audio thread, to the picture brought up to date.
+void BM_MoveOneBandOfEight (benchmark::State& state)
+{
+    QavoProcessor processor;
+    processor.prepareToPlay (sampleRate, 512);
+    processor.getDocument().apply (BandEdit::replace ({ eightBands(), true }));
+    QavoEditor editor (processor);
+
+    const auto node = editor.geometry().nodeCentre (eightBands()[3]);
+    editor.mouseDown (mouseAt (editor, node));
+    InstallReference reference;
+    float offset = 0.0f;
+
+    timeAgainstInstall (state,
+                        [&]
+                        {
+                            offset = offset > 0.0f ? -10.0f : 10.0f;
+                            editor.mouseDrag (mouseAt (editor, node + juce::Point<float> (offset, offset)));
+                        },
+                        reference);
+
+    editor.mouseUp (mouseAt (editor, node));
+}
+
+// The same move as the framework would keep it: the bands as a value tree, each move of a drag
+// through its undo manager, and the list read back out of the tree for the hand-over.
+void BM_MoveOneBandOfEightAsValueTree (benchmark::State& state)
+{
+    const juce::Identifier bandsId ("bands"), bandId ("band"), frequencyId ("frequency"), gainId ("gain"), qId ("q"),
+        typeId ("type"), enabledId ("enabled");
+    juce::ValueTree tree (bandsId);
+    juce::UndoManager undoManager;
+
+    for (const auto& band : eightBands())
+        tree.appendChild (juce::ValueTree (bandId, { { frequencyId, band.frequencyHz }, { gainId, band.gainDb }, { qId, band.q },
+                                                     { typeId, band.type }, { enabledId, band.enabled } }),
+                          nullptr);
+
+    const auto bandsOf = [&]
+    {
+        std::vector<Band> bands;
+
+        for (const auto& child : tree)
+            bands.push_back ({ child[frequencyId], child[gainId], child[qId], child[typeId], child[enabledId] });
+
+        return bands;
+    };
+
+    BandStore store;
+    store.setSampleRate (sampleRate);
+    InstallReference reference;
+    undoManager.beginNewTransaction ("move band 4");
+    auto moved = tree.getChild (3);
+    float offset = 0.0f;
+
+    timeAgainstInstall (state,
+                        [&]
+                        {
+                            offset = offset > 0.0f ? -0.01f : 0.01f;
+                            moved.setProperty (frequencyId, 500.0f * (1.0f + offset), &undoManager);
+                            moved.setProperty (gainId, 3.0f + offset, &undoManager);
+                            store.install ({ bandsOf(), true });
+                        },
+                        reference);
+}
+} // namespace
+
+BENCHMARK (BM_MoveOneBandOfEight)->UseManualTime()->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_MoveOneBandOfEightAsValueTree)->UseManualTime()->Unit (benchmark::kMicrosecond);
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    benchmark::Initialize (&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
