@@ -67,7 +67,7 @@ struct OpenEditorFixture : testing::Test
         editor->mouseWheelMove (mouseAt (x, y), details);
     }
 
-    // Children in the order the editor adds them: title, BYPASS, CLEAR.
+    // Children in the order the editor adds them: title, BYPASS, CLEAR, UNDO, REDO.
     juce::TextButton& button (int index) const
     {
         int found = 0;
@@ -82,6 +82,8 @@ struct OpenEditorFixture : testing::Test
 
     juce::TextButton& bypassButton() const { return button (0); }
     juce::TextButton& clearButton() const { return button (1); }
+    juce::TextButton& undoButton() const { return button (2); }
+    juce::TextButton& redoButton() const { return button (3); }
 
     const PlotGeometry& plot() const { return editor->geometry(); }
 

@@ -182,7 +182,7 @@ TEST (HostEditor, HostHearsOfEachFinishedEditOnce)
         { {}, { "key Down", 0 } },
         { { "--key", "Return" }, { "key Return", 1 } }, // adds a high shelf
         { { "--click", clearButton }, { "click " + clearButton, 1 } },
-        { { "--click", bypassButton }, { "click " + bypassButton, 1 } },
+        { { "--click", bypassButton }, { "click " + bypassButton, 0 } }, // nothing left to bypass
         { { "--load-component-state", scratch.path ("band.state") }, { "load-component-state " + scratch.path ("band.state"), 0 } },
         { { "--rate", "96000", "--render", scratch.path ("out.wav") }, { "render " + scratch.path ("out.wav"), 0 } },
         { { "--screenshot", scratch.path ("open.png") }, { "screenshot " + scratch.path ("open.png"), 0 } },
@@ -529,4 +529,46 @@ TEST (HostEditor, EditorClosesWithItsMenuOpen)
     EXPECT_EQ (saved[0].type, Band::Peak);
     EXPECT_TRUE (saved[0].enabled);
     expectPlotWithSpectrum (readPng (scratch.file ("reopened.png")));
+}
+
+// CLEAR taken back and done again in the real window: each step heard, told to the host once and saved.
+TEST (HostEditor, UndoBringsClearedBandsBackAndRedoClearsThemAgain)
+{
+    ScratchFolder scratch;
+    const juce::String undoButton ("400,20"), redoButton ("470,20");
+    const auto low = argumentOf (plotPoint (300.0, 9.0)), high = argumentOf (plotPoint (3000.0, -9.0));
+
+    auto arguments = screenshotArguments();
+    arguments.addArray ({ "--click", low, "--click", high, "--click", clearButton });
+    arguments.addArray (renderSine (300.0, scratch.path ("cleared.wav")));
+    arguments.addArray ({ "--click", undoButton });
+    arguments.addArray (renderSine (300.0, scratch.path ("undone.wav")));
+    arguments.addArray ({ "--save-component-state", scratch.path ("undone.state"), "--click", redoButton });
+    arguments.addArray (renderSine (300.0, scratch.path ("redone.wav")));
+
+    const auto run = runHost (arguments);
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    const std::vector<HeardStep> clicks { { "click " + low, 1 }, { "click " + high, 1 }, { "click " + clearButton, 1 },
+                                          { "click " + undoButton, 1 }, { "click " + redoButton, 1 } };
+    std::vector<HeardStep> heardClicks;
+
+    for (const auto& heard : heardSteps (run.output))
+    {
+        if (heard.step.startsWith ("click "))
+            heardClicks.push_back (heard);
+        else
+            EXPECT_EQ (heard.notices, 0) << heard.step;
+    }
+
+    EXPECT_EQ (heardClicks, clicks) << run.output;
+
+    EXPECT_NEAR (renderedRiseDb (scratch.file ("cleared.wav")), 0.0, 0.01);
+    EXPECT_NEAR (renderedRiseDb (scratch.file ("undone.wav")), 9.0, 0.5) << "the band at 300 Hz is heard again";
+    EXPECT_NEAR (renderedRiseDb (scratch.file ("redone.wav")), 0.0, 0.01);
+
+    const auto saved = bandsSavedIn (scratch.file ("undone.state"));
+    ASSERT_EQ (saved.size(), 2u);
+    EXPECT_NEAR (saved[0].frequencyHz, 300.0f, 5.0f);
+    EXPECT_NEAR (saved[1].frequencyHz, 3000.0f, 50.0f);
 }

@@ -126,6 +126,64 @@ TEST_F (EditorShell, AnEditWhileSuspendedReengagesAndDeletingTheLastBandTurnsOff
     EXPECT_EQ (bypassButton().getButtonText(), "BYPASS") << "off, as after CLEAR";
 }
 
+// The history belongs to the processor: the buttons show where in it the user stands, an editor opened
+// anew included.
+TEST_F (EditorShell, UndoAndRedoWalkTheHistoryAndAreGreyedAtItsEnds)
+{
+    struct Buttons
+    {
+        bool undo, redo;
+        juce::String undoTip, redoTip;
+    };
+
+    const auto expectButtons = [this] (const Buttons& expected)
+    {
+        EXPECT_EQ (undoButton().isEnabled(), expected.undo);
+        EXPECT_EQ (redoButton().isEnabled(), expected.redo);
+        EXPECT_EQ (undoButton().getTooltip(), expected.undoTip);
+        EXPECT_EQ (redoButton().getTooltip(), expected.redoTip);
+    };
+
+    expectButtons ({ false, false, "", "" });
+
+    click (300.0f, 150.0f);
+    const auto added = processor.getDocument().bands()[0];
+    const auto node = nodeOf (added);
+    drag (node.x, node.y, node.x + 80.0f, node.y + 40.0f);
+    const auto moved = processor.getDocument().bands()[0];
+    expectButtons ({ true, false, "Undo: move band 1", "" });
+
+    closeEditor();
+    openEditor();
+    expectButtons ({ true, false, "Undo: move band 1", "" });
+
+    undoButton().onClick();
+    EXPECT_EQ (processor.getDocument().bands()[0], added);
+    expectButtons ({ true, true, "Undo: add a band", "Redo: move band 1" });
+
+    undoButton().onClick();
+    EXPECT_TRUE (processor.getDocument().bands().empty());
+    EXPECT_EQ (bypassButton().getButtonText(), "BYPASS");
+    expectButtons ({ false, true, "", "Redo: add a band" });
+
+    redoButton().onClick();
+    redoButton().onClick();
+    EXPECT_EQ (processor.getDocument().bands()[0], moved);
+    expectButtons ({ true, false, "Undo: move band 1", "" });
+
+    // A new edit after an undo drops what could have been done again.
+    undoButton().onClick();
+    bypassButton().onClick();
+    expectButtons ({ true, false, "Undo: bypass the equaliser", "" });
+    EXPECT_EQ (bypassButton().getButtonText(), "BYPASSED");
+
+    // UNDO and REDO sit left of CLEAR, a gap apart.
+    EXPECT_EQ (undoButton().getBounds(), juce::Rectangle<int> (370, 7, 60, 26));
+    EXPECT_EQ (redoButton().getBounds(), juce::Rectangle<int> (440, 7, 60, 26));
+    EXPECT_EQ (undoButton().getButtonText(), "UNDO");
+    EXPECT_EQ (redoButton().getButtonText(), "REDO");
+}
+
 TEST_F (EditorShell, ReopenedEditorShowsAndEditsTheBandsBeingHeard)
 {
     click (300.0f, 150.0f);
@@ -496,6 +554,10 @@ TEST_F (EditNotices, EachFinishedEditIsToldOnce)
         { "CLEAR", { peak (1000.0f, 0.0f) }, false, [&] { clearButton().onClick(); }, 1 },
         { "BYPASS", { peak (1000.0f, 0.0f) }, false, [&] { bypassButton().onClick(); }, 1 },
         { "BYPASS while suspended", { peak (1000.0f, 0.0f) }, true, [&] { bypassButton().onClick(); }, 1 },
+        { "BYPASS with no bands changes nothing", {}, false, [&] { bypassButton().onClick(); }, 0 },
+        { "UNDO", { peak (1000.0f, 0.0f) }, false, [&] { click (300.0f, 200.0f); undoButton().onClick(); }, 2 },
+        { "UNDO, then REDO", { peak (1000.0f, 0.0f) }, false, [&] { click (300.0f, 200.0f); undoButton().onClick(); redoButton().onClick(); }, 3 },
+        { "REDO with nothing to redo", { peak (1000.0f, 0.0f) }, false, [&] { redoButton().onClick(); }, 0 },
     };
 
     for (const auto& c : cases)

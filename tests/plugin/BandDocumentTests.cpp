@@ -1,0 +1,202 @@
+#include "support/EngineTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace engine_test;
+
+namespace
+{
+const std::vector<Band> twoBands { peak (1000.0f, 6.0f), { 200.0f, -4.0f, 0.71f, Band::LowShelf, true } };
+
+// A block of noise as this processor plays it, once the glide from the last change has ended and
+// what the filters held before has rung out.
+juce::AudioBuffer<float> settledSound (QavoProcessor& processor)
+{
+    std::mt19937 random (5);
+    juce::AudioBuffer<float> buffer (2, 4096);
+
+    for (int block = 0; block < 4; ++block)
+    {
+        fillWithNoise (buffer, random);
+        process (processor, buffer);
+    }
+
+    return buffer;
+}
+
+testing::AssertionResult soundsAlike (const juce::AudioBuffer<float>& actual, const juce::AudioBuffer<float>& expected)
+{
+    for (int channel = 0; channel < expected.getNumChannels(); ++channel)
+        for (int i = 0; i < expected.getNumSamples(); ++i)
+            if (std::abs (actual.getSample (channel, i) - expected.getSample (channel, i)) > 1.0e-4f)
+                return testing::AssertionFailure() << actual.getSample (channel, i) << " where " << expected.getSample (channel, i)
+                                                   << " was expected, at sample " << i << " of channel " << channel;
+
+    return testing::AssertionSuccess();
+}
+
+// How a fresh instance plays these bands and flag.
+juce::AudioBuffer<float> soundOf (const BandState& state)
+{
+    auto fresh = makeProcessor();
+    fresh->prepareToPlay (48000.0, 4096);
+    fresh->getDocument().restore (state);
+    return settledSound (*fresh);
+}
+
+struct Listened : BandDocument::Listener
+{
+    void documentChanged() override { ++changes; }
+    int changes = 0;
+};
+
+// A clock the test moves by hand, in milliseconds.
+struct ManualClock
+{
+    BandDocument::Clock clock() { return [this] { return now; }; }
+    double now = 0.0;
+};
+} // namespace
+
+struct UndoCase
+{
+    const char* name;
+    BandEdit edit;
+};
+
+// Undo gives back exactly the bands and flag from before the edit and redo those after it; each is
+// heard as a fresh instance given the same state plays it, and told to the listeners once.
+TEST (BandDocument, UndoAndRedoGiveBackExactlyTheStateOnEitherSideOfEachEdit)
+{
+    const UndoCase cases[] = {
+        { "add", BandEdit::add ({ 5000.0f, 3.0f, 2.0f, Band::HighShelf, true }) },
+        { "move", BandEdit::move (1, 300.0f, 9.0f) },
+        { "Q", BandEdit::setQ (0, 4.0f) },
+        { "shape", BandEdit::setShape (0, Band::LowPass) },
+        { "off", BandEdit::switchOn (0, false) },
+        { "remove", BandEdit::remove (0) },
+        { "clear", BandEdit::clear() },
+        { "bypass", BandEdit::engage (false) },
+        { "a restore", BandEdit::replace ({ { peak (80.0f, -9.0f, 3.0f) }, true }) },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto processor = makeProcessor();
+        processor->prepareToPlay (48000.0, 4096);
+        auto& document = processor->getDocument();
+        document.restore ({ twoBands, true });
+        const auto before = document.getState();
+
+        ASSERT_TRUE (document.apply (c.edit));
+        const auto after = document.getState();
+        ASSERT_NE (after, before);
+        EXPECT_EQ (document.history().nextUndoName(), c.edit.name());
+
+        Listened listener;
+        document.addListener (&listener);
+
+        ASSERT_TRUE (document.undo());
+        EXPECT_EQ (document.getState(), before);
+        EXPECT_TRUE (soundsAlike (settledSound (*processor), soundOf (before)));
+        EXPECT_EQ (document.history().nextRedoName(), c.edit.name());
+
+        ASSERT_TRUE (document.redo());
+        EXPECT_EQ (document.getState(), after);
+        EXPECT_TRUE (soundsAlike (settledSound (*processor), soundOf (after)));
+
+        EXPECT_EQ (listener.changes, 2);
+        document.removeListener (&listener);
+    }
+}
+
+TEST (BandDocument, KeepsTheLatestHundredStepsAndANewEditDropsTheRedoSteps)
+{
+    BandStore store;
+    BandDocument document (store);
+    document.apply (BandEdit::add (peak (1000.0f, 0.0f)));
+
+    for (int step = 1; step <= 120; ++step)
+        document.apply (BandEdit::setQ (0, 0.1f + 0.05f * static_cast<float> (step)));
+
+    int undone = 0;
+
+    while (document.undo())
+        ++undone;
+
+    EXPECT_EQ (undone, static_cast<int> (EditHistory::maxSteps));
+    EXPECT_FLOAT_EQ (document.bands()[0].q, 0.1f + 0.05f * 20.0f) << "the state before the oldest step kept";
+    EXPECT_FALSE (document.history().canUndo());
+
+    document.redo();
+    document.redo();
+    ASSERT_TRUE (document.history().canRedo());
+    document.apply (BandEdit::move (0, 500.0f, 3.0f));
+    EXPECT_FALSE (document.history().canRedo());
+    EXPECT_FALSE (document.redo());
+}
+
+// A drag is one step however many moves it makes, and none when it ends where it began; wheel turns
+// are one step while each follows the last within half a second.
+TEST (BandDocument, GesturesAndRunsMakeOneStepEach)
+{
+    BandStore store;
+    ManualClock time;
+    BandDocument document (store, time.clock());
+    document.restore ({ twoBands, true });
+    const auto start = document.getState();
+
+    document.apply (BandEdit::move (0, 1100.0f, 6.0f), BandDocument::Step::own);
+    document.apply (BandEdit::move (0, 1200.0f, 5.0f), BandDocument::Step::sameGesture);
+    document.apply (BandEdit::move (0, 1300.0f, 4.0f), BandDocument::Step::sameGesture);
+    const auto dragged = document.getState();
+
+    document.apply (BandEdit::move (1, 250.0f, -4.0f), BandDocument::Step::own);
+    document.apply (BandEdit::move (1, 200.0f, -4.0f), BandDocument::Step::sameGesture);
+    EXPECT_EQ (document.history().nextUndoName(), "move band 1") << "a drag back where it began is no step";
+
+    for (const auto gapMs : { 0.0, 300.0, 499.0 })
+    {
+        time.now += gapMs;
+        document.apply (BandEdit::setQ (0, document.bands()[0].q + 0.5f), BandDocument::Step::run);
+    }
+
+    const auto turned = document.getState();
+    time.now += 500.0;
+    document.apply (BandEdit::setQ (0, 5.0f), BandDocument::Step::run);
+    time.now += 10.0;
+    document.apply (BandEdit::setQ (1, 5.0f), BandDocument::Step::run);
+
+    const std::vector<BandState> expectedBackwards { turned, dragged, start };
+    document.undo();
+
+    for (const auto& expected : expectedBackwards)
+    {
+        SCOPED_TRACE (document.history().nextUndoName());
+        ASSERT_TRUE (document.undo());
+        EXPECT_EQ (document.getState().bands, expected.bands);
+    }
+
+    EXPECT_FALSE (document.history().canUndo());
+}
+
+// The restore that opens a project is no step; any later one, a preset loaded by mistake, can be taken back.
+TEST (BandDocument, EveryRestoreButTheOneThatOpensTheProjectIsAStep)
+{
+    BandStore store;
+    BandDocument opened (store), editedFirst (store);
+
+    opened.restore ({ twoBands, true });
+    EXPECT_FALSE (opened.history().canUndo());
+
+    opened.restore ({ { peak (80.0f, 3.0f) }, false });
+    ASSERT_TRUE (opened.undo());
+    EXPECT_EQ (opened.getState(), BandState ({ twoBands, true }));
+
+    // Loaded over edits made in a fresh instance, even the first restore is a step.
+    editedFirst.apply (BandEdit::add (peak (500.0f, 2.0f)));
+    editedFirst.restore ({ twoBands, true });
+    ASSERT_TRUE (editedFirst.undo());
+    EXPECT_EQ (editedFirst.bands().size(), 1u);
+}
