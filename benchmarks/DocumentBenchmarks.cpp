@@ -68,9 +68,35 @@ juce::MouseEvent mouseAt (juce::Component& editor, juce::Point<float> position)
              juce::MouseInputSource::defaultTiltY, &editor, &editor, now, position, now, 1, false };
 }
 
-// One step of a drag of one band among eight in an open editor: from the mouse event through the
-// document, its history and the hand-over to the audio thread, to the picture brought up to date.
+// One step of a drag of one band among eight: from the pointer's new position through the gesture,
+// the document and its history to the cascade handed to the audio thread.
 void BM_MoveOneBandOfEight (benchmark::State& state)
+{
+    BandStore store;
+    store.setSampleRate (sampleRate);
+    BandDocument document (store);
+    document.apply (BandEdit::replace ({ eightBands(), true }));
+
+    const auto plot = PlotGeometry::forEditorSize (800, 500);
+    const auto node = plot.nodeCentre (eightBands()[3]);
+    BandGestures gestures;
+    gestures.press (document.bands(), node, plot);
+    InstallReference reference;
+    float offset = 0.0f;
+
+    timeAgainstInstall (state,
+                        [&]
+                        {
+                            offset = offset > 0.0f ? -10.0f : 10.0f;
+                            const auto move = gestures.dragTo (node + juce::Point<float> (offset, offset), plot);
+                            document.apply (move->edit, move->first ? BandDocument::Step::own : BandDocument::Step::sameGesture);
+                        },
+                        reference);
+}
+
+// The same step in an open editor, which also brings its picture up to date when the document
+// tells it: the curve of the eight bands is worked out anew.
+void BM_MoveOneBandOfEightInTheEditor (benchmark::State& state)
 {
     QavoProcessor processor;
     processor.prepareToPlay (sampleRate, 512);
@@ -137,6 +163,7 @@ void BM_MoveOneBandOfEightAsValueTree (benchmark::State& state)
 } // namespace
 
 BENCHMARK (BM_MoveOneBandOfEight)->UseManualTime()->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_MoveOneBandOfEightInTheEditor)->UseManualTime()->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_MoveOneBandOfEightAsValueTree)->UseManualTime()->Unit (benchmark::kMicrosecond);
 
 int main (int argc, char** argv)

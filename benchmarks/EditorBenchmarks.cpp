@@ -20,7 +20,7 @@ struct OpenEditor
     OpenEditor (int width, int height)
     {
         processor.prepareToPlay (sampleRate, samplesPerTick);
-        setBands (processor, eightBands());
+        processor.getDocument().apply (BandEdit::replace ({ eightBands(), true }));
         editor = std::make_unique<QavoEditor> (processor);
         editor->setSize (width, height);
 
