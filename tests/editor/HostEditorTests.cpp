@@ -371,8 +371,8 @@ TEST (HostEditor, OtherMouseButtonsLeaveClearAndBypassAlone)
     ASSERT_TRUE (state.wellFormed);
     QavoProcessor restored;
     restored.setStateInformation (state.processorPart.getData(), static_cast<int> (state.processorPart.getSize()));
-    EXPECT_EQ (restored.getBands().size(), 1u);
-    EXPECT_TRUE (restored.isEqActive());
+    EXPECT_EQ (restored.getDocument().bands().size(), 1u);
+    EXPECT_TRUE (restored.getDocument().isEngaged());
 }
 
 namespace
