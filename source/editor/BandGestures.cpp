@@ -23,7 +23,8 @@ std::optional<size_t> BandGestures::bandAt (const std::vector<Band>& bands, juce
     return std::nullopt;
 }
 
-std::optional<BandEdit> BandGestures::press (const std::vector<Band>& bands, juce::Point<float> position, const PlotGeometry& plot)
+std::optional<BandEdit> BandGestures::press (const std::vector<Band>& bands, juce::Point<float> position, const PlotGeometry& plot,
+                                              bool fine)
 {
     held.reset();
 
@@ -32,6 +33,9 @@ std::optional<BandEdit> BandGestures::press (const std::vector<Band>& bands, juc
         held = index;
         heldAtPickUp = bands[*index];
         movedSincePickUp = false;
+        anchor = { position, fine ? plot.nodeCentre (heldAtPickUp) : position, fine };
+        lastPointer = anchor.pointer;
+        lastNode = anchor.node;
         return std::nullopt;
     }
 
@@ -42,14 +46,21 @@ std::optional<BandEdit> BandGestures::press (const std::vector<Band>& bands, juc
     return BandMenu::addAtSpot (plot.xToFrequency (position.x), plot.yToGain (position.y), BandMenu::bell);
 }
 
-std::optional<BandGestures::Move> BandGestures::dragTo (juce::Point<float> position, const PlotGeometry& plot)
+std::optional<BandGestures::Move> BandGestures::dragTo (juce::Point<float> position, const PlotGeometry& plot, bool fine)
 {
     if (! held.has_value())
         return std::nullopt;
 
+    // From where the node is drawn, so a pointer dragged past the edge does not have to come back first.
+    if (fine != anchor.fine)
+        anchor = { lastPointer, plot.area().getConstrainedPoint (lastNode), fine };
+
+    lastPointer = position;
+    lastNode = anchor.node + (position - anchor.pointer) * (fine ? fineSpeed : 1.0f);
+
     const auto first = ! movedSincePickUp;
     movedSincePickUp = true;
-    return Move { BandEdit::move (*held, plot.xToFrequency (position.x), plot.yToGain (position.y)), first };
+    return Move { BandEdit::move (*held, plot.xToFrequency (lastNode.x), plot.yToGain (lastNode.y)), first };
 }
 
 bool BandGestures::release (const std::vector<Band>& bands)
@@ -76,14 +87,15 @@ std::optional<BandEdit> BandGestures::removeAt (const std::vector<Band>& bands, 
     return BandEdit::remove (*index);
 }
 
-std::optional<BandEdit> BandGestures::wheel (const std::vector<Band>& bands, juce::Point<float> position, float deltaY, const PlotGeometry& plot)
+std::optional<BandEdit> BandGestures::wheel (const std::vector<Band>& bands, juce::Point<float> position, float deltaY, const PlotGeometry& plot,
+                                              bool fine)
 {
     const auto index = bandAt (bands, position, reachTolerance, plot);
 
     if (! index.has_value())
         return std::nullopt;
 
-    return BandEdit::setQ (*index, bands[*index].q + qPerWheelUnit * deltaY);
+    return BandEdit::setQ (*index, bands[*index].q + qPerWheelUnit * (fine ? fineSpeed : 1.0f) * deltaY);
 }
 
 std::optional<BandGestures::MenuSpot> BandGestures::menuAt (const std::vector<Band>& bands, juce::Point<float> position, const PlotGeometry& plot)

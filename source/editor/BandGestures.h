@@ -15,19 +15,25 @@ public:
     // The earliest band whose node lies within the tolerance of the point on both axes.
     static std::optional<size_t> bandAt (const std::vector<Band>&, juce::Point<float> position, float tolerance, const PlotGeometry&);
 
-    // Picks up the node under the pointer, or else adds a bell there if the point is on the plot:
-    // the edit that adds it.
-    std::optional<BandEdit> press (const std::vector<Band>&, juce::Point<float> position, const PlotGeometry&);
+    // A fine drag moves the node a tenth as far as the pointer, a fine wheel turn changes Q in a tenth
+    // of the steps.
+    static constexpr float fineSpeed = 0.1f;
 
-    // A move of the held band to the pointer; a cut only follows it in frequency. The first of a
-    // hold begins a step, the later ones belong to it.
+    // Picks up the node under the pointer, or else adds a bell there if the point is on the plot:
+    // the edit that adds it. A fine press leaves a picked-up node where it is instead of on the pointer.
+    std::optional<BandEdit> press (const std::vector<Band>&, juce::Point<float> position, const PlotGeometry&, bool fine = false);
+
+    // A move of the held band with the pointer, held to the plot; a cut only follows it in frequency.
+    // At full speed the node is where the pointer is, finely it moves a tenth as far; a change of speed
+    // carries on from where the node is, without a jump. The first of a hold begins a step, the later
+    // ones belong to it.
     struct Move
     {
         BandEdit edit;
         bool first;
     };
 
-    std::optional<Move> dragTo (juce::Point<float> position, const PlotGeometry&);
+    std::optional<Move> dragTo (juce::Point<float> position, const PlotGeometry&, bool fine = false);
     bool isHolding() const noexcept { return held.has_value(); }
 
     // Lets go of the held band; true when it ends somewhere other than where it was picked up.
@@ -40,7 +46,8 @@ public:
     std::optional<BandEdit> removeAt (const std::vector<Band>&, juce::Point<float> position, const PlotGeometry&);
 
     // Turns the Q of the band within reach of the pointer.
-    static std::optional<BandEdit> wheel (const std::vector<Band>&, juce::Point<float> position, float deltaY, const PlotGeometry&);
+    static std::optional<BandEdit> wheel (const std::vector<Band>&, juce::Point<float> position, float deltaY, const PlotGeometry&,
+                                          bool fine = false);
 
     // What a secondary click offers where it lands: the menu of the node there, or that of the empty
     // spot of the plot, where a band can be added.
@@ -60,7 +67,16 @@ public:
     std::optional<BandEdit> choose (const std::vector<Band>&, const MenuSpot&, int chosenId);
 
 private:
+    // The node moves with the pointer from where both were when the speed last changed.
+    struct Anchor
+    {
+        juce::Point<float> pointer, node;
+        bool fine = false;
+    };
+
     std::optional<size_t> held;
     Band heldAtPickUp;
     bool movedSincePickUp = false;
+    Anchor anchor;
+    juce::Point<float> lastPointer, lastNode;
 };

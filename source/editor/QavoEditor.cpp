@@ -153,7 +153,7 @@ void QavoEditor::mouseDown (const juce::MouseEvent& e)
         return;
     }
 
-    applyFinishedEdit (gestures.press (document.bands(), position, geometry()));
+    applyFinishedEdit (gestures.press (document.bands(), position, geometry(), e.mods.isShiftDown()));
 
     if (gestures.isHolding())
         engagedAtPickUp = document.isEngaged();
@@ -161,7 +161,7 @@ void QavoEditor::mouseDown (const juce::MouseEvent& e)
 
 void QavoEditor::mouseDrag (const juce::MouseEvent& e)
 {
-    if (const auto move = gestures.dragTo (positionOf (e), geometry()))
+    if (const auto move = gestures.dragTo (positionOf (e), geometry(), e.mods.isShiftDown()))
         applyEdit (move->edit, move->first ? BandDocument::Step::own : BandDocument::Step::sameGesture);
 }
 
@@ -179,7 +179,10 @@ void QavoEditor::mouseUp (const juce::MouseEvent&)
 
 void QavoEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
-    const auto edit = BandGestures::wheel (document.bands(), positionOf (e), wheel.deltaY, geometry());
+    // Some systems turn a wheel turned with Shift held into a sideways scroll.
+    const auto fine = e.mods.isShiftDown();
+    const auto delta = fine && juce::exactlyEqual (wheel.deltaY, 0.0f) ? wheel.deltaX : wheel.deltaY;
+    const auto edit = BandGestures::wheel (document.bands(), positionOf (e), delta, geometry(), fine);
 
     if (edit.has_value() && applyEdit (*edit, BandDocument::Step::run))
         editNotifier.stepTaken();

@@ -40,17 +40,17 @@ public:
         gestures.letGo();
     }
 
-    Press press (juce::Point<float> position, const PlotGeometry& geometry)
+    Press press (juce::Point<float> position, const PlotGeometry& geometry, bool fine = false)
     {
-        if (apply (gestures.press (state.bands, position, geometry)))
+        if (apply (gestures.press (state.bands, position, geometry, fine)))
             return Press::added;
 
         return gestures.isHolding() ? Press::pickedUp : Press::missed;
     }
 
-    bool dragTo (juce::Point<float> position, const PlotGeometry& geometry)
+    bool dragTo (juce::Point<float> position, const PlotGeometry& geometry, bool fine = false)
     {
-        const auto move = gestures.dragTo (position, geometry);
+        const auto move = gestures.dragTo (position, geometry, fine);
         return move.has_value() && apply (move->edit);
     }
 
@@ -62,9 +62,9 @@ public:
         return apply (gestures.removeAt (state.bands, position, geometry));
     }
 
-    bool wheel (juce::Point<float> position, float deltaY, const PlotGeometry& geometry)
+    bool wheel (juce::Point<float> position, float deltaY, const PlotGeometry& geometry, bool fine = false)
     {
-        return apply (BandGestures::wheel (state.bands, position, deltaY, geometry));
+        return apply (BandGestures::wheel (state.bands, position, deltaY, geometry, fine));
     }
 
     std::optional<BandGestures::MenuSpot> menuAt (juce::Point<float> position, const PlotGeometry& geometry) const
@@ -429,4 +429,76 @@ TEST (BandGestures, MenuChoiceActsOnTheBandItWasOpenedForOrAddsAtTheSpot)
     gestures.press (plot.nodeCentre (gestures.bands()[0]), plot);
     EXPECT_TRUE (gestures.choose (*gestures.menuAt (plot.nodeCentre (gestures.bands()[0]), plot), BandMenu::remove));
     EXPECT_FALSE (gestures.isHolding());
+}
+
+// Shift held: the node moves a tenth as far as the pointer on both axes, and Q turns in tenths of a
+// step. Each row drags a node by the same pointer path; the speed changes where the row says.
+struct FineDragCase
+{
+    const char* name;
+    bool fineAtPress;
+    std::vector<bool> fineAtSteps;
+};
+
+TEST (BandGestures, FineDragMovesATenthAsFarAndAChangeOfSpeedMakesNoJump)
+{
+    const FineDragCase cases[] = {
+        { "fine throughout", true, { true, true, true, true } },
+        { "shift pressed during the drag", false, { false, false, true, true } },
+        { "shift released during the drag", true, { true, true, false, false } },
+        { "shift pressed and released", false, { false, true, true, false } },
+    };
+
+    const juce::Point<float> step { 20.0f, -10.0f };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        EditedBands gestures ({ peak (1000.0f, 0.0f) });
+        const auto start = plot.nodeCentre (gestures.bands()[0]);
+        auto pointer = start + juce::Point<float> (5.0f, 5.0f); // off the node's centre, within reach
+        ASSERT_EQ (gestures.press (pointer, plot, c.fineAtPress), Press::pickedUp);
+
+        auto expected = c.fineAtPress ? start : pointer;
+
+        for (const auto fine : c.fineAtSteps)
+        {
+            pointer += step;
+            expected += step * (fine ? BandGestures::fineSpeed : 1.0f);
+            ASSERT_TRUE (gestures.dragTo (pointer, plot, fine));
+
+            const auto& band = gestures.bands()[0];
+            EXPECT_NEAR (plot.frequencyToX (band.frequencyHz), expected.x, 1.0e-3f);
+            EXPECT_NEAR (plot.gainToY (band.gainDb), expected.y, 1.0e-3f);
+        }
+    }
+}
+
+// Dragged past the edge at full speed, a node held there moves finely from the edge at once.
+TEST (BandGestures, FineDragFromBeyondTheEdgeStartsWhereTheNodeIsHeld)
+{
+    EditedBands gestures ({ peak (1000.0f, 0.0f) });
+    const auto start = plot.nodeCentre (gestures.bands()[0]);
+    ASSERT_EQ (gestures.press (start, plot), Press::pickedUp);
+
+    const juce::Point<float> beyondTop { start.x, plot.area().getY() - 100.0f };
+    gestures.dragTo (beyondTop, plot);
+    ASSERT_FLOAT_EQ (gestures.bands()[0].gainDb, 18.0f);
+
+    gestures.dragTo (beyondTop + juce::Point<float> (0.0f, 50.0f), plot, true);
+    EXPECT_NEAR (plot.gainToY (gestures.bands()[0].gainDb), plot.area().getY() + 5.0f, 1.0e-3f);
+}
+
+TEST (BandGestures, FineWheelTurnChangesQInATenthOfTheSteps)
+{
+    for (const auto fine : { false, true })
+    {
+        EditedBands gestures ({ peak (1000.0f, 0.0f, 2.0f) });
+        const auto node = plot.nodeCentre (gestures.bands()[0]);
+
+        ASSERT_TRUE (gestures.wheel (node, 1.0f, plot, fine));
+        EXPECT_FLOAT_EQ (gestures.bands()[0].q, fine ? 2.05f : 2.5f) << fine;
+        ASSERT_TRUE (gestures.wheel (node, -3.0f, plot, fine));
+        EXPECT_FLOAT_EQ (gestures.bands()[0].q, fine ? 1.9f : 1.0f) << fine;
+    }
 }
