@@ -116,10 +116,18 @@ std::optional<BandEdit> BandGestures::choose (const std::vector<Band>& bands, co
     if (! spot.bandIndex.has_value())
         return BandMenu::addAtSpot (spot.frequencyHz, spot.gainDb, chosenId);
 
-    const auto index = *spot.bandIndex;
+    const auto index = bandOf (bands, spot);
 
-    if (index >= bands.size() || bands[index] != spot.bandAtOpening)
+    if (! index.has_value())
         return std::nullopt;
 
-    return BandMenu::editOf (bands, index, chosenId);
+    return BandMenu::editOf (bands, *index, chosenId);
+}
+
+std::optional<size_t> BandGestures::bandOf (const std::vector<Band>& bands, const MenuSpot& spot)
+{
+    if (! spot.bandIndex.has_value() || *spot.bandIndex >= bands.size() || bands[*spot.bandIndex] != spot.bandAtOpening)
+        return std::nullopt;
+
+    return spot.bandIndex;
 }

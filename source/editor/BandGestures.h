@@ -62,6 +62,9 @@ public:
     // Nothing beside the plot.
     static std::optional<MenuSpot> menuAt (const std::vector<Band>&, juce::Point<float> position, const PlotGeometry&);
 
+    // The band the menu was opened for, while the list still holds it as it was then.
+    static std::optional<size_t> bandOf (const std::vector<Band>&, const MenuSpot&);
+
     // The edit a choice from the menu opened at that spot makes; nothing when it changes nothing, as
     // when the band it was opened for has since been replaced.
     std::optional<BandEdit> choose (const std::vector<Band>&, const MenuSpot&, int chosenId);

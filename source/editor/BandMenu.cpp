@@ -92,6 +92,8 @@ std::vector<Item> forBand (const std::vector<Band>& bands, size_t index)
     items.push_back ({ onOff, "On", band.enabled });
     items.push_back ({});
     items.push_back ({ remove, "Remove" });
+    items.push_back ({});
+    items.push_back ({ typeValues, juce::CharPointer_UTF8 ("Type values\xe2\x80\xa6") });
 
     if (! isHeard (index))
         addUnheardNote (items);
@@ -108,6 +110,15 @@ std::vector<Item> forEmptySpot (const std::vector<Band>& bands)
         addUnheardNote (items);
 
     return items;
+}
+
+juce::String shapeName (juce::int32 type)
+{
+    for (const auto& shape : shapes)
+        if (shape.type == type)
+            return shape.text;
+
+    return shapes[0].text;
 }
 
 juce::PopupMenu toPopupMenu (const std::vector<Item>& items)

@@ -21,7 +21,8 @@ enum ItemId : int
     highCut = 1 + Band::LowPass,
     onOff = 10,
     remove,
-    unheardNote
+    unheardNote,
+    typeValues
 };
 
 struct Item
@@ -32,11 +33,15 @@ struct Item
     bool enabled = true;
 };
 
-// Its shape, whether it is on, removing it, and for a band past the filter slots why it is not heard.
+// Its shape, whether it is on, removing it, typing its values, and for a band past the filter slots
+// why it is not heard. Typing values makes no edit here: the editor opens a box for them.
 std::vector<Item> forBand (const std::vector<Band>& bands, size_t index);
 
 // The shapes a band can be added in.
 std::vector<Item> forEmptySpot (const std::vector<Band>& bands);
+
+// The shape's name as the menu offers it; a type outside the known ones is designed as a bell.
+juce::String shapeName (juce::int32 type);
 
 juce::PopupMenu toPopupMenu (const std::vector<Item>& items);
 

@@ -91,6 +91,7 @@ void QavoEditor::resized()
     bypassButton.setBounds (w - 220, 7, 80, 26);
 
     scene.setSize (w, h);
+    placeValueBox();
 }
 
 void QavoEditor::paint (juce::Graphics& g)
@@ -129,7 +130,10 @@ void QavoEditor::onRedoClicked()
 void QavoEditor::documentChanged()
 {
     if (! applyingOwnEdit)
+    {
         gestures.letGo();
+        closeValueBox();
+    }
 
     scene.setBands (document.bands());
     showProcessingState();
@@ -221,7 +225,48 @@ void QavoEditor::menuClosed (const BandGestures::MenuSpot& spot, int chosenId)
 
 void QavoEditor::applyMenuChoice (const BandGestures::MenuSpot& spot, int chosenId)
 {
-    applyFinishedEdit (gestures.choose (document.bands(), spot, chosenId));
+    if (chosenId != BandMenu::typeValues)
+    {
+        applyFinishedEdit (gestures.choose (document.bands(), spot, chosenId));
+        return;
+    }
+
+    if (const auto index = BandGestures::bandOf (document.bands(), spot))
+        openValueBox (*index);
+}
+
+// Modal, so a press anywhere else in the editor applies the box rather than acting there.
+void QavoEditor::openValueBox (size_t index)
+{
+    closeValueBox();
+    valueBoxBand = index;
+    valueBox = std::make_unique<ValueEntryBox> (document.bands()[index]);
+    valueBox->onApply = [this] (const Band& typed)
+    {
+        applyFinishedEdit (BandEdit::setValues (valueBoxBand, typed.frequencyHz, typed.gainDb, typed.q));
+        closeValueBox();
+    };
+    valueBox->onDismiss = [this] { closeValueBox(); };
+
+    hostKeyboard.borrow();
+    addAndMakeVisible (*valueBox);
+    placeValueBox();
+    valueBox->enterModalState (false);
+}
+
+void QavoEditor::placeValueBox()
+{
+    if (valueBox != nullptr && valueBoxBand < document.bands().size())
+        valueBox->placeBeside (geometry().nodeCentre (document.bands()[valueBoxBand]), geometry().area().getSmallestIntegerContainer());
+}
+
+void QavoEditor::closeValueBox()
+{
+    if (valueBox == nullptr)
+        return;
+
+    valueBox.reset();
+    hostKeyboard.giveBack();
 }
 
 //==============================================================================

@@ -6,6 +6,7 @@
 #include "HeaderButton.h"
 #include "HostKeyboardFocus.h"
 #include "SpectrumLevels.h"
+#include "ValueEntryBox.h"
 #include "look/LookAndFeel.h"
 #include "plugin/QavoProcessor.h"
 
@@ -49,6 +50,9 @@ private:
     void showMenuAt (juce::Point<float> position);
     void menuClosed (const BandGestures::MenuSpot&, int chosenId);
     void applyMenuChoice (const BandGestures::MenuSpot&, int chosenId);
+    void openValueBox (size_t index);
+    void placeValueBox();
+    void closeValueBox();
 
     QavoProcessor& processorRef;
     BandDocument& document;
@@ -62,6 +66,11 @@ private:
     HeaderButton undoButton { "UNDO" };
     HeaderButton redoButton { "REDO" };
     HostKeyboardFocus hostKeyboard { *this };
+
+    // Open from a band's menu until its values are applied or it is dismissed; it holds the keyboard
+    // meanwhile.
+    std::unique_ptr<ValueEntryBox> valueBox;
+    size_t valueBoxBand = 0;
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;
 
     BandGestures gestures;

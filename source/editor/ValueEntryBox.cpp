@@ -214,6 +214,17 @@ bool ValueEntryBox::keyPressed (const juce::KeyPress& key)
     return false;
 }
 
+// A press outside the box, while it is modal, applies it; it stays open while a field does not read.
+// Only after the press: a box that closed at once would let the press act where it landed.
+void ValueEntryBox::inputAttemptWhenModal()
+{
+    juce::MessageManager::callAsync ([box = juce::Component::SafePointer<ValueEntryBox> (this)]
+                                     {
+                                         if (box != nullptr)
+                                             box->applyIfReadable();
+                                     });
+}
+
 void ValueEntryBox::visibilityChanged()
 {
     takeKeyboardFocusWhenShown();

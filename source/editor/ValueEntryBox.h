@@ -44,6 +44,7 @@ public:
     void paintOverChildren (juce::Graphics&) override;
     void resized() override;
     bool keyPressed (const juce::KeyPress&) override;
+    void inputAttemptWhenModal() override;
     void visibilityChanged() override;
     void parentHierarchyChanged() override;
 

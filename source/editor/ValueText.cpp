@@ -97,20 +97,8 @@ std::optional<float> readValue (const juce::String& typed, const Unit (&units)[n
 
 Readout readout (const Band& band)
 {
-    return { shapeName (band.type), frequency (band.frequencyHz), band.usesGain() ? gain (band.gainDb) : juce::String(),
+    return { BandMenu::shapeName (band.type), frequency (band.frequencyHz), band.usesGain() ? gain (band.gainDb) : juce::String(),
              q (band.q) };
-}
-
-juce::String shapeName (juce::int32 type)
-{
-    // A type outside the known ones is designed as a bell.
-    const auto knownType = type >= Band::Peak && type <= Band::LowPass ? type : Band::Peak;
-
-    for (const auto& item : BandMenu::forEmptySpot ({}))
-        if (item.id == 1 + knownType)
-            return item.text;
-
-    return {};
 }
 
 // Rounded before the unit is chosen, so 999.7 Hz reads "1.00 kHz".

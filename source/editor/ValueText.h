@@ -22,9 +22,6 @@ struct Readout
 
 Readout readout (const Band&);
 
-// The shape's name as the band menu offers it.
-juce::String shapeName (juce::int32 type);
-
 // For a frequency a band can have: above zero and finite.
 juce::String frequency (float hz);
 juce::String gain (float db);

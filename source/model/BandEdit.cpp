@@ -35,6 +35,15 @@ BandEdit BandEdit::setQ (size_t index, float q)
     return edit;
 }
 
+BandEdit BandEdit::setValues (size_t index, float frequencyHz, float gainDb, float q)
+{
+    BandEdit edit (Kind::setValues, index, "set the values of " + bandName (index));
+    edit.band.frequencyHz = frequencyHz;
+    edit.band.gainDb = gainDb;
+    edit.band.q = q;
+    return edit;
+}
+
 BandEdit BandEdit::setShape (size_t index, juce::int32 type)
 {
     BandEdit edit (Kind::setShape, index, "change the shape of " + bandName (index));
@@ -118,11 +127,15 @@ bool BandEdit::changeBands (std::vector<Band>& bands) const
     switch (kind)
     {
         case Kind::move:
+        case Kind::setValues:
             target.frequencyHz = BandRange::frequencyHz.hold (band.frequencyHz);
 
             // A cut's filter has no gain: it stays on the 0 dB line and keeps the gain it had.
             if (target.usesGain())
                 target.gainDb = BandRange::gainDb.hold (band.gainDb);
+
+            if (kind == Kind::setValues)
+                target.q = BandRange::q.hold (band.q);
 
             break;
         case Kind::setQ:

@@ -14,6 +14,8 @@ public:
     static BandEdit add (const Band& band);
     static BandEdit move (size_t index, float frequencyHz, float gainDb);
     static BandEdit setQ (size_t index, float q);
+    // Frequency, gain and Q at once, as typed; a cut keeps its gain.
+    static BandEdit setValues (size_t index, float frequencyHz, float gainDb, float q);
     static BandEdit setShape (size_t index, juce::int32 type);
     static BandEdit switchOn (size_t index, bool on);
     static BandEdit remove (size_t index);
@@ -34,6 +36,7 @@ private:
         add,
         move,
         setQ,
+        setValues,
         setShape,
         switchOn,
         remove,

@@ -67,7 +67,8 @@ TEST (BandMenuContent, ABandsMenuTicksItsShapeAndWhetherItIsOn)
             const auto items = BandMenu::forBand (bandsOfType (type, 1, enabled), 0);
 
             auto expected = shapeTexts;
-            expected.addArray ({ "", "On", "", "Remove" });
+            expected.addArray ({ "", "On", "", "Remove", "" });
+            expected.add (juce::String::fromUTF8 ("Type values\xe2\x80\xa6"));
             EXPECT_EQ (textsOf (items), expected);
 
             for (juce::int32 shape = Band::Peak; shape <= Band::LowPass; ++shape)

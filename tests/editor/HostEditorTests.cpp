@@ -572,3 +572,78 @@ TEST (HostEditor, UndoBringsClearedBandsBackAndRedoClearsThemAgain)
     EXPECT_NEAR (saved[0].frequencyHz, 300.0f, 5.0f);
     EXPECT_NEAR (saved[1].frequencyHz, 3000.0f, 50.0f);
 }
+
+// Values typed into the box a band's menu opens are one edit: heard, told to the host once, and the
+// keyboard goes back to the host when the box closes.
+TEST (HostEditor, ValuesTypedInTheBoxAreOneEditAndTheKeysGoBackToTheHost)
+{
+    ScratchFolder scratch;
+    const auto node = argumentOf (plotPoint (1000.0, 0.0));
+    auto arguments = screenshotArguments();
+    arguments.addArray ({ "--click", node, "--right-click", node });
+    arguments.addArray (choose (7)); // "Type values..."
+
+    for (const auto* key : { "2", "k", "Tab", "6", "Tab", "2" })
+        arguments.addArray ({ "--key", key });
+
+    arguments.addArray ({ "--key", "Return", "--key", "space" });
+    arguments.addArray (renderSine (2000.0, scratch.path ("typed.wav")));
+
+    const auto run = runHost (arguments);
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    const auto heard = heardSteps (run.output);
+    const auto returns = std::count_if (heard.begin(), heard.end(), [] (const HeardStep& h) { return h.step == "key Return"; });
+    ASSERT_EQ (returns, 2) << run.output; // the menu's, then the box's
+
+    for (const auto& step : heard)
+    {
+        if (step.step.startsWith ("key ") && step.step != "key Return")
+        {
+            EXPECT_EQ (step.notices, 0) << step.step;
+        }
+    }
+
+    const auto boxReturn = std::find (heard.rbegin(), heard.rend(), HeardStep { "key Return", 1 });
+    EXPECT_NE (boxReturn, heard.rend()) << "one notice for the applied box";
+
+    const auto keys = heardKeys (run.output);
+    ASSERT_FALSE (keys.empty());
+    const auto afterBox = std::find_if (keys.begin(), keys.end(), [] (const HeardKeys& k) { return k.step == "key space"; });
+    ASSERT_NE (afterBox, keys.end()) << run.output;
+    EXPECT_EQ (afterBox->host, 1);
+    EXPECT_EQ (afterBox->plugin, 0);
+
+    for (auto typed = keys.begin(); typed != afterBox; ++typed)
+    {
+        if (typed->step == "key Tab" || typed->step == "key 6")
+        {
+            EXPECT_EQ (typed->host, 0) << typed->step << ": the open box takes the keys";
+        }
+    }
+
+    EXPECT_NEAR (renderedRiseDb (scratch.file ("typed.wav")), 6.0, 0.1);
+}
+
+// A press outside the open box applies it instead of acting where it lands.
+TEST (HostEditor, APressOutsideTheBoxAppliesItAndDoesNothingElse)
+{
+    ScratchFolder scratch;
+    const auto node = argumentOf (plotPoint (1000.0, 0.0));
+    const auto elsewhere = argumentOf (plotPoint (100.0, -9.0));
+    auto arguments = screenshotArguments();
+    arguments.addArray ({ "--click", node, "--right-click", node });
+    arguments.addArray (choose (7));
+    arguments.addArray ({ "--key", "5", "--key", "0", "--key", "0", "--click", elsewhere,
+                          "--save-component-state", scratch.path ("typed.state") });
+
+    const auto run = runHost (arguments);
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    const auto heard = heardSteps (run.output);
+    EXPECT_NE (std::find (heard.begin(), heard.end(), HeardStep { "click " + elsewhere, 1 }), heard.end()) << run.output;
+
+    const auto bands = bandsSavedIn (scratch.file ("typed.state"));
+    ASSERT_EQ (bands.size(), 1u) << "the press added no band";
+    EXPECT_FLOAT_EQ (bands[0].frequencyHz, 500.0f);
+}

@@ -72,6 +72,7 @@ TEST (BandDocument, UndoAndRedoGiveBackExactlyTheStateOnEitherSideOfEachEdit)
         { "add", BandEdit::add ({ 5000.0f, 3.0f, 2.0f, Band::HighShelf, true }) },
         { "move", BandEdit::move (1, 300.0f, 9.0f) },
         { "Q", BandEdit::setQ (0, 4.0f) },
+        { "values", BandEdit::setValues (1, 2500.0f, -4.5f, 0.5f) },
         { "shape", BandEdit::setShape (0, Band::LowPass) },
         { "off", BandEdit::switchOn (0, false) },
         { "remove", BandEdit::remove (0) },
