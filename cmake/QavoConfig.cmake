@@ -27,6 +27,7 @@ set(QAVO_SOURCES
     source/editor/HostKeyboardFocus.cpp
     source/editor/ValueText.cpp
     source/editor/ValueEntryBox.cpp
+    source/editor/NodeReadout.cpp
     source/editor/QavoEditor.cpp)
 list(TRANSFORM QAVO_SOURCES PREPEND "${CMAKE_CURRENT_SOURCE_DIR}/")
 list(APPEND QAVO_SOURCES ${QAVO_MODEL_SOURCES})

@@ -23,12 +23,22 @@ std::optional<size_t> BandGestures::bandAt (const std::vector<Band>& bands, juce
     return std::nullopt;
 }
 
+std::optional<size_t> BandGestures::bandUnder (const std::vector<Band>& bands, juce::Point<float> position, const PlotGeometry& plot)
+{
+    return bandAt (bands, position, pickUpTolerance, plot);
+}
+
+std::optional<size_t> BandGestures::bandInReach (const std::vector<Band>& bands, juce::Point<float> position, const PlotGeometry& plot)
+{
+    return bandAt (bands, position, reachTolerance, plot);
+}
+
 std::optional<BandEdit> BandGestures::press (const std::vector<Band>& bands, juce::Point<float> position, const PlotGeometry& plot,
                                               bool fine)
 {
     held.reset();
 
-    if (const auto index = bandAt (bands, position, pickUpTolerance, plot))
+    if (const auto index = bandUnder (bands, position, plot))
     {
         held = index;
         heldAtPickUp = bands[*index];
@@ -79,7 +89,7 @@ bool BandGestures::release (const std::vector<Band>& bands)
 std::optional<BandEdit> BandGestures::removeAt (const std::vector<Band>& bands, juce::Point<float> position, const PlotGeometry& plot)
 {
     held.reset();
-    const auto index = bandAt (bands, position, reachTolerance, plot);
+    const auto index = bandInReach (bands, position, plot);
 
     if (! index.has_value())
         return std::nullopt;
@@ -90,7 +100,7 @@ std::optional<BandEdit> BandGestures::removeAt (const std::vector<Band>& bands, 
 std::optional<BandEdit> BandGestures::wheel (const std::vector<Band>& bands, juce::Point<float> position, float deltaY, const PlotGeometry& plot,
                                               bool fine)
 {
-    const auto index = bandAt (bands, position, reachTolerance, plot);
+    const auto index = bandInReach (bands, position, plot);
 
     if (! index.has_value())
         return std::nullopt;
@@ -100,7 +110,7 @@ std::optional<BandEdit> BandGestures::wheel (const std::vector<Band>& bands, juc
 
 std::optional<BandGestures::MenuSpot> BandGestures::menuAt (const std::vector<Band>& bands, juce::Point<float> position, const PlotGeometry& plot)
 {
-    if (const auto index = bandAt (bands, position, pickUpTolerance, plot))
+    if (const auto index = bandUnder (bands, position, plot))
         return MenuSpot { index, bands[*index], 0.0f, 0.0f, BandMenu::forBand (bands, *index) };
 
     if (! plot.contains (position))

@@ -15,6 +15,15 @@ public:
     // The earliest band whose node lies within the tolerance of the point on both axes.
     static std::optional<size_t> bandAt (const std::vector<Band>&, juce::Point<float> position, float tolerance, const PlotGeometry&);
 
+    // The band a press there would pick up.
+    static std::optional<size_t> bandUnder (const std::vector<Band>&, juce::Point<float> position, const PlotGeometry&);
+
+    // The band a double-click or the wheel there would act on.
+    static std::optional<size_t> bandInReach (const std::vector<Band>&, juce::Point<float> position, const PlotGeometry&);
+
+    // The band held by the last press, until its release.
+    std::optional<size_t> heldBand() const noexcept { return held; }
+
     // A fine drag moves the node a tenth as far as the pointer, a fine wheel turn changes Q in a tenth
     // of the steps.
     static constexpr float fineSpeed = 0.1f;

@@ -1,9 +1,15 @@
 #include "DisplayScene.h"
+#include "HeaderLayout.h"
+#include "NodeReadout.h"
 #include "look/Palette.h"
 
 namespace
 {
-constexpr float headerHeight = 40.0f;
+constexpr auto headerHeight = static_cast<float> (HeaderLayout::height);
+// Digits at least 10 px tall at a display scale of 1.
+constexpr float labelFontHeight = 15.0f;
+constexpr float messageFontHeight = 11.0f;
+constexpr float nodeLabelFontHeight = 10.0f;
 constexpr float traceHaloThickness = 2.5f;
 constexpr int outOfReachShade = 0x66;
 
@@ -15,6 +21,11 @@ juce::Colour alpha (juce::Colour colour, int alphaByte)
 juce::String frequencyLabel (int frequencyHz)
 {
     return frequencyHz < 1000 ? juce::String (frequencyHz) : juce::String (frequencyHz / 1000) + "k";
+}
+
+juce::String gainLabel (int gainDb)
+{
+    return gainDb > 0 ? "+" + juce::String (gainDb) : juce::String (gainDb);
 }
 
 juce::String nodeFrequencyText (float frequencyHz)
@@ -78,6 +89,13 @@ void DisplayScene::setBands (const std::vector<Band>& bands)
     curvePath = curve.path (plot);
 }
 
+bool DisplayScene::setBandInHand (std::optional<size_t> index)
+{
+    const auto changed = index != bandInHand;
+    bandInHand = index;
+    return changed;
+}
+
 void DisplayScene::layOut()
 {
     trace = SpectrumTrace (plot, sampleRate);
@@ -98,20 +116,24 @@ void DisplayScene::paint (juce::Graphics& g, const SpectrumLevels& levels)
 {
     paintBackground (g);
 
-    if (levels.hasSignal())
     {
-        paintSpectrum (g, levels);
+        // Nothing of the plot reaches into the header, whatever lies on the plot's top edge.
+        juce::Graphics::ScopedSaveState saved (g);
+        g.reduceClipRegion (juce::Rectangle<int> (0, HeaderLayout::height + 1, width, height));
+
+        if (levels.hasSignal())
+            paintSpectrum (g, levels);
+
         paintGrid (g);
-        paintFrequencyLabels (g);
-    }
+        paintAxisLabels (g);
+        paintBeyondHalfRate (g);
 
-    paintBeyondHalfRate (g);
-
-    if (! shownBands.empty())
-    {
-        g.setColour (alpha (SK::accent, 0x4C));
-        g.strokePath (curvePath, juce::PathStrokeType (1.5f));
-        paintNodes (g);
+        if (! shownBands.empty())
+        {
+            g.setColour (alpha (SK::accent, 0x4C));
+            g.strokePath (curvePath, juce::PathStrokeType (1.5f));
+            paintNodes (g);
+        }
     }
 
     if (! levels.hasSignal())
@@ -187,16 +209,26 @@ void DisplayScene::paintGrid (juce::Graphics& g) const
     }
 }
 
-void DisplayScene::paintFrequencyLabels (juce::Graphics& g) const
+void DisplayScene::paintAxisLabels (juce::Graphics& g) const
 {
-    g.setFont (juce::FontOptions ("Helvetica Neue", 7.0f, juce::Font::plain));
-    g.setColour (SK::textDim);
+    const auto area = plot.area();
+    g.setFont (juce::FontOptions ("Helvetica Neue", labelFontHeight, juce::Font::plain));
+    g.setColour (SK::axisLabel);
 
     for (auto frequency : { 20, 50, 100, 200, 500, 1000, 2000, 5000, 10000, 20000 })
     {
         const auto x = plot.frequencyToX (static_cast<float> (frequency));
-        g.drawText (frequencyLabel (frequency), juce::Rectangle<float> (x - 15.0f, plot.area().getBottom() + 2.0f, 30.0f, 14.0f),
+        // The last one kept whole inside the editor's right edge.
+        const auto label = juce::Rectangle<float> (x - 15.0f, area.getBottom() + 2.0f, 30.0f, 14.0f);
+        g.drawText (frequencyLabel (frequency), label.withX (juce::jmin (label.getX(), static_cast<float> (width) - label.getWidth())),
                     juce::Justification::centred, false);
+    }
+
+    for (auto gain : { 12, 6, 0, -6, -12 })
+    {
+        const auto y = plot.gainToY (static_cast<float> (gain));
+        g.drawText (gainLabel (gain), juce::Rectangle<float> (2.0f, y - 7.0f, area.getX() - 6.0f, 14.0f), juce::Justification::centredRight,
+                    false);
     }
 }
 
@@ -215,7 +247,7 @@ void DisplayScene::paintBeyondHalfRate (juce::Graphics& g) const
 
 void DisplayScene::paintNodes (juce::Graphics& g) const
 {
-    g.setFont (juce::FontOptions ("Helvetica Neue", 8.0f, juce::Font::bold));
+    g.setFont (juce::FontOptions ("Helvetica Neue", nodeLabelFontHeight, juce::Font::bold));
 
     for (size_t i = 0; i < shownBands.size(); ++i)
     {
@@ -248,19 +280,30 @@ void DisplayScene::paintNodes (juce::Graphics& g) const
             g.drawEllipse (disc (10.0f), 1.5f);
         }
 
+        if (i == bandInHand)
+            continue;
+
+        // Near the top edge the frequency goes under the node too, rather than into the header.
+        const auto frequencyAbove = centre.y - 20.0f > headerHeight;
         g.setColour (band.enabled ? alpha (colour, 0xB2) : colour);
-        g.drawText (nodeFrequencyText (band.frequencyHz), juce::Rectangle<float> (centre.x - 22.0f, centre.y - 20.0f, 44.0f, 12.0f),
+        g.drawText (nodeFrequencyText (band.frequencyHz),
+                    juce::Rectangle<float> (centre.x - 24.0f, centre.y + (frequencyAbove ? -20.0f : 8.0f), 48.0f, 12.0f),
                     juce::Justification::centred, false);
 
         if (band.usesGain())
-            g.drawText (nodeGainText (band.gainDb), juce::Rectangle<float> (centre.x - 22.0f, centre.y + 8.0f, 44.0f, 12.0f),
+            g.drawText (nodeGainText (band.gainDb),
+                        juce::Rectangle<float> (centre.x - 24.0f, centre.y + (frequencyAbove ? 8.0f : 20.0f), 48.0f, 12.0f),
                         juce::Justification::centred, false);
     }
+
+    if (bandInHand.has_value() && *bandInHand < shownBands.size())
+        NodeReadout (shownBands[*bandInHand], plot).paint (g, SK::accent);
 }
 
+// In the header's free corner, where it covers nothing of the plot.
 void DisplayScene::paintNoSignalMessage (juce::Graphics& g) const
 {
-    g.setFont (juce::FontOptions ("Helvetica Neue", 14.0f, juce::Font::plain));
-    g.setColour (alpha (SK::textDim, 0x66));
-    g.drawText (noSignalMessage(), plot.area(), juce::Justification::centred, false);
+    g.setFont (juce::FontOptions ("Helvetica Neue", messageFontHeight, juce::Font::plain));
+    g.setColour (SK::axisLabel);
+    g.drawFittedText (noSignalMessage(), HeaderLayout::message (width), juce::Justification::centred, 2, 1.0f);
 }

@@ -3,11 +3,13 @@
 #include "ResponseCurve.h"
 #include "SpectrumTrace.h"
 
+#include <optional>
 #include <vector>
 
-// The editor's picture: the header strip and, on the plot, the spectrum with its grid and frequency
-// labels, the response curve and the band nodes, or a message while there is no signal; the plot
-// above half the rate, where no filter acts, is dimmed. Drawn with plain juce::Graphics calls, the
+// The editor's picture: the header strip and, below it, the plot: the spectrum, the grid with both
+// axes' labels, the response curve and the band nodes, the band in hand with its exact values; the
+// plot above half the rate, where no filter acts, is dimmed. While there is no signal a message says
+// so in the header's free corner. Drawn with plain juce::Graphics calls, the
 // same at every display scale; what changes only on an edit, a resize, a new rate or a new accent is
 // kept between paints.
 class DisplayScene
@@ -18,6 +20,10 @@ public:
     void setSize (int width, int height);
     void setSampleRate (double sampleRate);
     void setBands (const std::vector<Band>& bands);
+
+    // The band whose exact values are shown beside its node instead of its short labels; true when
+    // that changes the picture.
+    bool setBandInHand (std::optional<size_t> index);
 
     const PlotGeometry& geometry() const noexcept { return plot; }
 
@@ -33,7 +39,7 @@ private:
     void fillUnderTrace (juce::Graphics&, const juce::Path& area);
     const juce::Image& filledBackdrop (float pixelsPerUnit);
     void paintGrid (juce::Graphics&) const;
-    void paintFrequencyLabels (juce::Graphics&) const;
+    void paintAxisLabels (juce::Graphics&) const;
     void paintBeyondHalfRate (juce::Graphics&) const;
     void paintNodes (juce::Graphics&) const;
     void paintNoSignalMessage (juce::Graphics&) const;
@@ -42,6 +48,7 @@ private:
     int height;
     double sampleRate;
     std::vector<Band> shownBands;
+    std::optional<size_t> bandInHand;
     PlotGeometry plot;
     SpectrumTrace trace;
     ResponseCurve curve;

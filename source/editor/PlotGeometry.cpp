@@ -1,4 +1,5 @@
 #include "PlotGeometry.h"
+#include "HeaderLayout.h"
 #include "model/BandRange.h"
 
 #include <cmath>
@@ -14,7 +15,8 @@ static_assert (BandRange::gainDb.lowest >= -PlotGeometry::gainRangeDb && BandRan
 
 PlotGeometry PlotGeometry::forEditorSize (int width, int height)
 {
-    constexpr float left = 44.0f, top = 24.0f, right = 12.0f, bottom = 22.0f;
+    // Below the header, with room above the top edge for the rings of a node there.
+    constexpr float left = 44.0f, top = HeaderLayout::height + 16.0f, right = 12.0f, bottom = 22.0f;
     return PlotGeometry (juce::Rectangle<float>::leftTopRightBottom (left, top, static_cast<float> (width) - right,
                                                                        static_cast<float> (height) - bottom));
 }

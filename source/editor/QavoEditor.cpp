@@ -84,11 +84,11 @@ void QavoEditor::resized()
     const auto w = getWidth();
     const auto h = getHeight();
 
-    titleLabel.setBounds (14, 0, 260, juce::jmin (40, h));
-    undoButton.setBounds (w - 430, 7, 60, 26);
-    redoButton.setBounds (w - 360, 7, 60, 26);
-    clearButton.setBounds (w - 290, 7, 60, 26);
-    bypassButton.setBounds (w - 220, 7, 80, 26);
+    titleLabel.setBounds (HeaderLayout::title (h));
+    undoButton.setBounds (HeaderLayout::undo (w));
+    redoButton.setBounds (HeaderLayout::redo (w));
+    clearButton.setBounds (HeaderLayout::clear (w));
+    bypassButton.setBounds (HeaderLayout::bypass (w));
 
     scene.setSize (w, h);
     placeValueBox();
@@ -141,6 +141,24 @@ void QavoEditor::documentChanged()
 }
 
 //==============================================================================
+// The band under the pointer shows its exact values, as does one being dragged or turned.
+void QavoEditor::mouseMove (const juce::MouseEvent& e)
+{
+    showBandInHand (BandGestures::bandUnder (document.bands(), positionOf (e), geometry()));
+}
+
+void QavoEditor::mouseExit (const juce::MouseEvent&)
+{
+    if (! gestures.isHolding())
+        showBandInHand (std::nullopt);
+}
+
+void QavoEditor::showBandInHand (std::optional<size_t> index)
+{
+    if (scene.setBandInHand (index))
+        repaint();
+}
+
 void QavoEditor::mouseDown (const juce::MouseEvent& e)
 {
     const auto position = positionOf (e);
@@ -161,18 +179,25 @@ void QavoEditor::mouseDown (const juce::MouseEvent& e)
 
     if (gestures.isHolding())
         engagedAtPickUp = document.isEngaged();
+
+    showBandInHand (BandGestures::bandUnder (document.bands(), position, geometry()));
 }
 
 void QavoEditor::mouseDrag (const juce::MouseEvent& e)
 {
     if (const auto move = gestures.dragTo (positionOf (e), geometry(), e.mods.isShiftDown()))
+    {
         applyEdit (move->edit, move->first ? BandDocument::Step::own : BandDocument::Step::sameGesture);
+        showBandInHand (gestures.heldBand());
+    }
 }
 
-void QavoEditor::mouseUp (const juce::MouseEvent&)
+void QavoEditor::mouseUp (const juce::MouseEvent& e)
 {
     if (! gestures.isHolding())
         return;
+
+    showBandInHand (BandGestures::bandUnder (document.bands(), positionOf (e), geometry()));
 
     // Even a band dragged back where it began brings a suspended list back into play.
     const auto reengaged = document.isEngaged() != engagedAtPickUp;
@@ -190,6 +215,8 @@ void QavoEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWhe
 
     if (edit.has_value() && applyEdit (*edit, BandDocument::Step::run))
         editNotifier.stepTaken();
+
+    showBandInHand (BandGestures::bandInReach (document.bands(), positionOf (e), geometry()));
 }
 
 void QavoEditor::showMenuAt (juce::Point<float> position)

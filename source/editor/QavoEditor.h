@@ -4,6 +4,7 @@
 #include "DisplayScene.h"
 #include "EditNotifier.h"
 #include "HeaderButton.h"
+#include "HeaderLayout.h"
 #include "HostKeyboardFocus.h"
 #include "SpectrumLevels.h"
 #include "ValueEntryBox.h"
@@ -22,6 +23,8 @@ public:
     explicit QavoEditor (QavoProcessor&);
     ~QavoEditor() override;
 
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
@@ -43,6 +46,7 @@ private:
     void onUndoClicked();
     void onRedoClicked();
     void documentChanged() override;
+    void showBandInHand (std::optional<size_t> index);
     void followSampleRate();
     void showProcessingState();
     void showHistory();

@@ -12,6 +12,9 @@ const juce::Colour text { 0xFFEEEEEE };
 const juce::Colour textMuted { 0x80EEEEEE };
 const juce::Colour textDim { 0x40EEEEEE };
 
+// Axis labels: readable on the background, at a contrast of 5.8 to 1.
+const juce::Colour axisLabel { 0xFF9A9A9A };
+
 // Marks what cannot be taken as it stands, such as a value typed that does not read.
 const juce::Colour warning { 0xFFFF5252 };
 

@@ -10,7 +10,7 @@ using engine_test::peak;
 namespace
 {
 const auto plot = PlotGeometry::forEditorSize (800, 500);
-const juce::Point<float> plotCentre { 416.0f, 251.0f };
+const juce::Point<float> plotCentre { 416.0f, 267.0f };
 const float middleFrequency = 20.0f * std::sqrt (1000.0f);
 
 Band disabled (Band band)
@@ -107,17 +107,17 @@ struct PressCase
 TEST (BandGestures, PressOnThePlotAddsABellAtThePointerAndAPressBesideItNone)
 {
     const PressCase cases[] = {
-        { "plot centre", 416.0f, 251.0f, true, middleFrequency, 0.0f },
-        { "top-left corner of the plot", 44.0f, 24.0f, true, 20.0f, 18.0f },
+        { "plot centre", 416.0f, 267.0f, true, middleFrequency, 0.0f },
+        { "top-left corner of the plot", 44.0f, 56.0f, true, 20.0f, 18.0f },
         { "bottom-right corner of the plot", 788.0f, 478.0f, true, 20000.0f, -18.0f },
-        { "plot behind the header", 575.0f, 30.0f, true, 20.0f * std::pow (1000.0f, 531.0f / 744.0f), 18.0f - 36.0f * 6.0f / 454.0f },
+        { "below the header, above the plot", 575.0f, 48.0f, false, 0.0f, 0.0f },
         { "right of BYPASS", 760.0f, 20.0f, false, 0.0f, 0.0f },
         { "between CLEAR and BYPASS, above the plot", 575.0f, 15.0f, false, 0.0f, 0.0f },
         { "beside the title", 290.0f, 12.0f, false, 0.0f, 0.0f },
         { "label strip under the plot", 400.0f, 490.0f, false, 0.0f, 0.0f },
-        { "just left of the plot", 43.0f, 251.0f, false, 0.0f, 0.0f },
-        { "just right of the plot", 789.0f, 251.0f, false, 0.0f, 0.0f },
-        { "just above the plot", 400.0f, 23.0f, false, 0.0f, 0.0f },
+        { "just left of the plot", 43.0f, 267.0f, false, 0.0f, 0.0f },
+        { "just right of the plot", 789.0f, 267.0f, false, 0.0f, 0.0f },
+        { "just above the plot", 400.0f, 55.0f, false, 0.0f, 0.0f },
         { "just below the plot", 400.0f, 479.0f, false, 0.0f, 0.0f },
     };
 
@@ -152,8 +152,8 @@ struct OffRangeCase
 TEST (BandGestures, EveryGestureTakesANodeWhereItIsDrawn)
 {
     const OffRangeCase cases[] = {
-        { "25 kHz", peak (25000.0f, 0.0f, 2.0f), { 788.0f, 251.0f } },
-        { "+30 dB", peak (1000.0f, 30.0f, 2.0f), { 465.0f, 24.0f } },
+        { "25 kHz", peak (25000.0f, 0.0f, 2.0f), { 788.0f, 267.0f } },
+        { "+30 dB", peak (1000.0f, 30.0f, 2.0f), { 465.0f, 56.0f } },
         { "10 Hz at -30 dB", peak (10.0f, -30.0f, 2.0f), { 44.0f, 478.0f } },
     };
 
@@ -179,16 +179,16 @@ TEST (BandGestures, EveryGestureTakesANodeWhereItIsDrawn)
 
 TEST (BandGestures, NodeOnThePlotsEdgeIsTakenFromBesideThePlotWithinItsTolerances)
 {
-    // Ten pixels above the plot, in the header: within the pick-up tolerance.
+    // Ten pixels above the plot: within the pick-up tolerance.
     EditedBands gestures ({ peak (1000.0f, 30.0f) });
-    EXPECT_EQ (gestures.press ({ 465.0f, 14.0f }, plot), Press::pickedUp);
+    EXPECT_EQ (gestures.press ({ 465.0f, 46.0f }, plot), Press::pickedUp);
     gestures.dragTo (plotCentre, plot);
     EXPECT_FLOAT_EQ (gestures.bands()[0].gainDb, 0.0f);
 
     // Fifteen above: a press neither picks it up nor adds a band, but it is within reach of a removal.
     gestures.replaceBands ({ peak (1000.0f, 30.0f) });
-    EXPECT_EQ (gestures.press ({ 465.0f, 9.0f }, plot), Press::missed);
-    EXPECT_TRUE (gestures.removeAt ({ 465.0f, 9.0f }, plot));
+    EXPECT_EQ (gestures.press ({ 465.0f, 41.0f }, plot), Press::missed);
+    EXPECT_TRUE (gestures.removeAt ({ 465.0f, 41.0f }, plot));
     EXPECT_TRUE (gestures.bands().empty());
 }
 
@@ -248,7 +248,7 @@ TEST (BandGestures, CutIsTakenOnTheZeroDbLineAndFollowsThePointerOnlyInFrequency
 
 TEST (BandGestures, PickUpNeedsThePointerWithinTwelvePixelsOfTheNode)
 {
-    for (auto [x, y, picksUp] : { std::tuple (454.0f, 262.0f, true), std::tuple (453.0f, 251.0f, false), std::tuple (470.0f, 239.0f, false) })
+    for (auto [x, y, picksUp] : { std::tuple (454.0f, 278.0f, true), std::tuple (453.0f, 267.0f, false), std::tuple (470.0f, 255.0f, false) })
     {
         EditedBands gestures ({ peak (1000.0f, 0.0f) });
 
@@ -302,7 +302,7 @@ TEST (BandGestures, ReleaseTellsWhetherTheHeldBandMoved)
 {
     // A band exactly on a pixel column, so that a drag can bring it back where it began.
     const auto onPixel = peak (plot.xToFrequency (465.0f), 0.0f);
-    const juce::Point<float> node { 465.0f, 251.0f };
+    const juce::Point<float> node { 465.0f, 267.0f };
 
     struct Case { const char* name; std::vector<juce::Point<float>> dragsTo; bool moved; };
     const Case cases[] = {
@@ -393,7 +393,7 @@ TEST (BandGestures, SecondaryClickOffersTheNodesMenuOrTheEmptySpotsAndNothingBes
     EXPECT_FLOAT_EQ (empty->gainDb, plot.yToGain (200.0f));
     EXPECT_EQ (empty->items.size(), 5u);
 
-    for (auto [x, y] : { std::pair (43.0f, 251.0f), std::pair (400.0f, 490.0f), std::pair (575.0f, 15.0f) })
+    for (auto [x, y] : { std::pair (43.0f, 267.0f), std::pair (400.0f, 490.0f), std::pair (575.0f, 48.0f) })
         EXPECT_FALSE (gestures.menuAt ({ x, y }, plot).has_value()) << x << "," << y;
 }
 

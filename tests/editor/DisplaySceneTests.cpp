@@ -1,4 +1,5 @@
 #include "editor/DisplayScene.h"
+#include "editor/HeaderLayout.h"
 #include "editor/PictureChecks.h"
 #include "editor/ReferenceDisplay.h"
 #include "look/Palette.h"
@@ -97,15 +98,18 @@ struct SignalCase
     bool showsSpectrum;
 };
 
-// The spectrum, grid and labels stand in for the message while a signal is there, from the tick that sees it
-// to the tick that no longer does.
-TEST_F (DisplaySceneTest, SignalShowsTheSpectrumAndLabelsAndSilenceTheMessage)
+// The grid and both axes' labels are there with and without a signal; the message shows only while
+// there is none, in the header's free corner, so it never covers the plot.
+TEST_F (DisplaySceneTest, GridAndLabelsShowWithAndWithoutASignalAndTheMessageOnlyInSilence)
 {
     const SignalCase cases[] = {
         { "silent", 0.0f, 0.0f, false },
         { "-40 dBFS in every bin", 10.24f, 10.24f, true },
         { "first tick of silence after a signal", 10.24f, 0.0f, false },
     };
+
+    const auto messageArea = HeaderLayout::message (width);
+    const auto notHeader = [] (juce::Colour c) { return channelDistance (c, SK::surface) != 0; };
 
     for (const auto& c : cases)
     {
@@ -119,19 +123,79 @@ TEST_F (DisplaySceneTest, SignalShowsTheSpectrumAndLabelsAndSilenceTheMessage)
 
         EXPECT_TRUE (isColour (image.getPixelAt (20, 300), SK::bg, 0));
         EXPECT_TRUE (isColour (image.getPixelAt (400, 10), SK::surface, 0));
+        EXPECT_EQ (blueness (image.getPixelAt (400, 470)) > 0, c.showsSpectrum);
+        EXPECT_GT (countNotBackground (image, { 30, 486, 770, 1 }), 20) << "frequency labels";
 
-        if (c.showsSpectrum)
+        for (const auto gainDb : { 12.0f, 6.0f, 0.0f, -6.0f, -12.0f })
         {
-            EXPECT_GT (blueness (image.getPixelAt (400, 470)), 0);
-            EXPECT_GT (countNotBackground (image, { 30, 486, 770, 1 }), 20) << "labels";
+            const auto y = juce::roundToInt (plot().gainToY (gainDb));
+            EXPECT_GT (countNotBackground (image, { 2, y - 6, 38, 12 }), 10) << "label at " << gainDb << " dB";
+            EXPECT_GT (countNotBackground (image, { 400, y - 1, 1, 3 }), 0) << "grid line at " << gainDb << " dB";
         }
-        else
-        {
-            EXPECT_TRUE (isColour (image.getPixelAt (400, 470), SK::bg, 0));
-            EXPECT_EQ (countNotBackground (image, { 30, 480, 750, 14 }), 0) << "labels";
-            EXPECT_GT (countNotBackground (image, { 250, 240, 330, 22 }), 100) << "message";
-        }
+
+        EXPECT_EQ (countPixels (image, messageArea, notHeader) > 100, ! c.showsSpectrum) << "message";
+        // Above the header's bottom border.
+        EXPECT_EQ (countPixels (image, { 0, 0, width, HeaderLayout::height - 1 }, notHeader), countPixels (image, messageArea, notHeader))
+            << "nothing else in the header";
     }
+}
+
+// Whatever lies on the plot's top edge, at the smallest and largest sizes: a node and its labels, the
+// readout, the curve and a full-scale spectrum stay below the header.
+TEST_F (DisplaySceneTest, NothingOfThePlotIsDrawnInTheHeader)
+{
+    for (const auto& [w, h] : { std::pair (500, 300), std::pair (1400, 900) })
+    {
+        SCOPED_TRACE (std::to_string (w) + "x" + std::to_string (h));
+        resize (w, h);
+        scene.setBands ({ peak (2000.0f, 18.0f, 0.5f), peak (150.0f, 30.0f) });
+        scene.setBandInHand (0);
+        setSpectrum ([] (size_t) { return 1.0e6f; });
+        tick (50);
+        const auto image = picture();
+
+        EXPECT_EQ (countPixels (image, { 0, 0, w, HeaderLayout::height - 1 }, [] (juce::Colour c) { return channelDistance (c, SK::surface) != 0; }), 0);
+    }
+}
+
+// Labels readable at a display scale of 1: at least 10 px tall, and 4.5 to 1 against the background.
+TEST (DisplayLabels, AreTallEnoughAndStandOutFromTheBackground)
+{
+    const auto luminance = [] (juce::Colour c)
+    {
+        const auto linear = [] (juce::uint8 channel)
+        {
+            const auto v = channel / 255.0;
+            return v <= 0.03928 ? v / 12.92 : std::pow ((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear (c.getRed()) + 0.7152 * linear (c.getGreen()) + 0.0722 * linear (c.getBlue());
+    };
+
+    const auto label = SK::bg.overlaidWith (SK::axisLabel);
+    EXPECT_GE ((luminance (label) + 0.05) / (luminance (SK::bg) + 0.05), 4.5);
+
+    // The rendered height of a label's digits and their line.
+    juce::Image image (juce::Image::RGB, 800, 500, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g (image);
+        AudioAnalyzer analyzer;
+        SpectrumLevels levels;
+        DisplayScene (800, 500, 48000.0).paint (g, levels);
+    }
+
+    const auto plot = PlotGeometry::forEditorSize (800, 500);
+    const auto labelY = juce::roundToInt (plot.gainToY (-12.0f));
+    int top = labelY, bottom = labelY;
+
+    for (int y = labelY - 12; y <= labelY + 12; ++y)
+        for (int x = 2; x < 40; ++x)
+            if (channelDistance (image.getPixelAt (x, y), SK::bg) > 40)
+            {
+                top = juce::jmin (top, y);
+                bottom = juce::jmax (bottom, y);
+            }
+
+    EXPECT_GE (bottom - top + 1, 10) << "the digits of -12 alone";
 }
 
 // Odd bins as well as even ones: the trace peaks at the tone's frequency and level relative to full scale.
@@ -189,7 +253,7 @@ TEST_F (DisplaySceneTest, SpectrumStaysWithinTheColumnsOfTwentyHertzToTwentyKilo
 TEST_F (DisplaySceneTest, NodeCentreIsInTheAccentAndInsideThePlot)
 {
     struct Case { float hz, db; int x, y; };
-    const Case cases[] = { { 1000.0f, 12.0f, 465, 99 }, { 1000.0f, 30.0f, 465, 24 }, { 25000.0f, -30.0f, 788, 478 }, { 10.0f, 0.0f, 44, 251 } };
+    const Case cases[] = { { 1000.0f, 12.0f, 465, 126 }, { 1000.0f, 30.0f, 465, 56 }, { 25000.0f, -30.0f, 788, 478 }, { 10.0f, 0.0f, 44, 267 } };
 
     for (const auto& c : cases)
     {
@@ -212,7 +276,7 @@ TEST_F (DisplaySceneTest, BandsHoldingAnyFloatAreDrawnWithoutFault)
     for (const auto& [frequencyHz, gainDb] : frequencyAndGain)
     {
         scene.setBands ({ peak (frequencyHz, gainDb), peak (1000.0f, 12.0f) });
-        EXPECT_TRUE (isColour (picture().getPixelAt (465, 99), accent, 0)) << frequencyHz << " Hz, " << gainDb << " dB";
+        EXPECT_TRUE (isColour (picture().getPixelAt (465, 126), accent, 0)) << frequencyHz << " Hz, " << gainDb << " dB";
     }
 }
 
@@ -311,11 +375,11 @@ TEST_F (DisplaySceneTest, SwitchedOffNodeIsHollowAndDimAndACutSitsOnTheZeroDbLin
     };
 
     const NodeLook looks[] = {
-        { "bell", peak (1000.0f, 12.0f), { 465, 99 }, true },
-        { "bell switched off", off (peak (1000.0f, 12.0f)), { 465, 99 }, false },
+        { "bell", peak (1000.0f, 12.0f), { 465, 126 }, true },
+        { "bell switched off", off (peak (1000.0f, 12.0f)), { 465, 126 }, false },
         // Right of the message the plot shows without a signal, which crosses the 0 dB line.
-        { "low cut with a gain", { 5000.0f, 12.0f, 0.71f, Band::HighPass, true }, { 638, 251 }, true },
-        { "high cut switched off", off ({ 5000.0f, 12.0f, 0.71f, Band::LowPass, true }), { 638, 251 }, false },
+        { "low cut with a gain", { 5000.0f, 12.0f, 0.71f, Band::HighPass, true }, { 638, 267 }, true },
+        { "high cut switched off", off ({ 5000.0f, 12.0f, 0.71f, Band::LowPass, true }), { 638, 267 }, false },
     };
 
     for (const auto& look : looks)

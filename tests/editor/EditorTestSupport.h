@@ -83,6 +83,14 @@ struct OpenEditorFixture : testing::Test
     juce::TextButton& bypassButton() const { return button (0); }
     juce::TextButton& clearButton() const { return button (1); }
     juce::TextButton& undoButton() const { return button (2); }
+
+    // Where the title's text ends, as its label lays it out.
+    float titleTextRight() const
+    {
+        auto& title = dynamic_cast<juce::Label&> (*editor->getChildComponent (0));
+        return static_cast<float> (title.getX() + title.getBorderSize().getLeft())
+             + juce::GlyphArrangement::getStringWidth (title.getFont(), title.getText());
+    }
     juce::TextButton& redoButton() const { return button (3); }
 
     const PlotGeometry& plot() const { return editor->geometry(); }

@@ -13,14 +13,14 @@ TEST (PlotGeometry, RangesEndOnThePlotEdgesAtEveryEditorSize)
         const auto right = static_cast<float> (width - 12);
         const auto bottom = static_cast<float> (height - 22);
 
-        EXPECT_EQ (plot.area(), juce::Rectangle<float>::leftTopRightBottom (44.0f, 24.0f, right, bottom));
+        EXPECT_EQ (plot.area(), juce::Rectangle<float>::leftTopRightBottom (44.0f, 56.0f, right, bottom));
         EXPECT_FLOAT_EQ (plot.frequencyToX (20.0f), 44.0f);
         EXPECT_FLOAT_EQ (plot.frequencyToX (20000.0f), right);
         EXPECT_FLOAT_EQ (plot.frequencyToX (20.0f * std::sqrt (1000.0f)), (44.0f + right) / 2.0f);
-        EXPECT_FLOAT_EQ (plot.gainToY (18.0f), 24.0f);
+        EXPECT_FLOAT_EQ (plot.gainToY (18.0f), 56.0f);
         EXPECT_FLOAT_EQ (plot.gainToY (-18.0f), bottom);
-        EXPECT_FLOAT_EQ (plot.gainToY (0.0f), (24.0f + bottom) / 2.0f);
-        EXPECT_FLOAT_EQ (plot.levelToY (1.0f), 24.0f);
+        EXPECT_FLOAT_EQ (plot.gainToY (0.0f), (56.0f + bottom) / 2.0f);
+        EXPECT_FLOAT_EQ (plot.levelToY (1.0f), 56.0f);
         EXPECT_FLOAT_EQ (plot.levelToY (0.0f), bottom);
     }
 }
@@ -38,16 +38,16 @@ TEST (PlotGeometry, PointerPositionsMapBackToFrequencyAndGain)
     // Past the edges a pointer means the edge's frequency, while the gain carries on.
     EXPECT_FLOAT_EQ (plot.xToFrequency (0.0f), 20.0f);
     EXPECT_FLOAT_EQ (plot.xToFrequency (799.0f), 20000.0f);
-    EXPECT_NEAR (plot.yToGain (0.0f), 18.0f + 36.0f * 24.0f / 454.0f, 1.0e-4f);
+    EXPECT_NEAR (plot.yToGain (0.0f), 18.0f + 36.0f * 56.0f / 422.0f, 1.0e-4f);
 }
 
 TEST (PlotGeometry, NodesSitInsideThePlotOnBothAxes)
 {
     struct Case { float hz, db, x, y; };
-    const Case cases[] = { { 1000.0f, 12.0f, 44.0f + 744.0f * std::log10 (50.0f) / 3.0f, 24.0f + 454.0f / 6.0f },
-                           { 1000.0f, 30.0f, 44.0f + 744.0f * std::log10 (50.0f) / 3.0f, 24.0f },
+    const Case cases[] = { { 1000.0f, 12.0f, 44.0f + 744.0f * std::log10 (50.0f) / 3.0f, 56.0f + 422.0f / 6.0f },
+                           { 1000.0f, 30.0f, 44.0f + 744.0f * std::log10 (50.0f) / 3.0f, 56.0f },
                            { 25000.0f, -30.0f, 788.0f, 478.0f },
-                           { 10.0f, 0.0f, 44.0f, 251.0f } };
+                           { 10.0f, 0.0f, 44.0f, 267.0f } };
     const auto plot = PlotGeometry::forEditorSize (800, 500);
 
     for (const auto& c : cases)
@@ -65,8 +65,8 @@ TEST (PlotGeometry, ContainsItsEdgesAndNothingBeyond)
 {
     const auto plot = PlotGeometry::forEditorSize (800, 500);
 
-    for (auto [x, y, inside] : { std::tuple (44.0f, 24.0f, true), std::tuple (788.0f, 478.0f, true), std::tuple (416.0f, 251.0f, true),
-                                 std::tuple (43.9f, 251.0f, false), std::tuple (788.1f, 251.0f, false), std::tuple (416.0f, 23.9f, false),
+    for (auto [x, y, inside] : { std::tuple (44.0f, 56.0f, true), std::tuple (788.0f, 478.0f, true), std::tuple (416.0f, 267.0f, true),
+                                 std::tuple (43.9f, 267.0f, false), std::tuple (788.1f, 267.0f, false), std::tuple (416.0f, 55.9f, false),
                                  std::tuple (416.0f, 478.1f, false) })
         EXPECT_EQ (plot.contains ({ x, y }), inside) << x << "," << y;
 }

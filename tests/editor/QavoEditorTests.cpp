@@ -6,7 +6,7 @@
 namespace
 {
 constexpr float plotCentreX = 416.0f;
-constexpr float plotCentreY = 251.0f;
+constexpr float plotCentreY = 267.0f;
 const float middleFrequency = 20.0f * std::sqrt (1000.0f);
 
 std::vector<std::tuple<float, float, float, int, bool>> fieldsOf (const std::vector<Band>& bands)
@@ -33,7 +33,7 @@ TEST_F (EditorShell, OpensAt800By500WithTheTitleAndPlotArea)
 
     EXPECT_FLOAT_EQ (plot().frequencyToX (20.0f), 44.0f);
     EXPECT_FLOAT_EQ (plot().frequencyToX (20000.0f), 788.0f);
-    EXPECT_FLOAT_EQ (plot().gainToY (18.0f), 24.0f);
+    EXPECT_FLOAT_EQ (plot().gainToY (18.0f), 56.0f);
     EXPECT_FLOAT_EQ (plot().gainToY (-18.0f), 478.0f);
 }
 
@@ -52,11 +52,12 @@ TEST_F (EditorShell, ResizingIsHeldToTheLimitsAndKeepsTheLayoutAnchoredRight)
         ASSERT_EQ (editor->getWidth(), c.w);
         ASSERT_EQ (editor->getHeight(), c.h);
         EXPECT_EQ (clearButton().getBounds(), juce::Rectangle<int> (c.w - 290, 7, 60, 26));
+        EXPECT_GT (undoButton().getX(), titleTextRight()) << "the title stays whole";
         EXPECT_EQ (bypassButton().getBounds(), juce::Rectangle<int> (c.w - 220, 7, 80, 26));
         EXPECT_FLOAT_EQ (plot().frequencyToX (20000.0f), static_cast<float> (c.w - 12));
         EXPECT_FLOAT_EQ (plot().gainToY (-18.0f), static_cast<float> (c.h - 22));
         EXPECT_FLOAT_EQ (plot().frequencyToX (20.0f), 44.0f);
-        EXPECT_FLOAT_EQ (plot().gainToY (18.0f), 24.0f);
+        EXPECT_FLOAT_EQ (plot().gainToY (18.0f), 56.0f);
     }
 
     // At the narrowest, CLEAR lies over the end of the title and in front of it.
@@ -178,8 +179,8 @@ TEST_F (EditorShell, UndoAndRedoWalkTheHistoryAndAreGreyedAtItsEnds)
     EXPECT_EQ (bypassButton().getButtonText(), "BYPASSED");
 
     // UNDO and REDO sit left of CLEAR, a gap apart.
-    EXPECT_EQ (undoButton().getBounds(), juce::Rectangle<int> (370, 7, 60, 26));
-    EXPECT_EQ (redoButton().getBounds(), juce::Rectangle<int> (440, 7, 60, 26));
+    EXPECT_EQ (undoButton().getBounds(), juce::Rectangle<int> (410, 7, 46, 26));
+    EXPECT_EQ (redoButton().getBounds(), juce::Rectangle<int> (460, 7, 46, 26));
     EXPECT_EQ (undoButton().getButtonText(), "UNDO");
     EXPECT_EQ (redoButton().getButtonText(), "REDO");
 }
@@ -403,8 +404,9 @@ TEST_F (EditorPicture, BandsPastTheEighthAreDimmedAndLeaveTheCurveAlone)
 {
     std::vector<Band> bands;
 
+    // Off the grid lines, which lie under the nodes' translucent rings.
     for (int i = 0; i < 9; ++i)
-        bands.push_back (peak (30.0f * std::pow (2.0f, static_cast<float> (i)), 12.0f, 4.0f));
+        bands.push_back (peak (30.0f * std::pow (2.0f, static_cast<float> (i)), 11.0f, 4.0f));
 
     openWith (bands);
     auto image = snapshot();
@@ -540,12 +542,12 @@ TEST_F (EditNotices, EachFinishedEditIsToldOnce)
           }, 1 },
         { "drag that ends where it began", { onPixel }, false, [&]
           {
-              press (465.0f, 251.0f);
+              press (465.0f, 267.0f);
               editor->mouseDrag (mouseAt (500.0f, 200.0f));
-              editor->mouseDrag (mouseAt (465.0f, 251.0f));
-              editor->mouseUp (mouseAt (465.0f, 251.0f));
+              editor->mouseDrag (mouseAt (465.0f, 267.0f));
+              editor->mouseUp (mouseAt (465.0f, 267.0f));
           }, 0 },
-        { "drag that ends where it began, bringing suspended bands back", { onPixel }, true, [&] { drag (465.0f, 251.0f, 465.0f, 251.0f); }, 1 },
+        { "drag that ends where it began, bringing suspended bands back", { onPixel }, true, [&] { drag (465.0f, 267.0f, 465.0f, 267.0f); }, 1 },
         { "press adding a band, dragged on", {}, false, [&] { drag (300.0f, 200.0f, 400.0f, 300.0f); }, 1 },
         { "double-click on a node", { peak (1000.0f, 0.0f) }, false, [&] { doubleClick (node.x, node.y); }, 1 },
         { "double-click on empty plot adds and removes", {}, false, [&] { doubleClick (300.0f, 200.0f); }, 2 },

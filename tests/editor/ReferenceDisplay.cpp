@@ -19,6 +19,9 @@ void ReferenceDisplay::paint (juce::Graphics& g) const
     g.setColour (SK::border);
     g.drawLine (0.0f, 40.0f, static_cast<float> (width), 40.0f, 1.0f);
 
+    g.saveState();
+    g.reduceClipRegion (0, 41, width, height);
+
     if (levels.hasSignal())
     {
         const SpectrumTrace trace (plot, sampleRate);
@@ -33,21 +36,28 @@ void ReferenceDisplay::paint (juce::Graphics& g) const
         g.strokePath (line, juce::PathStrokeType (1.2f));
         g.setColour (withAlphaByte (SK::accent, 0x26));
         g.strokePath (trace.line (levels.peaks()), juce::PathStrokeType (0.8f));
-
-        g.setFont (juce::FontOptions ("Helvetica Neue", 7.0f, juce::Font::plain));
-        g.setColour (withAlphaByte (SK::border, 0x4C));
-
-        for (int k = 0; k <= 6; ++k)
-            g.drawLine (area.getX(), area.getY() + area.getHeight() * static_cast<float> (k) / 6.0f,
-                        area.getRight(), area.getY() + area.getHeight() * static_cast<float> (k) / 6.0f, 0.5f);
-
-        g.setColour (SK::textDim);
-        const std::pair<int, const char*> labels[] = { { 20, "20" }, { 50, "50" }, { 100, "100" }, { 200, "200" }, { 500, "500" },
-                                                       { 1000, "1k" }, { 2000, "2k" }, { 5000, "5k" }, { 10000, "10k" }, { 20000, "20k" } };
-        for (auto [hz, text] : labels)
-            g.drawText (text, juce::Rectangle<float> (plot.frequencyToX (static_cast<float> (hz)) - 15.0f, area.getBottom() + 2.0f, 30.0f, 14.0f),
-                        juce::Justification::centred, false);
     }
+
+    g.setColour (withAlphaByte (SK::border, 0x4C));
+
+    for (int k = 0; k <= 6; ++k)
+        g.drawLine (area.getX(), area.getY() + area.getHeight() * static_cast<float> (k) / 6.0f,
+                    area.getRight(), area.getY() + area.getHeight() * static_cast<float> (k) / 6.0f, 0.5f);
+
+    g.setFont (juce::FontOptions ("Helvetica Neue", 15.0f, juce::Font::plain));
+    g.setColour (SK::axisLabel);
+    const std::pair<int, const char*> frequencyLabels[] = { { 20, "20" }, { 50, "50" }, { 100, "100" }, { 200, "200" }, { 500, "500" },
+                                                            { 1000, "1k" }, { 2000, "2k" }, { 5000, "5k" }, { 10000, "10k" }, { 20000, "20k" } };
+    for (auto [hz, text] : frequencyLabels)
+        g.drawText (text, juce::Rectangle<float> (juce::jmin (plot.frequencyToX (static_cast<float> (hz)) - 15.0f, static_cast<float> (width) - 30.0f),
+                                                  area.getBottom() + 2.0f, 30.0f, 14.0f),
+                    juce::Justification::centred, false);
+
+    const std::pair<float, const char*> gainLabels[] = { { 12.0f, "+12" }, { 6.0f, "+6" }, { 0.0f, "0" }, { -6.0f, "-6" }, { -12.0f, "-12" } };
+
+    for (auto [db, text] : gainLabels)
+        g.drawText (text, juce::Rectangle<float> (2.0f, plot.gainToY (db) - 7.0f, area.getX() - 6.0f, 14.0f), juce::Justification::centredRight,
+                    false);
 
     if (const auto halfRateX = plot.frequencyToX (static_cast<float> (sampleRate / 2.0)); halfRateX < area.getRight())
     {
@@ -60,7 +70,7 @@ void ReferenceDisplay::paint (juce::Graphics& g) const
         g.setColour (withAlphaByte (SK::accent, 0x4C));
         g.strokePath (ResponseCurve (bands, sampleRate).path (plot), juce::PathStrokeType (1.5f));
 
-        g.setFont (juce::FontOptions ("Helvetica Neue", 8.0f, juce::Font::bold));
+        g.setFont (juce::FontOptions ("Helvetica Neue", 10.0f, juce::Font::bold));
 
         for (size_t b = 0; b < bands.size(); ++b)
         {
@@ -91,18 +101,21 @@ void ReferenceDisplay::paint (juce::Graphics& g) const
             const auto hzText = hz >= 1000.0f ? juce::String (hz / 1000.0f, 1) + "k" : juce::String (static_cast<int> (hz)) + "Hz";
             const auto dbText = juce::String (db >= 0.0f ? "+" : "") + juce::String (db, 1) + "dB";
             const auto isCut = band.type == Band::HighPass || band.type == Band::LowPass;
-            g.drawText (hzText, juce::Rectangle<float> (x - 22.0f, y - 20.0f, 44.0f, 12.0f), juce::Justification::centred, false);
+            const auto hzAbove = y - 20.0f > 40.0f;
+            g.drawText (hzText, juce::Rectangle<float> (x - 24.0f, hzAbove ? y - 20.0f : y + 8.0f, 48.0f, 12.0f), juce::Justification::centred, false);
 
             if (! isCut)
-                g.drawText (dbText, juce::Rectangle<float> (x - 22.0f, y + 8.0f, 44.0f, 12.0f), juce::Justification::centred, false);
+                g.drawText (dbText, juce::Rectangle<float> (x - 24.0f, hzAbove ? y + 8.0f : y + 20.0f, 48.0f, 12.0f), juce::Justification::centred, false);
         }
     }
 
+    g.restoreState();
+
     if (! levels.hasSignal())
     {
-        g.setFont (juce::FontOptions ("Helvetica Neue", 14.0f, juce::Font::plain));
-        g.setColour (withAlphaByte (SK::textDim, 0x66));
-        g.drawText (juce::String (juce::CharPointer_UTF8 ("No signal \xe2\x80\x94 play audio through this track")), area,
-                    juce::Justification::centred, false);
+        g.setFont (juce::FontOptions ("Helvetica Neue", 11.0f, juce::Font::plain));
+        g.setColour (SK::axisLabel);
+        g.drawFittedText (juce::String (juce::CharPointer_UTF8 ("No signal \xe2\x80\x94 play audio through this track")),
+                          juce::Rectangle<int>::leftTopRightBottom (width - 132, 2, width - 8, 38), juce::Justification::centred, 2, 1.0f);
     }
 }
