@@ -1,4 +1,5 @@
 #include "EditorTestSupport.h"
+#include "editor/NodeReadout.h"
 
 #include <tuple>
 #include <typeinfo>
@@ -373,6 +374,33 @@ TEST_F (EditorGestures, PickUpAndReleaseDoNotCommit)
     press (300.0f, 200.0f);
     editor->mouseDrag (mouseAt (300.0f, 200.0f));
     EXPECT_TRUE (processor.getDocument().isEngaged());
+}
+
+// The band under the pointer, and the one being dragged, shows its exact values beside its node;
+// the readout goes when the pointer leaves it.
+TEST_F (EditorGestures, TheBandInHandShowsItsExactValues)
+{
+    click (300.0f, 200.0f);
+    const auto node = plot().nodeCentre (processor.getDocument().bands()[0]);
+    const auto readoutShows = [this]
+    {
+        const auto corner = NodeReadout (processor.getDocument().bands()[0], plot()).bounds().reduced (2.0f).getTopLeft().toInt();
+        return ! isColour (snapshot().getPixelAt (corner.x, corner.y), SK::bg, 8);
+    };
+
+    editor->mouseMove (mouseAt (plotCentreX, plotCentreY));
+    EXPECT_FALSE (readoutShows()) << "nothing in hand";
+
+    editor->mouseMove (mouseAt (node.x + 5.0f, node.y - 5.0f));
+    EXPECT_TRUE (readoutShows()) << "under the pointer";
+
+    press (node.x, node.y);
+    editor->mouseDrag (mouseAt (node.x + 40.0f, node.y));
+    EXPECT_TRUE (readoutShows()) << "while dragged";
+    editor->mouseUp (mouseAt (node.x + 40.0f, node.y));
+
+    editor->mouseExit (mouseAt (0.0f, 0.0f));
+    EXPECT_FALSE (readoutShows()) << "the pointer gone";
 }
 
 // The picture follows edits and what the processor hears.
