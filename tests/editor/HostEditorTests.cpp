@@ -1,3 +1,4 @@
+#include "editor/HeaderLayout.h"
 #include "editor/PictureChecks.h"
 #include "editor/PlotGeometry.h"
 #include "plugin/QavoProcessor.h"
@@ -535,7 +536,7 @@ TEST (HostEditor, EditorClosesWithItsMenuOpen)
 TEST (HostEditor, UndoBringsClearedBandsBackAndRedoClearsThemAgain)
 {
     ScratchFolder scratch;
-    const juce::String undoButton ("400,20"), redoButton ("470,20");
+    const auto undoButton = argumentOf (HeaderLayout::undo (800).getCentre()), redoButton = argumentOf (HeaderLayout::redo (800).getCentre());
     const auto low = argumentOf (plotPoint (300.0, 9.0)), high = argumentOf (plotPoint (3000.0, -9.0));
 
     auto arguments = screenshotArguments();
