@@ -1,13 +1,28 @@
 #include "BandDocument.h"
 
+namespace
+{
+bool isMessageThread()
+{
+    const auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+    return messageManager == nullptr || messageManager->isThisTheMessageThread();
+}
+} // namespace
+
 BandDocument::BandDocument (BandStore& bandStore, Clock clock) : store (bandStore), now (std::move (clock))
 {
 }
 
+BandDocument::~BandDocument()
+{
+    cancelPendingUpdate();
+}
+
+// A restore still on its way to the message thread is what the host saves meanwhile.
 BandState BandDocument::getState() const
 {
     const juce::ScopedLock scopedLock (stateLock);
-    return current;
+    return pendingRestore.value_or (current);
 }
 
 bool BandDocument::apply (const BandEdit& edit, Step step)
@@ -37,6 +52,41 @@ bool BandDocument::joinsLastStep (const BandEdit& edit, Step step) const
 
 void BandDocument::restore (const BandState& state)
 {
+    if (isMessageThread())
+    {
+        takeRestored (state);
+        return;
+    }
+
+    {
+        const juce::ScopedLock scopedLock (stateLock);
+        pendingRestore = state;
+    }
+
+    store.install (state);
+    triggerAsyncUpdate();
+}
+
+void BandDocument::handleAsyncUpdate()
+{
+    std::optional<BandState> restored;
+
+    {
+        const juce::ScopedLock scopedLock (stateLock);
+        restored.swap (pendingRestore);
+    }
+
+    if (restored.has_value())
+        takeRestored (*restored);
+}
+
+void BandDocument::takeRestored (const BandState& state)
+{
+    {
+        const juce::ScopedLock scopedLock (stateLock);
+        pendingRestore.reset();
+    }
+
     const auto opensProject = ! restoredBefore && ! steps.canUndo();
     restoredBefore = true;
 

@@ -12,7 +12,7 @@
 // The one band list, with whether the equaliser is engaged: changed only by named edits on the
 // message thread, each kept as a step that can be undone, designed and handed to the audio thread
 // through the store, and told to the listeners.
-class BandDocument
+class BandDocument : private juce::AsyncUpdater
 {
 public:
     using Clock = std::function<double()>; // milliseconds, steadily rising
@@ -37,6 +37,7 @@ public:
     };
 
     explicit BandDocument (BandStore&, Clock clock = steadyClock);
+    ~BandDocument() override;
 
     // Message thread.
     const std::vector<Band>& bands() const noexcept { return current.bands; }
@@ -48,9 +49,15 @@ public:
     // False when the edit changes nothing; then nothing is kept, handed over or told.
     bool apply (const BandEdit&, Step = Step::own);
 
-    // A state the host restores. The first one opens the project, so it is not a step unless edits
-    // came before it; every later one, a preset loaded for instance, is one.
+    // A state the host restores, from any thread. The first one opens the project, so it is not a step
+    // unless edits came before it; every later one, a preset loaded for instance, is one. From another
+    // thread it is heard and saved at once, and taken into the document, its history and its listeners
+    // on the message thread soon after.
     void restore (const BandState&);
+
+    // Message thread: takes in a restore from another thread that is still waiting, as the message
+    // loop does by itself.
+    using juce::AsyncUpdater::handleUpdateNowIfNeeded;
 
     bool undo();
     bool redo();
@@ -62,6 +69,8 @@ public:
     static double steadyClock();
 
 private:
+    void handleAsyncUpdate() override;
+    void takeRestored (const BandState&);
     bool joinsLastStep (const BandEdit&, Step) const;
     void change (BandState next);
 
@@ -77,8 +86,10 @@ private:
     EditHistory steps;
     std::optional<OpenStep> openStep;
     bool restoredBefore = false;
+    std::optional<BandState> pendingRestore; // guarded by stateLock
 
-    // Guards `current` against readers on other threads; the message thread, its only writer, reads it freely.
+    // Guards `current` against readers on other threads, and a restore waiting for the message thread;
+    // the message thread, the only writer of `current`, reads it freely.
     juce::CriticalSection stateLock;
     juce::ListenerList<Listener> listeners;
 };

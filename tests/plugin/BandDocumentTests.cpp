@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using namespace engine_test;
 
 namespace
@@ -200,4 +202,48 @@ TEST (BandDocument, EveryRestoreButTheOneThatOpensTheProjectIsAStep)
     editedFirst.restore ({ twoBands, true });
     ASSERT_TRUE (editedFirst.undo());
     EXPECT_EQ (editedFirst.bands().size(), 1u);
+}
+
+// A host may restore a state from a thread of its own: it is heard and saved at once, while the
+// document, its history and its listeners take it in on the message thread, never on the host's.
+TEST (BandDocument, ARestoreFromAnotherThreadIsHeardAtOnceAndTakenInOnTheMessageThread)
+{
+    auto processor = makeProcessor();
+    processor->prepareToPlay (48000.0, 4096);
+    auto& document = processor->getDocument();
+    document.restore ({ twoBands, true });
+
+    struct OnWhichThread : BandDocument::Listener
+    {
+        void documentChanged() override { onMessageThread = onMessageThread && juce::MessageManager::getInstance()->isThisTheMessageThread(); ++changes; }
+        bool onMessageThread = true;
+        int changes = 0;
+    } listener;
+    document.addListener (&listener);
+
+    const BandState preset { { peak (3000.0f, -9.0f, 2.0f) }, true };
+    juce::MemoryBlock presetData, savedMeanwhile;
+    preset.writeTo (presetData);
+
+    std::thread hostThread ([&]
+    {
+        processor->setStateInformation (presetData.getData(), static_cast<int> (presetData.getSize()));
+        processor->getStateInformation (savedMeanwhile);
+    });
+    hostThread.join();
+
+    EXPECT_EQ (savedMeanwhile, presetData);
+    EXPECT_TRUE (soundsAlike (settledSound (*processor), soundOf (preset)));
+    EXPECT_EQ (listener.changes, 0);
+    EXPECT_EQ (document.bands(), twoBands);
+
+    document.handleUpdateNowIfNeeded();
+    EXPECT_EQ (listener.changes, 1);
+    EXPECT_TRUE (listener.onMessageThread);
+    EXPECT_EQ (document.bands(), preset.bands);
+    ASSERT_TRUE (document.history().canUndo()) << "a preset loaded is a step";
+
+    document.undo();
+    EXPECT_EQ (document.bands(), twoBands);
+    document.removeListener (&listener);
 }
