@@ -1,6 +1,7 @@
 #include "EditorWindow.h"
 
 #include "HostError.h"
+#include "MessageLoop.h"
 #include "WindowCapture.h"
 
 namespace
@@ -27,7 +28,7 @@ void EditorWindow::Frame::componentMovedOrResized (juce::Component&, bool, bool 
         setSize (content.getWidth(), content.getHeight());
 }
 
-EditorWindow::EditorWindow (juce::AudioProcessor& plugin)
+EditorWindow::EditorWindow (juce::AudioProcessor& plugin, std::optional<juce::Point<int>> size)
     : editor (plugin.createEditorIfNeeded())
 {
     if (editor == nullptr)
@@ -42,6 +43,9 @@ EditorWindow::EditorWindow (juce::AudioProcessor& plugin)
         throw HostError ("the editor's window could not be opened");
 
     hostKeyboard = std::make_unique<HostKeyboard> (getNativeHandle());
+
+    if (size.has_value())
+        editor->setSize (size->x, size->y);
 }
 
 EditorWindow::~EditorWindow()
@@ -69,8 +73,5 @@ juce::Image EditorWindow::capture() const
 
 void EditorWindow::runMessageLoopFor (double seconds)
 {
-    const auto endMs = juce::Time::getMillisecondCounterHiRes() + seconds * 1000.0;
-
-    for (auto remainingMs = seconds * 1000.0; remainingMs > 0.0; remainingMs = endMs - juce::Time::getMillisecondCounterHiRes())
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (juce::jmax (1, static_cast<int> (remainingMs)));
+    MessageLoop::runFor (seconds);
 }

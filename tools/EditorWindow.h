@@ -5,14 +5,16 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
+#include <optional>
 
 // A plug-in's editor open in a real top-level window, as a DAW shows it: the host's own window
 // holds the host-side editor, which embeds the view the plug-in draws itself. It closes when this goes.
 class EditorWindow
 {
 public:
-    // Throws HostError when the plug-in has no editor or no window can be opened for it.
-    explicit EditorWindow (juce::AudioProcessor& plugin);
+    // Throws HostError when the plug-in has no editor or no window can be opened for it. A size
+    // given is asked of the editor once its window is open, as a user's resizing does.
+    EditorWindow (juce::AudioProcessor& plugin, std::optional<juce::Point<int>> size);
     ~EditorWindow();
 
     juce::Rectangle<int> getLocalBounds() const;

@@ -74,6 +74,16 @@ juce::Point<int> parsePoint (const juce::String& option, const juce::String& tex
     return { parseWholeNumber (option, coordinates[0], -100000, 100000), parseWholeNumber (option, coordinates[1], -100000, 100000) };
 }
 
+juce::Point<int> parseSize (const juce::String& option, const juce::String& text)
+{
+    const auto sides = juce::StringArray::fromTokens (text, "x", {});
+
+    if (sides.size() != 2)
+        throw UsageError (option + " needs a size as WIDTHxHEIGHT, not '" + text + "'");
+
+    return { parseWholeNumber (option, sides[0], 1, 16384), parseWholeNumber (option, sides[1], 1, 16384) };
+}
+
 int parseNotches (const juce::String& option, const juce::String& text)
 {
     const auto notches = parseWholeNumber (option, text, -100, 100);
@@ -203,6 +213,7 @@ private:
         else if (option == "--screenshot")           addStep (steps, Kind::screenshot).file = nextFile (option);
         else if (option == "--open-editor")          addStep (steps, Kind::openEditor);
         else if (option == "--close-editor")         addStep (steps, Kind::closeEditor);
+        else if (option == "--keep-open")            addStep (steps, Kind::keepOpen).seconds = parseNumber (option, nextValue (option), 0.0, 3600.0);
         else if (option == "--click")                addStep (steps, Kind::click).point = parsePoint (option, nextValue (option));
         else if (option == "--right-click")          addStep (steps, Kind::rightClick).point = parsePoint (option, nextValue (option));
         else if (option == "--middle-click")         addStep (steps, Kind::middleClick).point = parsePoint (option, nextValue (option));
@@ -234,6 +245,7 @@ private:
         else if (option == "--rate")      settings.sampleRate = parseNumber (option, nextValue (option), 1000.0, 1.0e6);
         else if (option == "--block")     settings.blockSizes = parseBlockSizes (nextValue (option));
         else if (option == "--wait")      settings.editorSeconds = parseNumber (option, nextValue (option), 0.0, 600.0);
+        else if (option == "--editor-size") settings.editorSize = parseSize (option, nextValue (option));
         else throw UsageError ("unknown option '" + option + "' (see --help)");
     }
 
@@ -258,7 +270,10 @@ bool HostStep::reportsNotices() const
 bool HostCommandLine::needsWindow() const
 {
     return std::any_of (steps.begin(), steps.end(), [] (const HostStep& step)
-                        { return step.isEditorInput() || step.kind == HostStep::Kind::screenshot || step.kind == HostStep::Kind::openEditor; });
+                        {
+                            using Kind = HostStep::Kind;
+                            return step.isEditorInput() || step.kind == Kind::screenshot || step.kind == Kind::openEditor || step.kind == Kind::keepOpen;
+                        });
 }
 
 HostCommandLine HostCommandLine::parse (const juce::StringArray& arguments)
@@ -298,6 +313,8 @@ Editor steps:
                                 steps that follow, playing the source through the
                                 plug-in in real time while it is open (if one is set)
   --close-editor                close it again (the end of the run closes it too)
+  --keep-open S                 keep the editor open for S seconds, playing the source;
+                                with none open, open one first
   --screenshot FILE.png         write a PNG of the editor's window after --wait seconds;
                                 with none open, open one for the capture alone
   --click X,Y                   press and release the left button at X,Y of the editor
@@ -332,6 +349,8 @@ Settings:
                                 prepares the plug-in again
   --block N[,N...]              block sizes, used in turn (512); 0 sends an empty block
   --wait S                      how long the editor runs before a capture (1.5)
+  --editor-size WxH             the size editors open at, as a user resizes them (the
+                                plug-in's own size)
 
   --xvfb                        open the editor on an Xvfb server of its own even when
                                 DISPLAY is set, where no other window can cover it
@@ -346,6 +365,11 @@ takes the X input focus when it opens and keeps it until something else takes it
 second line after each step tells how many key presses reached that window (the host's
 shortcuts) and how many reached the plug-in's windows instead:
   key space: host window got 1 key, the plug-in 0
+
+When an editor closes, a line tells how long it was open and the share of one core
+that the message thread, which runs the host's and the plug-in's window, timers and
+drawing, used meanwhile, read from that thread's own CPU clock:
+  editor open 12.0 s: message thread 13.5 % of a core
 
 With no DISPLAY set, editor steps start their own Xvfb server.)";
 }

@@ -27,6 +27,7 @@ struct StepSettings
     std::optional<int> inputChannels; // the input bus's width when it differs from the source's
     std::vector<int> blockSizes { 512 };
     double editorSeconds = 1.5;
+    std::optional<juce::Point<int>> editorSize; // the plug-in's own size when not given
 };
 
 // Done when a render reaches this time of its source: raw component state handed to the
@@ -46,7 +47,7 @@ struct HostStep
     enum class Kind
     {
         list, loadState, saveState, loadComponentState, saveComponentState, bypass, render, screenshot,
-        openEditor, closeEditor, click, rightClick, middleClick, doubleClick, drag, wheel, key
+        openEditor, closeEditor, keepOpen, click, rightClick, middleClick, doubleClick, drag, wheel, key
     };
 
     Kind kind = Kind::list;
@@ -57,6 +58,7 @@ struct HostStep
     std::vector<TimedChange> changes; // during a render, in the order given
     juce::Point<int> point, endPoint; // in the editor
     int wheelNotches = 0;             // up when positive
+    double seconds = 0.0;             // how long the editor is kept open
     juce::String keys;
 
     // Steps done on the open editor's window through the X server; they open it when it is not open.

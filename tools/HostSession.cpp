@@ -234,6 +234,7 @@ void HostSession::perform (const HostStep& step)
         case Kind::loadComponentState: loadComponentState (step.file); break;
         case Kind::openEditor:         openEditor (step.settings); break;
         case Kind::closeEditor:        closeEditor(); break;
+        case Kind::keepOpen:           keepOpen (step); break;
         case Kind::click:
         case Kind::rightClick:
         case Kind::middleClick:
@@ -300,14 +301,27 @@ void HostSession::openEditor (const StepSettings& settings)
         return;
 
     startPlayback (settings);
-    editor = std::make_unique<EditorWindow> (*instance);
+    editorLoad.emplace();
+    editor = std::make_unique<EditorWindow> (*instance, settings.editorSize);
 
     // The window is mapped and the plug-in's view drawn before anything acts on it.
     EditorWindow::runMessageLoopFor (settleSeconds);
 }
 
+void HostSession::keepOpen (const HostStep& step)
+{
+    if (editor == nullptr)
+        openEditor (step.settings);
+
+    EditorWindow::runMessageLoopFor (step.seconds);
+}
+
 void HostSession::closeEditor()
 {
+    if (editor != nullptr)
+        std::cout << "editor open " << juce::String (editorLoad->elapsedSeconds(), 1) << " s: message thread "
+                  << juce::String (100.0 * editorLoad->coreShare(), 1) << " % of a core" << std::endl;
+
     editor.reset();
     stopPlayback();
 }

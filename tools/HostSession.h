@@ -4,11 +4,13 @@
 #include "HostCommandLine.h"
 #include "RealtimePlayer.h"
 #include "SignalSource.h"
+#include "ThreadLoad.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
 #include <memory>
+#include <optional>
 
 // One plug-in instance loaded from a bundle as a DAW loads it, and the steps run on it.
 class HostSession
@@ -53,6 +55,7 @@ private:
     void setComponentState (const juce::MemoryBlock& componentState);
 
     void openEditor (const StepSettings& settings);
+    void keepOpen (const HostStep& step);
     void closeEditor();
 
     void startPlayback (const StepSettings& settings);
@@ -71,6 +74,7 @@ private:
     std::unique_ptr<RealtimePlayer> player;
     StepSettings playbackSettings;
     std::unique_ptr<EditorWindow> editor;
+    std::optional<ThreadLoad> editorLoad; // the message thread's, from the editor's opening
 
     JUCE_DECLARE_NON_COPYABLE (HostSession)
 };

@@ -111,6 +111,35 @@ TEST (HostEditor, BandsFromTheStateSurviveClosingAndReopening)
     }
 }
 
+// What the editor costs the host's message thread is read while it is open, at the size a user gave it.
+TEST (HostEditor, ClosedEditorTellsHowLongItWasOpenAndItsMessageThreadsShareOfACore)
+{
+    ScratchFolder scratch;
+    auto arguments = screenshotArguments();
+    arguments.addArray ({ "--editor-size", "1000x600", "--keep-open", "1", "--screenshot", scratch.path ("resized.png"), "--close-editor" });
+
+    const auto run = runHost (arguments);
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    const auto shot = readPng (scratch.file ("resized.png"));
+    EXPECT_EQ (shot.getWidth(), 1000);
+    EXPECT_EQ (shot.getHeight(), 600);
+
+    juce::StringArray reports;
+
+    for (const auto& line : juce::StringArray::fromLines (run.output))
+        if (line.startsWith ("editor open "))
+            reports.add (line);
+
+    ASSERT_EQ (reports.size(), 1) << run.output;
+    const auto seconds = reports[0].fromFirstOccurrenceOf ("editor open ", false, false).upToFirstOccurrenceOf (" s: ", false, false);
+    const auto percent = reports[0].fromFirstOccurrenceOf ("message thread ", false, false).upToFirstOccurrenceOf (" % of a core", false, false);
+    EXPECT_TRUE (reports[0].endsWith (" % of a core")) << reports[0];
+    EXPECT_GE (seconds.getDoubleValue(), 2.5) << reports[0]; // kept open, then the capture's wait
+    EXPECT_GT (percent.getDoubleValue(), 0.0) << reports[0];
+    EXPECT_LE (percent.getDoubleValue(), 100.0) << reports[0];
+}
+
 namespace
 {
 // The header's buttons and a point right of them, on the 800 x 500 editor.

@@ -374,6 +374,8 @@ INSTANTIATE_TEST_SUITE_P (
         BadInputCase { "point without a comma", { "@bundle", "--click", "400" }, "--click needs a point" },
         BadInputCase { "wheel without notches", { "@bundle", "--wheel", "400,200", "0" }, "--wheel" },
         BadInputCase { "drag without its end", { "@bundle", "--drag", "400,200" }, "--drag needs a value" },
+        BadInputCase { "editor size without a height", { "@bundle", "--editor-size", "800", "--open-editor" }, "--editor-size needs a size" },
+        BadInputCase { "editor kept open for no number", { "@bundle", "--keep-open", "long" }, "--keep-open" },
         BadInputCase { "click outside the editor", { "@bundle", "--xvfb", "--click", "900,20" }, "outside the 800 x 500 editor" },
         BadInputCase { "unknown key", { "@bundle", "--xvfb", "--key", "ctrl+nokey" }, "no key is named 'nokey'" },
         BadInputCase { "unknown option", { "@bundle", "--loud" }, "unknown option" }),
