@@ -164,14 +164,14 @@ void BM_OpenEditorWithSignal (benchmark::State& state)
                       [&open] { open.feedAudio(); },
                       [&]
                       {
-                          const auto spectrumBefore = open.editor->spectrumArea();
                           open.editor->timerCallback();
 
-                          // As a host paints after a tick with a signal: the spectrum's area before and
-                          // after, and only the children that reach into it.
+                          // As a host paints after a tick with a signal: what the tick asked to repaint,
+                          // and only the children that reach into it.
                           juce::Graphics g (image);
-                          g.reduceClipRegion (spectrumBefore.getUnion (open.editor->spectrumArea()));
-                          open.editor->paintEntireComponent (g, true);
+
+                          if (g.reduceClipRegion (open.editor->spectrumRepaint()))
+                              open.editor->paintEntireComponent (g, true);
                       },
                       [&]
                       {

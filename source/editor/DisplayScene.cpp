@@ -11,7 +11,20 @@ constexpr float labelFontHeight = 15.0f;
 constexpr float messageFontHeight = 11.0f;
 constexpr float nodeLabelFontHeight = 10.0f;
 constexpr float traceHaloThickness = 2.5f;
+constexpr float traceThickness = 1.2f;
+constexpr float peakThickness = 0.8f;
+constexpr float curveThickness = 1.5f;
 constexpr int outOfReachShade = 0x66;
+
+// A column whose line or peak moved less than this, in pixels, keeps its picture until it moves further.
+constexpr float visibleMove = 0.25f;
+
+// How many columns of the fill's background are taken back with one rectangle, down to the highest fill among them.
+constexpr size_t columnsTakenBackTogether = 16;
+
+// What one more rectangle costs to repaint and send to the screen, in pixels of area.
+constexpr int rectangleCost = 1500;
+
 
 juce::Colour alpha (juce::Colour colour, int alphaByte)
 {
@@ -36,6 +49,18 @@ juce::String nodeFrequencyText (float frequencyHz)
     return juce::String (static_cast<int> (frequencyHz)) + "Hz";
 }
 
+const juce::Font& labelFont()
+{
+    static const juce::Font font (juce::FontOptions ("Helvetica Neue", labelFontHeight, juce::Font::plain));
+    return font;
+}
+
+const juce::Font& nodeFont()
+{
+    static const juce::Font font (juce::FontOptions ("Helvetica Neue", nodeLabelFontHeight, juce::Font::bold));
+    return font;
+}
+
 juce::String nodeGainText (float gainDb)
 {
     return (gainDb >= 0.0f ? "+" : "") + juce::String (gainDb, 1) + "dB";
@@ -55,6 +80,57 @@ const juce::String& noSignalMessage()
     static const juce::String message (juce::CharPointer_UTF8 ("No signal \xe2\x80\x94 play audio through this track"));
     return message;
 }
+
+bool movedVisibly (const SpectrumTrace::Crossing& shown, const SpectrumTrace::Crossing& latest)
+{
+    return std::abs (shown.top - latest.top) >= visibleMove || std::abs (shown.bottom - latest.bottom) >= visibleMove
+        || std::abs (shown.mean - latest.mean) >= visibleMove;
+}
+
+// The rows of a column that its line, halo, peak and fill can touch.
+juce::Range<float> reachOf (const SpectrumTrace::Crossing& line, const SpectrumTrace::Crossing& peak)
+{
+    const auto halo = 0.5f * traceHaloThickness, peakHalf = 0.5f * peakThickness;
+    return { std::min (line.top - halo, peak.top - peakHalf), std::max (line.bottom + halo, peak.bottom + peakHalf) };
+}
+
+// Gathers the changed columns, left to right, into a few rectangles: a column joins the rectangle
+// before it when that adds less area than another rectangle would cost.
+class ChangedArea
+{
+public:
+    void add (juce::Rectangle<int> column)
+    {
+        if (! current.isEmpty())
+        {
+            const auto joined = current.getUnion (column);
+
+            if (areaOf (joined) - areaOf (current) - areaOf (column) < rectangleCost)
+            {
+                current = joined;
+                return;
+            }
+
+            rectangles.addWithoutMerging (current);
+        }
+
+        current = column;
+    }
+
+    juce::RectangleList<int> finish()
+    {
+        if (! current.isEmpty())
+            rectangles.addWithoutMerging (current);
+
+        return rectangles;
+    }
+
+private:
+    static int areaOf (juce::Rectangle<int> r) { return r.getWidth() * r.getHeight(); }
+
+    juce::Rectangle<int> current;
+    juce::RectangleList<int> rectangles;
+};
 } // namespace
 
 DisplayScene::DisplayScene (int widthToUse, int heightToUse, double rate)
@@ -64,6 +140,7 @@ DisplayScene::DisplayScene (int widthToUse, int heightToUse, double rate)
       plot (PlotGeometry::forEditorSize (width, height)),
       trace (plot, sampleRate)
 {
+    layOut();
 }
 
 void DisplayScene::setSize (int newWidth, int newHeight)
@@ -87,6 +164,8 @@ void DisplayScene::setBands (const std::vector<Band>& bands)
     shownBands = bands;
     curve = ResponseCurve (shownBands, sampleRate);
     curvePath = curve.path (plot);
+    curveOutlineScale = 0.0f;
+    placeTexts();
 }
 
 bool DisplayScene::setBandInHand (std::optional<size_t> index)
@@ -100,29 +179,123 @@ void DisplayScene::layOut()
 {
     trace = SpectrumTrace (plot, sampleRate);
     curvePath = curve.path (plot);
+    curveOutlineScale = 0.0f;
+    placeTexts();
+
+    // Silent until the spectrum is shown anew on the new columns.
+    const SpectrumTrace::Crossing silent { plot.area().getBottom(), plot.area().getBottom(), plot.area().getBottom() };
+    shownLine.assign (static_cast<size_t> (trace.columns().getLength()), silent);
+    shownPeaks = shownLine;
 }
 
-juce::Rectangle<int> DisplayScene::spectrumArea (const SpectrumLevels& levels) const
+DisplayScene::PlacedText::PlacedText (const juce::Font& font, const juce::String& text, juce::Rectangle<float> placeAt,
+                                      juce::Justification justification)
+    : area (placeAt)
 {
-    // Mitred joints reach three and a half stroke thicknesses past a point.
-    constexpr auto strokeReach = 3.5f * traceHaloThickness + 1.0f;
-    const auto highest = juce::jmax (trace.highestLevel (levels.smoothed()), trace.highestLevel (levels.peaks()));
+    glyphs.addCurtailedLineOfText (font, text, 0.0f, 0.0f, area.getWidth(), false);
+    glyphs.justifyGlyphs (0, glyphs.getNumGlyphs(), 0.0f, 0.0f, area.getWidth(), area.getHeight(), justification);
+}
+
+void DisplayScene::PlacedText::draw (juce::Graphics& g) const
+{
+    if (g.clipRegionIntersects (area.getSmallestIntegerContainer()))
+        glyphs.draw (g, juce::AffineTransform::translation (area.getX(), area.getY()));
+}
+
+// Laying out a text, or finding it among those laid out before, costs more than drawing it.
+void DisplayScene::placeTexts()
+{
     const auto area = plot.area();
+    axisLabels.clear();
 
-    return area.withTop (plot.levelToY (highest)).expanded (strokeReach).getSmallestIntegerContainer();
+    for (auto frequency : { 20, 50, 100, 200, 500, 1000, 2000, 5000, 10000, 20000 })
+    {
+        const auto x = plot.frequencyToX (static_cast<float> (frequency));
+        // The last one kept whole inside the editor's right edge.
+        const auto label = juce::Rectangle<float> (x - 15.0f, area.getBottom() + 2.0f, 30.0f, 14.0f);
+        axisLabels.emplace_back (labelFont(), frequencyLabel (frequency),
+                                 label.withX (juce::jmin (label.getX(), static_cast<float> (width) - label.getWidth())),
+                                 juce::Justification::centred);
+    }
+
+    for (auto gain : { 12, 6, 0, -6, -12 })
+    {
+        const auto y = plot.gainToY (static_cast<float> (gain));
+        axisLabels.emplace_back (labelFont(), gainLabel (gain), juce::Rectangle<float> (2.0f, y - 7.0f, area.getX() - 6.0f, 14.0f),
+                                 juce::Justification::centredRight);
+    }
+
+    nodeTexts.clear();
+
+    for (const auto& band : shownBands)
+    {
+        const auto centre = plot.nodeCentre (band);
+        auto& texts = nodeTexts.emplace_back();
+
+        // Near the top edge the frequency goes under the node too, rather than into the header.
+        const auto frequencyAbove = centre.y - 20.0f > headerHeight;
+        texts.emplace_back (nodeFont(), nodeFrequencyText (band.frequencyHz),
+                            juce::Rectangle<float> (centre.x - 24.0f, centre.y + (frequencyAbove ? -20.0f : 8.0f), 48.0f, 12.0f),
+                            juce::Justification::centred);
+
+        if (band.usesGain())
+            texts.emplace_back (nodeFont(), nodeGainText (band.gainDb),
+                                juce::Rectangle<float> (centre.x - 24.0f, centre.y + (frequencyAbove ? 8.0f : 20.0f), 48.0f, 12.0f),
+                                juce::Justification::centred);
+    }
 }
 
-void DisplayScene::paint (juce::Graphics& g, const SpectrumLevels& levels)
+void DisplayScene::showSpectrum (const SpectrumLevels& levels)
 {
-    paintBackground (g);
+    signalShown = levels.hasSignal();
+    trace.cross (levels.smoothed(), shownLine);
+    trace.cross (levels.peaks(), shownPeaks);
+}
+
+juce::RectangleList<int> DisplayScene::followSpectrum (const SpectrumLevels& levels)
+{
+    if (levels.hasSignal() != signalShown)
+    {
+        showSpectrum (levels);
+        return juce::Rectangle<int> (width, height);
+    }
+
+    if (! signalShown)
+        return {};
+
+    trace.cross (levels.smoothed(), latestLine);
+    trace.cross (levels.peaks(), latestPeaks);
+    ChangedArea changed;
+
+    for (size_t i = 0; i < shownLine.size(); ++i)
+    {
+        if (! movedVisibly (shownLine[i], latestLine[i]) && ! movedVisibly (shownPeaks[i], latestPeaks[i]))
+            continue;
+
+        const auto rows = reachOf (shownLine[i], shownPeaks[i]).getUnionWith (reachOf (latestLine[i], latestPeaks[i]));
+        const auto top = static_cast<int> (std::floor (rows.getStart()));
+        changed.add ({ trace.columns().getStart() + static_cast<int> (i), top, 1, static_cast<int> (std::ceil (rows.getEnd())) - top });
+        shownLine[i] = latestLine[i];
+        shownPeaks[i] = latestPeaks[i];
+    }
+
+    return changed.finish();
+}
+
+void DisplayScene::paint (juce::Graphics& g)
+{
+    if (signalShown)
+        fillUnderTrace (g);
+    else
+        paintBackground (g);
 
     {
         // Nothing of the plot reaches into the header, whatever lies on the plot's top edge.
         juce::Graphics::ScopedSaveState saved (g);
         g.reduceClipRegion (juce::Rectangle<int> (0, HeaderLayout::height + 1, width, height));
 
-        if (levels.hasSignal())
-            paintSpectrum (g, levels);
+        if (signalShown)
+            paintTrace (g);
 
         paintGrid (g);
         paintAxisLabels (g);
@@ -130,13 +303,12 @@ void DisplayScene::paint (juce::Graphics& g, const SpectrumLevels& levels)
 
         if (! shownBands.empty())
         {
-            g.setColour (alpha (SK::accent, 0x4C));
-            g.strokePath (curvePath, juce::PathStrokeType (1.5f));
+            paintCurve (g);
             paintNodes (g);
         }
     }
 
-    if (! levels.hasSignal())
+    if (! signalShown)
         paintNoSignalMessage (g);
 }
 
@@ -151,30 +323,66 @@ void DisplayScene::paintBackground (juce::Graphics& g) const
     g.drawLine (0.0f, headerHeight, right, headerHeight, 1.0f);
 }
 
-void DisplayScene::paintSpectrum (juce::Graphics& g, const SpectrumLevels& levels)
+// The background, with the fill beneath the spectrum. Under the fill lies only the background, so the
+// filled pixels are those of the kept backdrop: copying it in whole and taking back what lies above each
+// column's fill costs a fraction of blending the gradient into each one.
+void DisplayScene::fillUnderTrace (juce::Graphics& g)
 {
-    fillUnderTrace (g, trace.area (levels.smoothed()));
+    const auto pixelsPerUnit = g.getInternalContext().getPhysicalPixelScaleFactor();
+    g.setOpacity (1.0f); // images take the opacity of the last colour set
+    g.drawImageTransformed (filledBackdrop (pixelsPerUnit), juce::AffineTransform::scale (1.0f / pixelsPerUnit));
 
-    const auto line = trace.line (levels.smoothed());
-    g.setColour (alpha (SK::accent, 0x40));
-    g.strokePath (line, juce::PathStrokeType (traceHaloThickness));
-    g.setColour (alpha (SK::accent, 0xD9));
-    g.strokePath (line, juce::PathStrokeType (1.2f));
-    g.setColour (alpha (SK::accent, 0x26));
-    g.strokePath (trace.line (levels.peaks()), juce::PathStrokeType (0.8f));
+    const auto area = plot.area();
+    const auto firstX = static_cast<float> (trace.columns().getStart());
+    const auto endX = static_cast<float> (trace.columns().getEnd());
+
+    g.setColour (SK::bg);
+    g.fillRect (area.withRight (juce::jmax (area.getX(), firstX)));
+    g.fillRect (area.withLeft (juce::jmin (area.getRight(), juce::jmax (area.getX(), endX))));
+
+    // A renderer pays for each row of a rectangle: the rows that a few neighbouring columns share above
+    // their fills are taken back together, and each column's own rows after.
+    for (size_t first = 0; first < shownLine.size(); first += columnsTakenBackTogether)
+    {
+        const auto end = std::min (shownLine.size(), first + columnsTakenBackTogether);
+        auto shared = area.getBottom();
+
+        for (auto i = first; i < end; ++i)
+            shared = std::min (shared, shownLine[i].mean);
+
+        shared = juce::jmax (area.getY(), std::floor (shared));
+        g.fillRect (juce::Rectangle<float>::leftTopRightBottom (firstX + static_cast<float> (first), area.getY(),
+                                                                 firstX + static_cast<float> (end), shared));
+
+        for (auto i = first; i < end; ++i)
+        {
+            const auto x = firstX + static_cast<float> (i);
+            g.fillRect (juce::Rectangle<float>::leftTopRightBottom (x, shared, x + 1.0f, juce::jmax (shared, shownLine[i].mean)));
+        }
+    }
 }
 
-void DisplayScene::fillUnderTrace (juce::Graphics& g, const juce::Path& area)
+// Each column's span of the line, thickened by the stroke above and below; the renderer blends the
+// spans' fractional ends.
+void DisplayScene::paintTrace (juce::Graphics& g) const
 {
-    // Under the fill lies only the background, so the filled pixels are those of the kept backdrop:
-    // copying them through the outline costs a fraction of blending the gradient into each one.
-    const auto pixelsPerUnit = g.getInternalContext().getPhysicalPixelScaleFactor();
-    const auto& filled = filledBackdrop (pixelsPerUnit);
+    const auto paintSpans = [&g, firstColumn = static_cast<float> (trace.columns().getStart())] (const Crossings& crossings,
+                                                                                                  float thickness, juce::Colour colour)
+    {
+        g.setColour (colour);
+        auto x = firstColumn;
 
-    juce::Graphics::ScopedSaveState saved (g);
-    g.reduceClipRegion (area);
-    g.setOpacity (1.0f); // images take the opacity of the last colour set
-    g.drawImageTransformed (filled, juce::AffineTransform::scale (1.0f / pixelsPerUnit));
+        for (const auto& crossing : crossings)
+        {
+            g.fillRect (juce::Rectangle<float>::leftTopRightBottom (x, crossing.top - 0.5f * thickness, x + 1.0f,
+                                                                     crossing.bottom + 0.5f * thickness));
+            x += 1.0f;
+        }
+    };
+
+    paintSpans (shownLine, traceHaloThickness, alpha (SK::accent, 0x40));
+    paintSpans (shownLine, traceThickness, alpha (SK::accent, 0xD9));
+    paintSpans (shownPeaks, peakThickness, alpha (SK::accent, 0x26));
 }
 
 const juce::Image& DisplayScene::filledBackdrop (float pixelsPerUnit)
@@ -191,10 +399,30 @@ const juce::Image& DisplayScene::filledBackdrop (float pixelsPerUnit)
     juce::Graphics g (backdrop);
     g.addTransform (juce::AffineTransform::scale (pixelsPerUnit));
     paintBackground (g);
-    g.setGradientFill (juce::ColourGradient (alpha (SK::accent, 0x1F), 0.0f, plot.area().getY(), alpha (SK::accent, 0x05), 0.0f,
-                                             plot.area().getBottom(), false));
+    g.setGradientFill (spectrumGradient());
     g.fillRect (plot.area());
     return backdrop;
+}
+
+// Stroking the curve anew on every paint would cost as much as filling it.
+void DisplayScene::paintCurve (juce::Graphics& g)
+{
+    const auto pixelsPerUnit = g.getInternalContext().getPhysicalPixelScaleFactor();
+
+    if (! juce::exactlyEqual (curveOutlineScale, pixelsPerUnit))
+    {
+        curveOutline.clear();
+        juce::PathStrokeType (curveThickness).createStrokedPath (curveOutline, curvePath, {}, pixelsPerUnit);
+        curveOutlineScale = pixelsPerUnit;
+    }
+
+    g.setColour (alpha (SK::accent, 0x4C));
+    g.fillPath (curveOutline);
+}
+
+juce::ColourGradient DisplayScene::spectrumGradient() const
+{
+    return juce::ColourGradient (alpha (SK::accent, 0x1F), 0.0f, plot.area().getY(), alpha (SK::accent, 0x05), 0.0f, plot.area().getBottom(), false);
 }
 
 void DisplayScene::paintGrid (juce::Graphics& g) const
@@ -211,25 +439,10 @@ void DisplayScene::paintGrid (juce::Graphics& g) const
 
 void DisplayScene::paintAxisLabels (juce::Graphics& g) const
 {
-    const auto area = plot.area();
-    g.setFont (juce::FontOptions ("Helvetica Neue", labelFontHeight, juce::Font::plain));
     g.setColour (SK::axisLabel);
 
-    for (auto frequency : { 20, 50, 100, 200, 500, 1000, 2000, 5000, 10000, 20000 })
-    {
-        const auto x = plot.frequencyToX (static_cast<float> (frequency));
-        // The last one kept whole inside the editor's right edge.
-        const auto label = juce::Rectangle<float> (x - 15.0f, area.getBottom() + 2.0f, 30.0f, 14.0f);
-        g.drawText (frequencyLabel (frequency), label.withX (juce::jmin (label.getX(), static_cast<float> (width) - label.getWidth())),
-                    juce::Justification::centred, false);
-    }
-
-    for (auto gain : { 12, 6, 0, -6, -12 })
-    {
-        const auto y = plot.gainToY (static_cast<float> (gain));
-        g.drawText (gainLabel (gain), juce::Rectangle<float> (2.0f, y - 7.0f, area.getX() - 6.0f, 14.0f), juce::Justification::centredRight,
-                    false);
-    }
+    for (const auto& label : axisLabels)
+        label.draw (g);
 }
 
 // No filter acts above half the rate, so the plot there is dimmed and the curve stops short of it. Nodes
@@ -247,8 +460,6 @@ void DisplayScene::paintBeyondHalfRate (juce::Graphics& g) const
 
 void DisplayScene::paintNodes (juce::Graphics& g) const
 {
-    g.setFont (juce::FontOptions ("Helvetica Neue", nodeLabelFontHeight, juce::Font::bold));
-
     for (size_t i = 0; i < shownBands.size(); ++i)
     {
         const auto& band = shownBands[i];
@@ -283,17 +494,10 @@ void DisplayScene::paintNodes (juce::Graphics& g) const
         if (i == bandInHand)
             continue;
 
-        // Near the top edge the frequency goes under the node too, rather than into the header.
-        const auto frequencyAbove = centre.y - 20.0f > headerHeight;
         g.setColour (band.enabled ? alpha (colour, 0xB2) : colour);
-        g.drawText (nodeFrequencyText (band.frequencyHz),
-                    juce::Rectangle<float> (centre.x - 24.0f, centre.y + (frequencyAbove ? -20.0f : 8.0f), 48.0f, 12.0f),
-                    juce::Justification::centred, false);
 
-        if (band.usesGain())
-            g.drawText (nodeGainText (band.gainDb),
-                        juce::Rectangle<float> (centre.x - 24.0f, centre.y + (frequencyAbove ? 8.0f : 20.0f), 48.0f, 12.0f),
-                        juce::Justification::centred, false);
+        for (const auto& text : nodeTexts[i])
+            text.draw (g);
     }
 
     if (bandInHand.has_value() && *bandInHand < shownBands.size())

@@ -11,7 +11,8 @@
 // plot above half the rate, where no filter acts, is dimmed. While there is no signal a message says
 // so in the header's free corner. Drawn with plain juce::Graphics calls, the
 // same at every display scale; what changes only on an edit, a resize, a new rate or a new accent is
-// kept between paints.
+// kept between paints. The spectrum is drawn as it was last shown, column by column, so that a tick
+// changes, and asks to repaint, only the columns where it moved visibly.
 class DisplayScene
 {
 public:
@@ -27,17 +28,37 @@ public:
 
     const PlotGeometry& geometry() const noexcept { return plot; }
 
-    void paint (juce::Graphics&, const SpectrumLevels&);
+    // Shows the spectrum at these levels in every column; needed after a resize or a new rate.
+    void showSpectrum (const SpectrumLevels&);
 
-    // Where the spectrum at these levels can change the picture.
-    juce::Rectangle<int> spectrumArea (const SpectrumLevels&) const;
+    // Shows the spectrum at these levels in the columns where it moved visibly since it was last shown
+    // there, and tells where the picture changed: nothing when nothing moved, all of it when the signal
+    // came or went.
+    juce::RectangleList<int> followSpectrum (const SpectrumLevels&);
+
+    void paint (juce::Graphics&);
 
 private:
+    using Crossings = std::vector<SpectrumTrace::Crossing>;
+
+    // A text placed in an area, laid out once as Graphics::drawText lays it out on every call.
+    struct PlacedText
+    {
+        PlacedText (const juce::Font&, const juce::String&, juce::Rectangle<float> area, juce::Justification);
+        void draw (juce::Graphics&) const;
+
+        juce::GlyphArrangement glyphs;
+        juce::Rectangle<float> area;
+    };
+
     void layOut();
+    void placeTexts();
     void paintBackground (juce::Graphics&) const;
-    void paintSpectrum (juce::Graphics&, const SpectrumLevels&);
-    void fillUnderTrace (juce::Graphics&, const juce::Path& area);
+    void fillUnderTrace (juce::Graphics&);
+    void paintTrace (juce::Graphics&) const;
     const juce::Image& filledBackdrop (float pixelsPerUnit);
+    juce::ColourGradient spectrumGradient() const;
+    void paintCurve (juce::Graphics&);
     void paintGrid (juce::Graphics&) const;
     void paintAxisLabels (juce::Graphics&) const;
     void paintBeyondHalfRate (juce::Graphics&) const;
@@ -53,9 +74,20 @@ private:
     SpectrumTrace trace;
     ResponseCurve curve;
     juce::Path curvePath;
+    std::vector<PlacedText> axisLabels;
+    std::vector<std::vector<PlacedText>> nodeTexts; // a band's frequency, then its gain where it has one
 
-    // The background with the spectrum's gradient over the whole plot, at the display's own pixel size,
-    // and the accent it was drawn in.
+    // The curve's outline as a stroke gives it at one display scale, kept until an edit or resize.
+    juce::Path curveOutline;
+    float curveOutlineScale = 0.0f;
+
+    // The spectrum as shown, and as the latest tick has it.
+    bool signalShown = false;
+    Crossings shownLine, shownPeaks;
+    Crossings latestLine, latestPeaks;
+
+    // The background with the spectrum's gradient over the plot below the header, at the display's own
+    // pixel size, and the accent it was drawn in.
     juce::Image backdrop;
     juce::Colour backdropAccent;
 };

@@ -91,12 +91,13 @@ void QavoEditor::resized()
     bypassButton.setBounds (HeaderLayout::bypass (w));
 
     scene.setSize (w, h);
+    scene.showSpectrum (levels);
     placeValueBox();
 }
 
 void QavoEditor::paint (juce::Graphics& g)
 {
-    scene.paint (g, levels);
+    scene.paint (g);
 }
 
 //==============================================================================
@@ -300,8 +301,6 @@ void QavoEditor::closeValueBox()
 void QavoEditor::timerCallback()
 {
     editNotifier.tellDueStep();
-
-    const auto hadSignal = levels.hasSignal();
     levels.update (processorRef.getAnalyzer());
 
     const auto rateChanged = displayedSampleRate != processorRef.getFilterSampleRate();
@@ -309,27 +308,24 @@ void QavoEditor::timerCallback()
     if (rateChanged)
         followSampleRate();
 
-    repaintAfterTick (hadSignal, rateChanged);
+    repaintAfterTick (rateChanged);
 }
 
-void QavoEditor::repaintAfterTick (bool hadSignal, bool rateChanged)
+void QavoEditor::repaintAfterTick (bool rateChanged)
 {
-    // Without a signal the picture depends only on the bands and the rate, and every edit repaints by itself.
-    // With one, only the spectrum moves: what it covered and covers now, which on most ticks stays clear
-    // of the header, so the title and buttons painted over it are left alone.
-    const auto area = spectrumArea();
+    // Between edits, which repaint by themselves, only the spectrum moves, and only in the columns where
+    // it moved visibly: without a signal nothing is repainted, and the title and buttons are left alone
+    // unless the spectrum reaches into the header.
+    lastSpectrumRepaint = scene.followSpectrum (levels);
 
-    if (rateChanged || levels.hasSignal() != hadSignal)
+    if (rateChanged)
+    {
         repaint();
-    else if (levels.hasSignal())
-        repaint (area.getUnion (lastSpectrumArea));
+        return;
+    }
 
-    lastSpectrumArea = area;
-}
-
-juce::Rectangle<int> QavoEditor::spectrumArea() const
-{
-    return scene.spectrumArea (levels);
+    for (const auto& area : lastSpectrumRepaint)
+        repaint (area);
 }
 
 void QavoEditor::followSampleRate()
@@ -337,6 +333,7 @@ void QavoEditor::followSampleRate()
     // A new rate moves the bins, and the processor designs its filters anew for it.
     displayedSampleRate = processorRef.getFilterSampleRate();
     scene.setSampleRate (displayedSampleRate);
+    scene.showSpectrum (levels);
 }
 
 // Off with no bands, suspended with bands kept but not heard, equalising with bands heard.

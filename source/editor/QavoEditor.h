@@ -36,8 +36,8 @@ public:
 
     const PlotGeometry& geometry() const noexcept { return scene.geometry(); }
 
-    // Where the spectrum's trace, peaks and fill can change the picture.
-    juce::Rectangle<int> spectrumArea() const;
+    // Where the last tick found the spectrum moved, and asked to repaint.
+    const juce::RectangleList<int>& spectrumRepaint() const noexcept { return lastSpectrumRepaint; }
 
 private:
     void keepKeyboardFocusAway();
@@ -50,7 +50,7 @@ private:
     void followSampleRate();
     void showProcessingState();
     void showHistory();
-    void repaintAfterTick (bool hadSignal, bool rateChanged);
+    void repaintAfterTick (bool rateChanged);
     void showMenuAt (juce::Point<float> position);
     void menuClosed (const BandGestures::MenuSpot&, int chosenId);
     void applyMenuChoice (const BandGestures::MenuSpot&, int chosenId);
@@ -85,7 +85,7 @@ private:
     double displayedSampleRate;
     SpectrumLevels levels;
     DisplayScene scene;
-    juce::Rectangle<int> lastSpectrumArea;
+    juce::RectangleList<int> lastSpectrumRepaint;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QavoEditor)
 };

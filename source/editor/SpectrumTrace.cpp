@@ -28,6 +28,10 @@ SpectrumTrace::SpectrumTrace (const PlotGeometry& plot, double sampleRate) : geo
         shared.x = static_cast<float> (column) + 0.5f;
         shared.endBin = bin + 1;
     }
+
+    // Whole pixel columns, from the first drawn bin's to the last's: no column is left partly filled.
+    if (! points.empty())
+        reached = { static_cast<int> (std::floor (points.front().x)), static_cast<int> (std::ceil (points.back().x)) };
 }
 
 float SpectrumTrace::levelAt (const Point& point, const SpectrumLevels::Levels& levels) const
@@ -36,47 +40,62 @@ float SpectrumTrace::levelAt (const Point& point, const SpectrumLevels::Levels& 
                               levels.begin() + static_cast<std::ptrdiff_t> (point.endBin));
 }
 
-juce::Path SpectrumTrace::line (const SpectrumLevels::Levels& levels) const
+// The line's height at x, given the first point right of x.
+float SpectrumTrace::heightAt (const std::vector<float>& heights, float x, size_t firstPointRight) const
 {
-    juce::Path path;
+    if (firstPointRight == 0)
+        return heights.front();
 
-    if (points.empty())
-        return path;
+    if (firstPointRight == points.size())
+        return heights.back();
 
-    path.preallocateSpace (3 * static_cast<int> (points.size()) + 12);
-    path.startNewSubPath (points.front().x, geometry.levelToY (levelAt (points.front(), levels)));
-
-    for (auto point = points.begin() + 1; point != points.end(); ++point)
-        path.lineTo (point->x, geometry.levelToY (levelAt (*point, levels)));
-
-    return path;
+    const auto& left = points[firstPointRight - 1];
+    const auto& right = points[firstPointRight];
+    const auto t = (x - left.x) / (right.x - left.x);
+    return heights[firstPointRight - 1] + t * (heights[firstPointRight] - heights[firstPointRight - 1]);
 }
 
-juce::Path SpectrumTrace::area (const SpectrumLevels::Levels& levels) const
+void SpectrumTrace::cross (const SpectrumLevels::Levels& levels, std::vector<Crossing>& crossings) const
 {
-    auto path = line (levels);
+    crossings.resize (static_cast<size_t> (reached.getLength()));
 
     if (points.empty())
-        return path;
+        return;
 
-    // Whole pixel columns, from the first drawn bin's to the last's: no column is left partly filled.
-    const auto left = std::floor (points.front().x);
-    const auto right = std::ceil (points.back().x);
-    const auto bottom = geometry.area().getBottom();
-    path.lineTo (right, geometry.levelToY (levelAt (points.back(), levels)));
-    path.lineTo (right, bottom);
-    path.lineTo (left, bottom);
-    path.lineTo (left, geometry.levelToY (levelAt (points.front(), levels)));
-    path.closeSubPath();
-    return path;
-}
+    std::vector<float> heights (points.size());
 
-float SpectrumTrace::highestLevel (const SpectrumLevels::Levels& levels) const
-{
-    auto highest = 0.0f;
+    for (size_t i = 0; i < points.size(); ++i)
+        heights[i] = geometry.levelToY (levelAt (points[i], levels));
 
-    for (const auto& point : points)
-        highest = std::max (highest, levelAt (point, levels));
+    size_t next = 0; // the first point right of the column's left edge
 
-    return highest;
+    for (int column = reached.getStart(); column < reached.getEnd(); ++column)
+    {
+        const auto left = static_cast<float> (column);
+        const auto right = left + 1.0f;
+
+        while (next < points.size() && points[next].x <= left)
+            ++next;
+
+        // Along the line from the column's left edge through the points inside it to its right edge.
+        auto x = left;
+        auto y = heightAt (heights, left, next);
+        Crossing crossing { y, y, 0.0f };
+        auto inside = next;
+
+        const auto walkTo = [&] (float nextX, float nextY)
+        {
+            crossing.top = std::min (crossing.top, nextY);
+            crossing.bottom = std::max (crossing.bottom, nextY);
+            crossing.mean += 0.5f * (y + nextY) * (nextX - x);
+            x = nextX;
+            y = nextY;
+        };
+
+        for (; inside < points.size() && points[inside].x < right; ++inside)
+            walkTo (points[inside].x, heights[inside]);
+
+        walkTo (right, heightAt (heights, right, inside));
+        crossings[static_cast<size_t> (column - reached.getStart())] = crossing;
+    }
 }

@@ -53,7 +53,8 @@ struct DisplaySceneTest : testing::Test
                            juce::roundToInt (static_cast<float> (height) * scale), true, juce::SoftwareImageType());
         juce::Graphics g (image);
         g.addTransform (juce::AffineTransform::scale (scale));
-        scene.paint (g, levels);
+        scene.showSpectrum (levels);
+        scene.paint (g);
         return image;
     }
 
@@ -178,9 +179,7 @@ TEST (DisplayLabels, AreTallEnoughAndStandOutFromTheBackground)
     juce::Image image (juce::Image::RGB, 800, 500, true, juce::SoftwareImageType());
     {
         juce::Graphics g (image);
-        AudioAnalyzer analyzer;
-        SpectrumLevels levels;
-        DisplayScene (800, 500, 48000.0).paint (g, levels);
+        DisplayScene (800, 500, 48000.0).paint (g);
     }
 
     const auto plot = PlotGeometry::forEditorSize (800, 500);

@@ -462,21 +462,26 @@ TEST_F (EditorPicture, BandsPastTheEighthAreDimmedAndLeaveTheCurveAlone)
     EXPECT_NEAR (curveYNear (image, besideNinth, raisedY), raisedY, 1.0f);
 }
 
-// A tick repaints only the spectrum's area before and after it, which must hold every pixel the tick changes.
-TEST_F (EditorPicture, TickChangesPixelsOnlyWhereTheSpectrumWasAndIs)
+// Ticks repaint only where the spectrum moved, which must hold every pixel they change; the header is
+// left alone, and a spectrum that no longer moves repaints nothing.
+TEST_F (EditorPicture, TicksRepaintOnlyWhereTheSpectrumMoved)
 {
     openWith ({ peak (1000.0f, 12.0f), peak (200.0f, -18.0f, 4.0f) });
     setSpectrum ([] (int k) { return 300.0f / static_cast<float> (1 + k) * (1.0f + 0.5f * std::sin (static_cast<float> (k))); });
     tick (60);
     const auto before = snapshot();
-    const auto areaBefore = editor->spectrumArea();
 
     setSpectrum ([] (int k) { return 2.0f + 8.0f * static_cast<float> (k % 5); });
-    tick (5);
-    const auto after = snapshot();
-    const auto repainted = areaBefore.getUnion (editor->spectrumArea());
+    juce::RectangleList<int> repainted;
 
-    EXPECT_GT (repainted.getY(), 40) << "a quiet spectrum leaves the header's title and buttons alone";
+    for (int i = 0; i < 5; ++i)
+    {
+        tick();
+        repainted.add (editor->spectrumRepaint());
+    }
+
+    const auto after = snapshot();
+    EXPECT_GT (repainted.getBounds().getY(), 40) << "a quiet spectrum leaves the header's title and buttons alone";
 
     int changed = 0, outside = 0;
 
@@ -485,11 +490,17 @@ TEST_F (EditorPicture, TickChangesPixelsOnlyWhereTheSpectrumWasAndIs)
             if (after.getPixelAt (x, y) != before.getPixelAt (x, y))
             {
                 ++changed;
-                outside += repainted.contains (x, y) ? 0 : 1;
+                outside += repainted.containsPoint (x, y) ? 0 : 1;
             }
 
     EXPECT_GT (changed, 1000);
     EXPECT_EQ (outside, 0);
+
+    // A quiet steady signal, once the peaks have fallen onto it: a louder one keeps its peaks dipping a
+    // fraction of a pixel on every other tick.
+    setSpectrum ([] (int) { return 0.05f; });
+    tick (3000);
+    EXPECT_TRUE (editor->spectrumRepaint().isEmpty()) << editor->spectrumRepaint().getBounds().toString();
 }
 
 // The host learns of each finished edit through the processor, as JUCE's plug-in wrapper listens to it.

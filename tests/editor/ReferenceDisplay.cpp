@@ -25,17 +25,39 @@ void ReferenceDisplay::paint (juce::Graphics& g) const
     if (levels.hasSignal())
     {
         const SpectrumTrace trace (plot, sampleRate);
-        const auto line = trace.line (levels.smoothed());
+        std::vector<SpectrumTrace::Crossing> line, peaks;
+        trace.cross (levels.smoothed(), line);
+        trace.cross (levels.peaks(), peaks);
+        const auto firstColumn = static_cast<float> (trace.columns().getStart());
+
+        juce::Path fill;
+        fill.startNewSubPath (firstColumn, area.getBottom());
+
+        for (size_t i = 0; i < line.size(); ++i)
+        {
+            fill.lineTo (firstColumn + static_cast<float> (i), line[i].mean);
+            fill.lineTo (firstColumn + static_cast<float> (i + 1), line[i].mean);
+        }
+
+        fill.lineTo (firstColumn + static_cast<float> (line.size()), area.getBottom());
+        fill.closeSubPath();
 
         g.setGradientFill (juce::ColourGradient (withAlphaByte (SK::accent, 0x1F), 0.0f, area.getY(),
                                                  withAlphaByte (SK::accent, 0x05), 0.0f, area.getBottom(), false));
-        g.fillPath (trace.area (levels.smoothed()));
-        g.setColour (withAlphaByte (SK::accent, 0x40));
-        g.strokePath (line, juce::PathStrokeType (2.5f));
-        g.setColour (withAlphaByte (SK::accent, 0xD9));
-        g.strokePath (line, juce::PathStrokeType (1.2f));
-        g.setColour (withAlphaByte (SK::accent, 0x26));
-        g.strokePath (trace.line (levels.peaks()), juce::PathStrokeType (0.8f));
+        g.fillPath (fill);
+
+        const auto fillSpans = [&] (const std::vector<SpectrumTrace::Crossing>& crossings, float thickness, int alphaByte)
+        {
+            g.setColour (withAlphaByte (SK::accent, alphaByte));
+
+            for (size_t i = 0; i < crossings.size(); ++i)
+                g.fillRect (juce::Rectangle<float> (firstColumn + static_cast<float> (i), crossings[i].top - thickness / 2.0f, 1.0f,
+                                                    crossings[i].bottom - crossings[i].top + thickness));
+        };
+
+        fillSpans (line, 2.5f, 0x40);
+        fillSpans (line, 1.2f, 0xD9);
+        fillSpans (peaks, 0.8f, 0x26);
     }
 
     g.setColour (withAlphaByte (SK::border, 0x4C));

@@ -7,16 +7,7 @@
 
 namespace
 {
-std::vector<juce::Point<float>> pointsOf (const juce::Path& path)
-{
-    std::vector<juce::Point<float>> points;
-
-    for (juce::Path::Iterator element (path); element.next();)
-        if (element.elementType == juce::Path::Iterator::startNewSubPath || element.elementType == juce::Path::Iterator::lineTo)
-            points.emplace_back (element.x1, element.y1);
-
-    return points;
-}
+using Crossings = std::vector<SpectrumTrace::Crossing>;
 
 float binFrequency (size_t bin, double sampleRate)
 {
@@ -33,11 +24,18 @@ SpectrumLevels::Levels levelsWith (std::initializer_list<std::pair<size_t, float
     return levels;
 }
 
+Crossings crossingsOf (const SpectrumTrace& trace, const SpectrumLevels::Levels& levels)
+{
+    Crossings crossings;
+    trace.cross (levels, crossings);
+    return crossings;
+}
+
 const auto plot = PlotGeometry::forEditorSize (800, 500);
 constexpr double sampleRate = 48000.0;
 } // namespace
 
-// Low and high, odd and even: a lone bin's level is what the trace shows at its frequency.
+// Low and high, odd and even: a lone bin's level is what the trace shows at its frequency, in its column alone.
 TEST (SpectrumTrace, LoneBinShowsItsLevelAtItsFrequency)
 {
     const SpectrumTrace trace (plot, sampleRate);
@@ -45,18 +43,21 @@ TEST (SpectrumTrace, LoneBinShowsItsLevelAtItsFrequency)
     for (size_t bin : { 3u, 4u, 301u, 302u, 851u })
     {
         SCOPED_TRACE (bin);
-        const auto points = pointsOf (trace.line (levelsWith ({ { bin, 0.8f } })));
-        const auto x = plot.frequencyToX (binFrequency (bin, sampleRate));
+        const auto crossings = crossingsOf (trace, levelsWith ({ { bin, 0.8f } }));
+        const auto column = static_cast<int> (std::floor (plot.frequencyToX (binFrequency (bin, sampleRate))));
         int raised = 0;
 
-        for (const auto& point : points)
+        for (size_t i = 0; i < crossings.size(); ++i)
         {
-            if (point.y < plot.levelToY (0.0f))
+            if (juce::exactlyEqual (crossings[i].top, plot.levelToY (0.8f)))
             {
                 ++raised;
-                EXPECT_FLOAT_EQ (point.y, plot.levelToY (0.8f));
-                EXPECT_EQ (std::floor (point.x), std::floor (x));
+                EXPECT_EQ (trace.columns().getStart() + static_cast<int> (i), column);
             }
+
+            EXPECT_GE (crossings[i].top, plot.levelToY (0.8f));
+            EXPECT_LE (crossings[i].top, crossings[i].mean);
+            EXPECT_LE (crossings[i].mean, crossings[i].bottom);
         }
 
         EXPECT_EQ (raised, 1);
@@ -70,30 +71,30 @@ TEST (SpectrumTrace, DrawsNoBinBelowTwentyHertzOrAboveTwentyKilohertz)
         SCOPED_TRACE (rate);
         const SpectrumTrace trace (plot, rate);
         auto outside = levelsWith ({ { 0, 1.0f } });
+        const auto firstAbove = static_cast<size_t> (std::floor (20000.0 * 2048.0 / rate)) + 1;
 
-        for (auto bin = static_cast<size_t> (std::floor (20000.0 * 2048.0 / rate)) + 1; bin < outside.size(); ++bin)
+        for (auto bin = firstAbove; bin < outside.size(); ++bin)
             outside[bin] = 1.0f;
 
-        const auto points = pointsOf (trace.line (outside));
-        ASSERT_FALSE (points.empty());
-        EXPECT_FLOAT_EQ (points.front().x, plot.frequencyToX (binFrequency (1, rate)));
-        EXPECT_LT (points.back().x, plot.area().getRight());
-        EXPECT_FLOAT_EQ (trace.highestLevel (outside), 0.0f);
+        // Whole columns, from the first drawn bin's to the last's, all inside the plot.
+        EXPECT_EQ (trace.columns().getStart(), static_cast<int> (std::floor (plot.frequencyToX (binFrequency (1, rate)))));
+        EXPECT_EQ (trace.columns().getEnd(), static_cast<int> (std::ceil (plot.frequencyToX (binFrequency (firstAbove - 1, rate)))));
+        EXPECT_LE (trace.columns().getEnd(), static_cast<int> (plot.area().getRight()));
 
-        for (const auto& point : points)
-            EXPECT_FLOAT_EQ (point.y, plot.area().getBottom());
+        const auto crossings = crossingsOf (trace, outside);
+        ASSERT_EQ (crossings.size(), static_cast<size_t> (trace.columns().getLength()));
 
-        // The fill goes no further than the pixel columns of the line's ends.
-        const auto area = trace.area (outside).getBounds();
-        EXPECT_FLOAT_EQ (area.getX(), std::floor (points.front().x));
-        EXPECT_FLOAT_EQ (area.getRight(), std::ceil (points.back().x));
-        EXPECT_LE (area.getRight(), plot.area().getRight());
-        EXPECT_FLOAT_EQ (area.getBottom(), plot.area().getBottom());
+        for (const auto& crossing : crossings)
+        {
+            EXPECT_FLOAT_EQ (crossing.top, plot.area().getBottom());
+            EXPECT_FLOAT_EQ (crossing.bottom, plot.area().getBottom());
+            EXPECT_FLOAT_EQ (crossing.mean, plot.area().getBottom());
+        }
     }
 }
 
 // Where hundreds of bins share few columns, each column shows the highest of its bins at its centre.
-TEST (SpectrumTrace, CrowdedTopOctaveHasOnePointPerColumn)
+TEST (SpectrumTrace, CrowdedTopOctaveShowsTheHighestBinOfEachColumn)
 {
     const SpectrumTrace trace (plot, sampleRate);
     SpectrumLevels::Levels levels {};
@@ -102,28 +103,39 @@ TEST (SpectrumTrace, CrowdedTopOctaveHasOnePointPerColumn)
         levels[bin] = bin % 3 == 1 ? 0.9f : 0.1f;
 
     const auto firstColumn = static_cast<int> (plot.frequencyToX (10000.0f)) + 1;
-    const auto endColumn = static_cast<int> (plot.area().getRight());
-    std::vector<float> columnsDrawn;
+    const auto crossings = crossingsOf (trace, levels);
+    ASSERT_EQ (trace.columns().getEnd(), static_cast<int> (plot.area().getRight()));
 
-    for (const auto& point : pointsOf (trace.line (levels)))
-        if (point.x >= static_cast<float> (firstColumn))
-        {
-            columnsDrawn.push_back (point.x - 0.5f);
-            EXPECT_FLOAT_EQ (point.y, plot.levelToY (0.9f)) << point.x;
-        }
-
-    ASSERT_EQ (columnsDrawn.size(), static_cast<size_t> (endColumn - firstColumn));
-
-    for (size_t i = 0; i < columnsDrawn.size(); ++i)
-        EXPECT_FLOAT_EQ (columnsDrawn[i], static_cast<float> (firstColumn + static_cast<int> (i)));
+    for (auto column = firstColumn; column < trace.columns().getEnd(); ++column)
+    {
+        const auto& crossing = crossings[static_cast<size_t> (column - trace.columns().getStart())];
+        EXPECT_FLOAT_EQ (crossing.top, plot.levelToY (0.9f)) << column;
+        EXPECT_FLOAT_EQ (crossing.bottom, plot.levelToY (0.9f)) << column;
+    }
 }
 
-// Where bins lie columns apart, each keeps its own point, so the low end is drawn as finely as it is measured.
-TEST (SpectrumTrace, SparseLowEndHasOnePointPerBin)
+// Where bins lie columns apart, the line runs straight from bin to bin: each column between two bins
+// spans the heights at its edges, and its fill reaches the height at its centre.
+TEST (SpectrumTrace, SparseLowEndRunsStraightFromBinToBin)
 {
     const SpectrumTrace trace (plot, sampleRate);
-    const auto points = pointsOf (trace.line ({}));
+    const auto crossings = crossingsOf (trace, levelsWith ({ { 3, 0.2f }, { 4, 0.8f } }));
+    const auto x3 = plot.frequencyToX (binFrequency (3, sampleRate));
+    const auto x4 = plot.frequencyToX (binFrequency (4, sampleRate));
+    const auto heightAt = [&] (float x) { return plot.levelToY (0.2f + 0.6f * (x - x3) / (x4 - x3)); };
 
-    for (size_t bin = 1; bin <= 12; ++bin)
-        EXPECT_FLOAT_EQ (points[bin - 1].x, plot.frequencyToX (binFrequency (bin, sampleRate))) << bin;
+    ASSERT_GT (x4 - x3, 4.0f);
+    int between = 0;
+
+    for (auto column = static_cast<int> (std::ceil (x3)); static_cast<float> (column + 1) <= x4; ++column, ++between)
+    {
+        SCOPED_TRACE (column);
+        const auto left = static_cast<float> (column);
+        const auto& crossing = crossings[static_cast<size_t> (column - trace.columns().getStart())];
+        EXPECT_NEAR (crossing.top, heightAt (left + 1.0f), 1.0e-3f);
+        EXPECT_NEAR (crossing.bottom, heightAt (left), 1.0e-3f);
+        EXPECT_NEAR (crossing.mean, heightAt (left + 0.5f), 1.0e-3f);
+    }
+
+    EXPECT_GE (between, 4);
 }
