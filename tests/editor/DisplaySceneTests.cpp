@@ -248,6 +248,65 @@ TEST_F (DisplaySceneTest, SpectrumStaysWithinTheColumnsOfTwentyHertzToTwentyKilo
                0);
 }
 
+// A tick shows, and asks to repaint, only the columns where the spectrum moved visibly: a move of a fraction
+// of a pixel waits until it grows, and the coming or going of the signal changes the whole picture.
+TEST_F (DisplaySceneTest, SpectrumRepaintsOnlyTheColumnsWhereItMovedVisibly)
+{
+    // Quiet: at a louder level the held peaks dip visibly on every other tick.
+    const auto steady = [] (size_t) { return 0.15f; };
+    const auto bin = size_t { 200 };
+    const auto binX = plot().frequencyToX (static_cast<float> (static_cast<double> (bin) * sampleRate / 2048.0));
+
+    struct Case
+    {
+        const char* name;
+        std::function<float (size_t)> magnitudeOfBin;
+        bool repaints;
+    };
+
+    const Case cases[] = {
+        { "nothing moved", steady, false },
+        { "one bin a hundredth of a decibel louder", [bin] (size_t k) { return k == bin ? 0.15f * 1.00115f : 0.15f; }, false },
+        { "one bin 6 dB louder", [bin] (size_t k) { return k == bin ? 0.3f : 0.15f; }, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        levels = {};
+        setSpectrum (steady);
+        tick (400);
+        scene.showSpectrum (levels);
+
+        setSpectrum (c.magnitudeOfBin);
+        tick();
+        const auto repaint = scene.followSpectrum (levels);
+
+        if (! c.repaints)
+        {
+            EXPECT_TRUE (repaint.isEmpty()) << repaint.getBounds().toString();
+            continue;
+        }
+
+        ASSERT_FALSE (repaint.isEmpty());
+        EXPECT_LE (repaint.getBounds().getX(), static_cast<int> (binX));
+        EXPECT_GT (repaint.getBounds().getRight(), static_cast<int> (binX));
+        EXPECT_LT (repaint.getBounds().getWidth(), 40) << repaint.getBounds().toString();
+        EXPECT_LT (repaint.getBounds().getHeight(), 20) << repaint.getBounds().toString();
+
+        // Shown now, so the same levels again move nothing.
+        EXPECT_TRUE (scene.followSpectrum (levels).isEmpty());
+    }
+
+    setSpectrum ([] (size_t) { return 0.0f; });
+    tick();
+    EXPECT_EQ (scene.followSpectrum (levels).getBounds(), juce::Rectangle<int> (width, height)) << "signal gone";
+    EXPECT_TRUE (scene.followSpectrum (levels).isEmpty()) << "silence moves nothing";
+    setSpectrum (steady);
+    tick();
+    EXPECT_EQ (scene.followSpectrum (levels).getBounds(), juce::Rectangle<int> (width, height)) << "signal back";
+}
+
 // A node off the plot's range sits on the plot's edge, where it can be taken hold of.
 TEST_F (DisplaySceneTest, NodeCentreIsInTheAccentAndInsideThePlot)
 {
