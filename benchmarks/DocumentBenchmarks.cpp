@@ -1,5 +1,7 @@
 #include "editor/QavoEditor.h"
 
+#include "AlternatingTimer.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -18,35 +20,12 @@ std::vector<Band> eightBands()
     return bands;
 }
 
-double secondsSince (juce::int64 startTicks)
-{
-    return juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - startTicks);
-}
-
-// Times the work and the reference in turn within each iteration, so that a busy machine slows
-// both alike; the benchmark's own time is the work's.
 template <typename Work, typename Reference>
 void timeAgainstInstall (benchmark::State& state, Work&& work, Reference&& reference)
 {
-    double workSeconds = 0.0, referenceSeconds = 0.0;
-
-    for (auto _ : state)
-    {
-        const auto start = juce::Time::getHighResolutionTicks();
-        work();
-        const auto workTime = secondsSince (start);
-
-        const auto referenceStart = juce::Time::getHighResolutionTicks();
-        reference();
-        referenceSeconds += secondsSince (referenceStart);
-
-        workSeconds += workTime;
-        state.SetIterationTime (workTime);
-    }
-
-    const auto iterations = static_cast<double> (state.iterations());
-    state.counters["install_us"] = 1.0e6 * referenceSeconds / iterations;
-    state.counters["vs_install"] = workSeconds / referenceSeconds;
+    const auto times = timeInTurn (state, [] {}, work, reference);
+    state.counters["install_us"] = times.referenceMicroseconds();
+    state.counters["vs_install"] = times.workOverReference();
 }
 
 // Eight bands designed and handed to the audio thread: what any edit of eight bands must do.

@@ -1,6 +1,8 @@
 #include "editor/QavoEditor.h"
 #include "editor/ReferenceDisplay.h"
 
+#include "AlternatingTimer.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -81,39 +83,15 @@ juce::Image canvas (int width, int height)
     return juce::Image (juce::Image::RGB, width, height, true, juce::SoftwareImageType());
 }
 
-double secondsSince (juce::int64 startTicks)
-{
-    return juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - startTicks);
-}
-
-// Times the editor and the plain drawing in turn within each iteration, so that a busy machine
-// slows both alike; the benchmark's own time is the editor's.
+// The editor against the plain drawing, the editor's share of a core at the timer's rate beside it.
 template <typename Prepare, typename Editor, typename Plain>
 void timeAgainstPlain (benchmark::State& state, Prepare&& prepare, Editor&& editorWork, Plain&& plainWork)
 {
-    double editorSeconds = 0.0, plainSeconds = 0.0;
-
-    for (auto _ : state)
-    {
-        prepare();
-
-        const auto start = juce::Time::getHighResolutionTicks();
-        editorWork();
-        const auto editorTime = secondsSince (start);
-
-        const auto plainStart = juce::Time::getHighResolutionTicks();
-        plainWork();
-        plainSeconds += secondsSince (plainStart);
-
-        editorSeconds += editorTime;
-        state.SetIterationTime (editorTime);
-    }
-
-    const auto iterations = static_cast<double> (state.iterations());
-    state.counters["plain_us"] = 1.0e6 * plainSeconds / iterations;
-    state.counters["vs_plain"] = editorSeconds / plainSeconds;
+    const auto times = timeInTurn (state, prepare, editorWork, plainWork);
+    state.counters["plain_us"] = times.referenceMicroseconds();
+    state.counters["vs_plain"] = times.workOverReference();
     // Busy seconds per second of display: the share of one core the message thread spends.
-    state.counters["core_percent"] = 100.0 * ticksPerSecond * editorSeconds / iterations;
+    state.counters["core_percent"] = 100.0 * ticksPerSecond * times.workSeconds / times.iterations;
 }
 
 void BM_TimerTick (benchmark::State& state)

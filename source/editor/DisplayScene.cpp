@@ -2,6 +2,7 @@
 #include "HeaderLayout.h"
 #include "NodeReadout.h"
 #include "look/Palette.h"
+#include "look/Fonts.h"
 
 namespace
 {
@@ -51,13 +52,13 @@ juce::String nodeFrequencyText (float frequencyHz)
 
 const juce::Font& labelFont()
 {
-    static const juce::Font font (juce::FontOptions ("Helvetica Neue", labelFontHeight, juce::Font::plain));
+    static const juce::Font font (SK::font (labelFontHeight));
     return font;
 }
 
 const juce::Font& nodeFont()
 {
-    static const juce::Font font (juce::FontOptions ("Helvetica Neue", nodeLabelFontHeight, juce::Font::bold));
+    static const juce::Font font (SK::font (nodeLabelFontHeight, juce::Font::bold));
     return font;
 }
 
@@ -507,7 +508,7 @@ void DisplayScene::paintNodes (juce::Graphics& g) const
 // In the header's free corner, where it covers nothing of the plot.
 void DisplayScene::paintNoSignalMessage (juce::Graphics& g) const
 {
-    g.setFont (juce::FontOptions ("Helvetica Neue", messageFontHeight, juce::Font::plain));
+    g.setFont (SK::font (messageFontHeight));
     g.setColour (SK::axisLabel);
     g.drawFittedText (noSignalMessage(), HeaderLayout::message (width), juce::Justification::centred, 2, 1.0f);
 }

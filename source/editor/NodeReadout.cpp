@@ -1,6 +1,7 @@
 #include "NodeReadout.h"
 
 #include "ValueText.h"
+#include "look/Fonts.h"
 #include "look/Palette.h"
 
 namespace
@@ -13,7 +14,7 @@ constexpr float cornerSize = 3.0f;
 
 juce::Font readoutFont()
 {
-    return juce::FontOptions ("Helvetica Neue", 11.0f, juce::Font::plain);
+    return SK::font (11.0f);
 }
 
 juce::StringArray linesFor (const Band& band)

@@ -1,4 +1,5 @@
 #include "QavoEditor.h"
+#include "look/Fonts.h"
 
 namespace
 {
@@ -27,7 +28,7 @@ QavoEditor::QavoEditor (QavoProcessor& p)
     setResizeLimits (500, 300, 1400, 900);
 
     titleLabel.setText ("Skarvel - Qavo", juce::dontSendNotification);
-    titleLabel.setFont (juce::FontOptions ("Helvetica Neue", 12.0f, juce::Font::bold));
+    titleLabel.setFont (SK::font (12.0f, juce::Font::bold));
     titleLabel.setColour (juce::Label::textColourId, SK::text.withAlpha (static_cast<juce::uint8> (0x80)));
     addAndMakeVisible (titleLabel);
 

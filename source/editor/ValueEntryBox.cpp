@@ -2,6 +2,7 @@
 
 #include "ValueText.h"
 #include "look/Palette.h"
+#include "look/Fonts.h"
 
 namespace
 {
@@ -17,7 +18,7 @@ constexpr float gapFromNode = 26.0f;
 
 juce::Font labelFont()
 {
-    return juce::FontOptions ("Helvetica Neue", 12.0f, juce::Font::plain);
+    return SK::font (12.0f);
 }
 
 // The default face: where the named one is missing, a text editor places the fallback's glyphs by

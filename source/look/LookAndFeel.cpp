@@ -1,4 +1,5 @@
 #include "LookAndFeel.h"
+#include "Fonts.h"
 
 namespace
 {
@@ -55,7 +56,7 @@ void SkarvelLAF::drawButtonBackground (juce::Graphics& g, juce::Button& button, 
 
 juce::Font SkarvelLAF::getTextButtonFont (juce::TextButton&, int buttonHeight)
 {
-    return juce::FontOptions ("Helvetica Neue", juce::jmin (0.42f * static_cast<float> (buttonHeight), 10.0f), juce::Font::bold);
+    return SK::font (juce::jmin (0.42f * static_cast<float> (buttonHeight), 10.0f), juce::Font::bold);
 }
 
 // A button with nothing to do is greyed, as UNDO is with no step to take back.
@@ -144,7 +145,7 @@ void SkarvelLAF::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int
 
 juce::Font SkarvelLAF::getPopupMenuFont()
 {
-    return juce::FontOptions ("Helvetica Neue", 12.0f, juce::Font::plain);
+    return SK::font (12.0f);
 }
 
 void SkarvelLAF::getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator, int standardMenuItemHeight,
