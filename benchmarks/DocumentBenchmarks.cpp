@@ -144,12 +144,3 @@ void BM_MoveOneBandOfEightAsValueTree (benchmark::State& state)
 BENCHMARK (BM_MoveOneBandOfEight)->UseManualTime()->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_MoveOneBandOfEightInTheEditor)->UseManualTime()->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_MoveOneBandOfEightAsValueTree)->UseManualTime()->Unit (benchmark::kMicrosecond);
-
-int main (int argc, char** argv)
-{
-    juce::ScopedJuceInitialiser_GUI juce;
-    benchmark::Initialize (&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -164,12 +164,3 @@ void BM_OpenEditorWithSignal (benchmark::State& state)
 BENCHMARK (BM_TimerTick)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_Paint)->Args ({ 800, 500, 1 })->Args ({ 1400, 900, 1 })->Args ({ 800, 500, 2 })->UseManualTime()->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_OpenEditorWithSignal)->Args ({ 800, 500 })->Args ({ 1400, 900 })->UseManualTime()->Unit (benchmark::kMicrosecond);
-
-int main (int argc, char** argv)
-{
-    juce::ScopedJuceInitialiser_GUI juce;
-    benchmark::Initialize (&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

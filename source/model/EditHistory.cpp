@@ -17,23 +17,24 @@ void EditHistory::extendLast (const BandState& after)
 
 std::optional<BandState> EditHistory::undo (const BandState& current)
 {
-    if (! canUndo())
-        return std::nullopt;
-
-    auto step = std::move (undoSteps.back());
-    undoSteps.pop_back();
-    redoSteps.push_back ({ step.name, current });
-    return std::move (step.state);
+    return crossOver (undoSteps, redoSteps, current);
 }
 
 std::optional<BandState> EditHistory::redo (const BandState& current)
 {
-    if (! canRedo())
+    return crossOver (redoSteps, undoSteps, current);
+}
+
+// Takes the last step off one side and keeps it, with the state it leaves, on the other.
+template <typename From, typename To>
+std::optional<BandState> EditHistory::crossOver (From& from, To& to, const BandState& current)
+{
+    if (from.empty())
         return std::nullopt;
 
-    auto step = std::move (redoSteps.back());
-    redoSteps.pop_back();
-    undoSteps.push_back ({ step.name, current });
+    auto step = std::move (from.back());
+    from.pop_back();
+    to.push_back ({ step.name, current });
     return std::move (step.state);
 }
 

@@ -37,6 +37,9 @@ private:
         BandState state;
     };
 
+    template <typename From, typename To>
+    static std::optional<BandState> crossOver (From& from, To& to, const BandState& current);
+
     std::deque<Step> undoSteps;
     std::vector<Step> redoSteps;
 };

@@ -102,25 +102,22 @@ void BandDocument::takeRestored (const BandState& state)
 
 bool BandDocument::undo()
 {
-    auto previous = steps.undo (current);
-
-    if (! previous.has_value())
-        return false;
-
-    openStep.reset();
-    change (std::move (*previous));
-    return true;
+    return goTo (steps.undo (current));
 }
 
 bool BandDocument::redo()
 {
-    auto next = steps.redo (current);
+    return goTo (steps.redo (current));
+}
 
-    if (! next.has_value())
+// A step taken back or done again starts no gesture that later edits could join.
+bool BandDocument::goTo (std::optional<BandState> state)
+{
+    if (! state.has_value())
         return false;
 
     openStep.reset();
-    change (std::move (*next));
+    change (std::move (*state));
     return true;
 }
 

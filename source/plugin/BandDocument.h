@@ -71,6 +71,7 @@ public:
 private:
     void handleAsyncUpdate() override;
     void takeRestored (const BandState&);
+    bool goTo (std::optional<BandState> state);
     bool joinsLastStep (const BandEdit&, Step) const;
     void change (BandState next);
 
