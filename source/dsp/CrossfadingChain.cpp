@@ -14,6 +14,16 @@ bool sameCascade (const Cascade& a, const Cascade& b) noexcept
 {
     return std::equal (a.begin(), a.end(), b.begin(), sameSection);
 }
+
+// The new sound's share at each sample of a fade rises along the integral of a Hann window: its
+// first and second derivatives start and end at zero, so the glide adds no corner of its own.
+// Measured against a raised cosine of the same length, it leaves 7 to 16 dB less above 2 kHz after
+// a jump.
+float newSoundShare (int position, int length) noexcept
+{
+    const auto t = static_cast<double> (position + 1) / static_cast<double> (length + 1);
+    return static_cast<float> (t - std::sin (juce::MathConstants<double>::twoPi * t) / juce::MathConstants<double>::twoPi);
+}
 } // namespace
 
 int CrossfadingChain::fadeLengthAt (double sampleRate) noexcept
@@ -21,49 +31,42 @@ int CrossfadingChain::fadeLengthAt (double sampleRate) noexcept
     return juce::roundToInt (fadeSeconds * sampleRate);
 }
 
-CrossfadingChain::CrossfadingChain()
+int CrossfadingChain::settlingFadeLength (const Cascade& settling, bool fromRest, double sampleRate) noexcept
 {
-    prepare (2, 0);
+    auto slowest = 0.0;
+
+    for (const auto& section : settling)
+        if (! section.bypassed)
+            slowest = juce::jmax (slowest, ringTimeConstant (section.terms[3], section.terms[4]));
+
+    return juce::jmax ((fromRest ? restartFadeFactor : 1) * fadeLengthAt (sampleRate),
+                       static_cast<int> (std::ceil (settlingTimeConstants * slowest)));
 }
 
-// The new sound's share rises along the integral of a Hann window: its first and second
-// derivatives start and end at zero, so the glide adds no corner of its own. Measured against a
-// raised cosine of the same length, it leaves 7 to 16 dB less above 2 kHz after a jump.
-void CrossfadingChain::prepare (int numChannels, int fadeLength)
+CrossfadingChain::CrossfadingChain()
 {
-    const auto makeGains = [] (int length)
-    {
-        std::vector<float> gains (static_cast<size_t> (juce::jmax (0, length)));
+    prepare (2, sampleRate);
+}
 
-        for (size_t i = 0; i < gains.size(); ++i)
-        {
-            const auto t = static_cast<double> (i + 1) / static_cast<double> (gains.size() + 1);
-            gains[i] = static_cast<float> (t - std::sin (juce::MathConstants<double>::twoPi * t) / juce::MathConstants<double>::twoPi);
-        }
-
-        return gains;
-    };
-
+void CrossfadingChain::prepare (int numChannels, double newSampleRate)
+{
     preparedChannels = juce::jmax (0, numChannels);
+    sampleRate = newSampleRate;
     mainChain.prepare (preparedChannels);
     ghostChain.prepare (preparedChannels);
-    fadeGains = makeGains (fadeLength);
-    restartFadeGains = makeGains (fadeLength * restartFadeFactor);
-    oldSound.setSize (preparedChannels, static_cast<int> (restartFadeGains.size()));
-    runningFade = &fadeGains;
+    oldSound.setSize (preparedChannels, oldSoundCapacity);
+    piece.assign (static_cast<size_t> (preparedChannels), nullptr);
     reset();
 }
 
 void CrossfadingChain::reset() noexcept
 {
     mainChain.reset();
-    fadePosition = fadeLength();
+    fadePosition = fadeLength = 0;
     heardSinceReset = false;
 }
 
-bool CrossfadingChain::isFading() const noexcept { return fadePosition < fadeLength(); }
-
-int CrossfadingChain::fadeLength() const noexcept { return static_cast<int> (runningFade->size()); }
+bool CrossfadingChain::isFading() const noexcept { return fadePosition < fadeLength; }
 
 void CrossfadingChain::process (float* const* channels, int numChannels, int numSamples,
                                 const Cascade& requested, bool requestedEngaged) noexcept
@@ -71,17 +74,29 @@ void CrossfadingChain::process (float* const* channels, int numChannels, int num
     if (! isFading())
         takeUp (requested, requestedEngaged);
 
-    const auto fadingChannels = juce::jmin (numChannels, preparedChannels);
-    const auto fadingSamples = juce::jmin (numSamples, fadeLength() - fadePosition);
+    // Channels beyond the prepared ones pass untouched.
+    const auto filteredChannels = juce::jmin (numChannels, preparedChannels);
+    const auto fadingSamples = juce::jmin (numSamples, fadeLength - fadePosition);
 
-    if (fadingSamples > 0)
-        renderOldSound (channels, fadingChannels, fadingSamples);
+    for (int start = 0; start < numSamples;)
+    {
+        const auto fading = start < fadingSamples;
+        const auto length = fading ? juce::jmin (oldSoundCapacity, fadingSamples - start) : numSamples - start;
 
-    if (playingEngaged)
-        mainChain.process (channels, numChannels, numSamples, playing);
+        for (int channel = 0; channel < filteredChannels; ++channel)
+            piece[static_cast<size_t> (channel)] = channels[channel] + start;
 
-    if (fadingSamples > 0)
-        glideToNewSound (channels, fadingChannels, fadingSamples);
+        if (fading)
+            renderOldSound (piece.data(), filteredChannels, length);
+
+        if (playingEngaged)
+            mainChain.process (piece.data(), filteredChannels, length, playing);
+
+        if (fading)
+            glideToNewSound (piece.data(), filteredChannels, length);
+
+        start += length;
+    }
 
     heardSinceReset = heardSinceReset || numSamples > 0;
 }
@@ -94,45 +109,58 @@ void CrossfadingChain::takeUp (const Cascade& requested, bool requestedEngaged) 
     const auto cascadeChanges = ! sameCascade (requested, playing);
     const auto switchesIn = requestedEngaged && ! playingEngaged;
     const auto soundChanges = requestedEngaged != playingEngaged || (requestedEngaged && cascadeChanges);
+    const auto restarted = slotsStartingFromRest (requested, switchesIn);
+    const auto anyRestarts = std::any_of (restarted.begin(), restarted.end(), [] (const auto& s) { return ! s.bypassed; });
 
-    // Coming back in, or with a slot started from rest, the new sound rings in over the long fade.
     if (soundChanges && heardSinceReset)
-        startFade (switchesIn || (cascadeChanges && anySlotMovesFar (requested)) ? restartFadeGains : fadeGains);
+        startFade (juce::jmax (settlingFadeLength (restarted, anyRestarts, sampleRate),
+                               settlingFadeLength (slotsChangingInPlace (requested, restarted), false, sampleRate)));
 
     if (switchesIn)
         mainChain.reset();
 
     if (cascadeChanges)
     {
-        restartSlotsThatMoveFar (requested);
+        for (size_t slot = 0; slot < requested.size(); ++slot)
+            if (! restarted[slot].bypassed)
+                mainChain.restartSlot (slot);
+
         playing = requested;
     }
 
     playingEngaged = requestedEngaged;
 }
 
-bool CrossfadingChain::anySlotMovesFar (const Cascade& requested) const noexcept
+// The requested sections whose slots have no memories that suit them: every slot coming back in,
+// a slot that was out of the chain (its memories cleared, whatever band it last held), and one
+// whose band moves too far for the memories it left. The rest are bypassed.
+Cascade CrossfadingChain::slotsStartingFromRest (const Cascade& requested, bool switchesIn) const noexcept
 {
-    for (size_t slot = 0; slot < requested.size(); ++slot)
-        if (! requested[slot].bypassed && ! keepsMemoriesAcross (playing[slot].band, requested[slot].band))
-            return true;
+    auto restarted = requested;
 
-    return false;
+    for (size_t slot = 0; slot < requested.size(); ++slot)
+        restarted[slot].bypassed = requested[slot].bypassed
+                                || ! (switchesIn || playing[slot].bypassed || ! keepsMemoriesAcross (playing[slot].band, requested[slot].band));
+
+    return restarted;
 }
 
-// The ghost has taken over the old memories; a slot whose band changed too far for them starts the
-// new design from rest, which the fade covers.
-void CrossfadingChain::restartSlotsThatMoveFar (const Cascade& requested) noexcept
+// The requested sections that go on from the memories of the slot's last design, changed; the rest
+// are bypassed.
+Cascade CrossfadingChain::slotsChangingInPlace (const Cascade& requested, const Cascade& restarted) const noexcept
 {
+    auto changing = requested;
+
     for (size_t slot = 0; slot < requested.size(); ++slot)
-        if (! keepsMemoriesAcross (playing[slot].band, requested[slot].band))
-            mainChain.restartSlot (slot);
+        changing[slot].bypassed = requested[slot].bypassed || ! restarted[slot].bypassed || sameSection (requested[slot], playing[slot]);
+
+    return changing;
 }
 
 // Whatever the main chain does next, the ghost goes on exactly where it was.
-void CrossfadingChain::startFade (const std::vector<float>& gains) noexcept
+void CrossfadingChain::startFade (int length) noexcept
 {
-    runningFade = &gains;
+    fadeLength = length;
     oldSoundFiltered = playingEngaged;
 
     if (oldSoundFiltered)
@@ -155,15 +183,15 @@ void CrossfadingChain::renderOldSound (const float* const* channels, int numChan
 
 void CrossfadingChain::glideToNewSound (float* const* channels, int numChannels, int numSamples) noexcept
 {
-    const auto* gains = runningFade->data() + fadePosition;
-
-    for (int channel = 0; channel < numChannels; ++channel)
+    for (int i = 0; i < numSamples; ++i)
     {
-        const auto* old = oldSound.getReadPointer (channel);
-        auto* output = channels[channel];
+        const auto share = newSoundShare (fadePosition + i, fadeLength);
 
-        for (int i = 0; i < numSamples; ++i)
-            output[i] = old[i] + gains[i] * (output[i] - old[i]);
+        for (int channel = 0; channel < numChannels; ++channel)
+        {
+            const auto old = oldSound.getSample (channel, i);
+            channels[channel][i] = old + share * (channels[channel][i] - old);
+        }
     }
 
     fadePosition += numSamples;

@@ -8,33 +8,38 @@
 
 // The eight slots run as FilterChain runs them, but a new cascade, or the equaliser switched in or
 // out, glides in over a fade instead of stepping. The main chain plays the latest cascade, cleared
-// whenever the equaliser comes back in and, slot by slot, whenever a band moves too far for the
-// memories it left. During a fade a ghost chain, started from a copy of the main chain's memories,
-// goes on playing the old cascade (or the dry signal stands in for the old sound), and the output moves
-// from the old sound to the new one.
+// whenever the equaliser comes back in and, slot by slot, whenever a slot starts from rest. During
+// a fade a ghost chain, started from a copy of the main chain's memories, goes on playing the old
+// cascade (or the dry signal stands in for the old sound), and the output moves from the old sound
+// to the new one.
 class CrossfadingChain
 {
 public:
     // The same time at every rate. Under a 100 Hz sine, 5 ms leaves at least 50 dB less above
     // 2 kHz than an instant switch (3 ms: 38 dB), and a drag's steps, one per mouse event, come
-    // further apart than that, so they never wait for each other.
+    // further apart than that, so they do not wait for each other unless a band needs longer to
+    // settle.
     static constexpr double fadeSeconds = 0.005;
+
+    // A new design rings in as it settles, and beats against what plays near its frequency: from
+    // rest most of all, but also from memories left by a design close to it. The new sound comes in
+    // over as many of the slowest settling section's time constants as keep that beat within 1 dB
+    // of the settled levels, and over at least ten short fades where a slot starts from rest: a
+    // sharp +18 dB bell at 20 Hz takes 2.2 s.
+    static constexpr int restartFadeFactor = 10;
+    static constexpr double settlingTimeConstants = 5.0;
 
     static int fadeLengthAt (double sampleRate) noexcept;
 
-    // A slot started from rest rings in as its new design settles, and beats against what plays
-    // near its frequency. A fade ten times as long keeps that below the settled levels: under a
-    // 1 kHz sine, a sharp +18 dB bell started from rest beside it rises up to 3.2 dB above them
-    // with the short fade, 0.1 dB with the long one.
-    static constexpr int restartFadeFactor = 10;
-    static constexpr double restartFadeSeconds = restartFadeFactor * fadeSeconds;
+    // The fade over which these sections ring in at this rate, from rest or from the memories of a
+    // close design; bypassed ones take no part.
+    static int settlingFadeLength (const Cascade& settling, bool fromRest, double sampleRate) noexcept;
 
     CrossfadingChain();
 
-    // Not on the audio thread: sizes both chains and the old sound for this many channels and a
-    // fade of this many samples (none for 0) or, when a slot restarts, ten times as many; clears
-    // the memories and ends any fade.
-    void prepare (int numChannels, int fadeLength);
+    // Not on the audio thread: sizes both chains and the old sound for this many channels, fades
+    // for this rate; clears the memories and ends any fade.
+    void prepare (int numChannels, double sampleRate);
 
     // Clears the memories and ends any fade. Until a block has been heard again, a change takes
     // over at once: there is no sound yet to glide from.
@@ -49,11 +54,13 @@ public:
     bool isFading() const noexcept;
 
 private:
-    int fadeLength() const noexcept;
+    // The old sound is rendered a piece of at most this many samples at a time.
+    static constexpr int oldSoundCapacity = 1024;
+
     void takeUp (const Cascade& requested, bool requestedEngaged) noexcept;
-    bool anySlotMovesFar (const Cascade& requested) const noexcept;
-    void startFade (const std::vector<float>& gains) noexcept;
-    void restartSlotsThatMoveFar (const Cascade& requested) noexcept;
+    Cascade slotsStartingFromRest (const Cascade& requested, bool switchesIn) const noexcept;
+    Cascade slotsChangingInPlace (const Cascade& requested, const Cascade& restarted) const noexcept;
+    void startFade (int length) noexcept;
     void renderOldSound (const float* const* channels, int numChannels, int numSamples) noexcept;
     void glideToNewSound (float* const* channels, int numChannels, int numSamples) noexcept;
 
@@ -63,11 +70,10 @@ private:
     bool oldSoundFiltered = false;
     bool heardSinceReset = false;
 
-    // The new sound's share at each sample of a fade, short or long.
-    std::vector<float> fadeGains, restartFadeGains;
-    const std::vector<float>* runningFade = &fadeGains;
-    int fadePosition = 0;
+    double sampleRate = 44100.0;
+    int fadeLength = 0, fadePosition = 0;
     juce::AudioBuffer<float> oldSound;
+    std::vector<float*> piece;
     int preparedChannels = 0;
 
     JUCE_DECLARE_NON_COPYABLE (CrossfadingChain)

@@ -78,3 +78,35 @@ bool keepsMemoriesAcross (const Band& from, const Band& to) noexcept
         && octavesApart (from.q, to.q) <= largestStepInOctaves
         && (! to.usesGain() || std::abs (to.gainDb - from.gainDb) <= largestGainStepDb);
 }
+
+double ringTimeConstant (double a1, double a2) noexcept
+{
+    const auto discriminant = a1 * a1 - 4.0 * a2;
+    const auto radius = discriminant < 0.0 ? std::sqrt (a2)
+                                           : (std::abs (a1) + std::sqrt (discriminant)) * 0.5;
+    return radius > 0.0 && radius < 1.0 ? -1.0 / std::log (radius) : 0.0;
+}
+
+// The lowest bands ring longest: the sharpest boosts, and the broadest cuts, whose slower pole
+// lies far below their frequency.
+double longestRingSeconds (double sampleRate, double decibels)
+{
+    auto longest = 0.0;
+
+    for (const auto type : { Band::Peak, Band::LowShelf, Band::HighShelf, Band::HighPass, Band::LowPass })
+    {
+        for (const auto gain : { BandRange::gainDb.lowest, BandRange::gainDb.highest })
+        {
+            for (const auto q : { BandRange::q.lowest, BandRange::q.highest })
+            {
+                if (const auto design = designBand ({ BandRange::frequencyHz.lowest, gain, q, type, true }, sampleRate))
+                {
+                    const auto* c = design->getRawCoefficients();
+                    longest = juce::jmax (longest, ringTimeConstant (c[3], c[4]));
+                }
+            }
+        }
+    }
+
+    return longest * decibels / juce::Decibels::gainToDecibels (juce::MathConstants<double>::euler) / sampleRate;
+}

@@ -24,10 +24,12 @@ inline constexpr Limits gainDb { -18.0f, 18.0f };
 inline constexpr Limits q { 0.1f, 10.0f };
 
 // The band with each value held to its limits; nothing for a band with a value that is not a
-// finite number: that marks a damaged record rather than a setting, so no value can stand for it.
+// finite number or a shape that does not exist: that marks a damaged record rather than a
+// setting, so no value can stand for it.
 inline std::optional<Band> held (Band band)
 {
-    if (! (std::isfinite (band.frequencyHz) && std::isfinite (band.gainDb) && std::isfinite (band.q)))
+    if (! (std::isfinite (band.frequencyHz) && std::isfinite (band.gainDb) && std::isfinite (band.q))
+        || band.type < Band::Peak || band.type > Band::LowPass)
         return std::nullopt;
 
     band.frequencyHz = frequencyHz.hold (band.frequencyHz);

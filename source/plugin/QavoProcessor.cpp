@@ -1,5 +1,6 @@
 #include "QavoProcessor.h"
 #include "editor/QavoEditor.h"
+#include "model/BandDesign.h"
 
 QavoProcessor::QavoProcessor()
     : juce::AudioProcessor (BusesProperties()
@@ -74,7 +75,8 @@ int QavoProcessor::numFilteredChannels (const juce::AudioBuffer<float>& buffer) 
     return getTotalNumInputChannels() == 1 ? 1 : buffer.getNumChannels();
 }
 
-double QavoProcessor::getTailLengthSeconds() const { return 0.0; }
+// Whatever bands play, the host keeps what they ring with after the input stops.
+double QavoProcessor::getTailLengthSeconds() const { return tailSeconds.load(); }
 bool QavoProcessor::acceptsMidi() const { return false; }
 bool QavoProcessor::producesMidi() const { return false; }
 bool QavoProcessor::isMidiEffect() const { return false; }
@@ -108,8 +110,8 @@ const AudioAnalyzer& QavoProcessor::getAnalyzer() const noexcept { return analyz
 
 void QavoProcessor::prepareFilters (double sampleRate)
 {
-    filters.prepare (juce::jmax (getTotalNumInputChannels(), getTotalNumOutputChannels()),
-                     CrossfadingChain::fadeLengthAt (sampleRate));
+    filters.prepare (juce::jmax (getTotalNumInputChannels(), getTotalNumOutputChannels()), sampleRate);
+    tailSeconds = longestRingSeconds (sampleRate, tailDecibels);
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

@@ -62,5 +62,9 @@ private:
     AudioAnalyzer analyzer;
     CrossfadingChain filters;
 
+    // A tail that ends where the ringing lies this far below where it started is silence.
+    static constexpr double tailDecibels = 90.0;
+    std::atomic<double> tailSeconds { 0.0 };
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QavoProcessor)
 };

@@ -93,7 +93,7 @@ juce::AudioBuffer<float> renderInstantly (const Timeline& timeline, int numSampl
 juce::AudioBuffer<float> renderFading (const Timeline& timeline, int numSamples, const std::vector<int>& blockSizes = { 64 })
 {
     CrossfadingChain chain;
-    chain.prepare (1, fadeLength);
+    chain.prepare (1, sampleRate);
 
     return render (noise (1, numSamples), timeline, blockSizes, [&] (float* const* channels, int numChannels, int size, const Sound& sound)
     {
@@ -192,7 +192,7 @@ TEST (CrossfadingChain, SwitchedInOverSilenceStaysExactlySilent)
         sine.applyGain (0.5f);
 
         CrossfadingChain chain;
-        chain.prepare (1, fadeLength);
+        chain.prepare (1, sampleRate);
         const Timeline timeline { { 0, lowBell }, { playing, switchedOut (lowBell) }, { playing + silent, comingIn } };
         const auto output = render (input, timeline, { 512 }, [&] (float* const* channels, int numChannels, int size, const Sound& sound)
         {
@@ -239,13 +239,13 @@ TEST (CrossfadingChain, ChangesThatAreNotHeardTakeOverAtOnce)
     {
         SCOPED_TRACE (c.name);
         CrossfadingChain chain;
-        chain.prepare (1, fadeLength);
+        chain.prepare (1, sampleRate);
 
         // What the chain played before it was prepared again is not heard any more.
         std::array<float, 64> earlier {};
         auto* earlierSamples = earlier.data();
         chain.process (&earlierSamples, 1, 64, cut.cascade, true);
-        chain.prepare (1, fadeLength);
+        chain.prepare (1, sampleRate);
 
         const auto output = render (noise (1, 2048), c.timeline, { 64 }, [&] (float* const* channels, int numChannels, int size, const Sound& sound)
         {
@@ -275,7 +275,7 @@ TEST (CrossfadingChain, GlidesTheSameWhateverTheBlockSizes)
 TEST (CrossfadingChain, ChannelsBeyondThePreparedOnesPassUntouchedThroughAFade)
 {
     CrossfadingChain chain;
-    chain.prepare (2, fadeLength);
+    chain.prepare (2, sampleRate);
     auto buffer = noise (3, 512);
     const auto input = buffer;
 
@@ -290,130 +290,4 @@ TEST (CrossfadingChain, ChannelsBeyondThePreparedOnesPassUntouchedThroughAFade)
     EXPECT_FALSE (chain.isFading());
     EXPECT_NE (std::memcmp (buffer.getReadPointer (1), input.getReadPointer (1), 512 * sizeof (float)), 0);
     EXPECT_EQ (std::memcmp (buffer.getReadPointer (2), input.getReadPointer (2), 512 * sizeof (float)), 0);
-}
-
-// Memories shaped by one design are wrong for a design far from it: a new filter started from them
-// can ring far above anything it or the old one would settle at. Whatever a slot is given next,
-// the output never rises more than 1 dB above the larger of its settled levels before and after.
-namespace
-{
-struct Transition
-{
-    juce::String name;
-    std::vector<Band> from, to;
-    bool activeBefore = true, activeAfter = true;
-};
-
-std::vector<Transition> transitions()
-{
-    const int shapes[] = { Band::Peak, Band::LowShelf, Band::HighShelf, Band::HighPass, Band::LowPass };
-    const char* shapeNames[] = { "bell", "low shelf", "high shelf", "low cut", "high cut" };
-    const auto band = [] (int shape, float frequency, float gain = 6.0f, float q = 0.71f)
-    {
-        return Band { frequency, gain, q, shape, true };
-    };
-
-    std::vector<Transition> list {
-        { "low cut 30 Hz to a +6 dB bell at 1 kHz", { band (Band::HighPass, 30.0f) }, { band (Band::Peak, 1000.0f, 6.0f, 1.0f) } },
-        { "a +6 dB bell at 1 kHz to a low cut at 30 Hz", { band (Band::Peak, 1000.0f, 6.0f, 1.0f) }, { band (Band::HighPass, 30.0f) } },
-        { "low shelf +6 dB at 100 Hz to a bell", { band (Band::LowShelf, 100.0f) }, { band (Band::Peak, 1000.0f, 6.0f, 1.0f) } },
-        { "a bell to a low shelf +6 dB at 100 Hz", { band (Band::Peak, 1000.0f, 6.0f, 1.0f) }, { band (Band::LowShelf, 100.0f) } },
-        { "a +6 dB bell at 1 kHz to a high shelf +6 dB at 2 Hz", { band (Band::Peak, 1000.0f, 6.0f, 1.0f) }, { band (Band::HighShelf, 2.0f) } },
-        { "a sharp bell at 20 Hz to one at 15 kHz", { band (Band::Peak, 20.0f, 18.0f, 10.0f) }, { band (Band::Peak, 15000.0f, 18.0f, 10.0f) } },
-        { "a sharp +18 dB bell on the tone moved half an octave", { band (Band::Peak, 1000.0f, 18.0f, 10.0f) }, { band (Band::Peak, 1414.0f, 18.0f, 10.0f) } },
-        { "a bell's gain from +18 to -18 dB", { band (Band::Peak, 1000.0f, 18.0f, 4.0f) }, { band (Band::Peak, 1000.0f, -18.0f, 4.0f) } },
-        { "a band switched off", { band (Band::HighShelf, 20.0f) }, { Band { 20.0f, 6.0f, 0.71f, Band::HighShelf, false } } },
-        { "a band switched on", { Band { 20.0f, 6.0f, 0.71f, Band::HighShelf, false } }, { band (Band::HighShelf, 20.0f) } },
-        { "the first band removed, the second moving into its slot", { band (Band::HighPass, 20.0f), band (Band::Peak, 1000.0f, 12.0f, 4.0f) },
-          { band (Band::Peak, 1000.0f, 12.0f, 4.0f) } },
-        { "two bands swap slots", { band (Band::LowShelf, 20.0f), band (Band::Peak, 1000.0f, 12.0f, 4.0f) },
-          { band (Band::Peak, 1000.0f, 12.0f, 4.0f), band (Band::LowShelf, 20.0f) } },
-        { "a restored state", { band (Band::HighPass, 25.0f), band (Band::Peak, 900.0f, -6.0f, 2.0f), band (Band::HighShelf, 8000.0f, 3.0f) },
-          { band (Band::LowShelf, 20.0f, -6.0f), band (Band::Peak, 1100.0f, 9.0f, 6.0f), band (Band::LowPass, 15000.0f) } },
-        { "the equaliser switched out", { band (Band::Peak, 1000.0f, 12.0f, 4.0f) }, { band (Band::Peak, 1000.0f, 12.0f, 4.0f) }, true, false },
-        { "the equaliser switched in", { band (Band::Peak, 1000.0f, 12.0f, 4.0f) }, { band (Band::Peak, 1000.0f, 12.0f, 4.0f) }, false, true },
-    };
-
-    // A resonant band started from rest near the tone beats against it as it settles.
-    for (const auto frequency : { 700.0f, 850.0f, 930.0f, 970.0f, 1000.0f, 1030.0f, 1080.0f, 1180.0f, 1400.0f })
-        for (const auto q : { 2.0f, 4.0f, 10.0f })
-            for (const auto gain : { -18.0f, 18.0f })
-                list.push_back ({ "a low cut to a bell of Q " + juce::String (q) + " and " + juce::String (gain) + " dB at " + juce::String (frequency) + " Hz",
-                                  { band (Band::HighPass, 20.0f) }, { band (Band::Peak, frequency, gain, q) } });
-
-    for (const auto frequency : { 20.0f, 1000.0f, 15000.0f })
-        for (size_t from = 0; from < std::size (shapes); ++from)
-            for (size_t to = 0; to < std::size (shapes); ++to)
-                if (from != to)
-                    list.push_back ({ juce::String (shapeNames[from]) + " to " + shapeNames[to] + " at " + juce::String (frequency) + " Hz",
-                                      { band (shapes[from], frequency) }, { band (shapes[to], frequency) } });
-
-    return list;
-}
-} // namespace
-
-namespace
-{
-double peakOf (const juce::AudioBuffer<float>& buffer, int start, int end)
-{
-    return static_cast<double> (buffer.getMagnitude (0, start, end - start));
-}
-
-// A 1 kHz sine at -6 dBFS through the chain, the transition's first sound up to `change` and its
-// second from there on, in blocks of one size.
-juce::AudioBuffer<float> renderAcross (const Transition& t, double rate, int blockSize, int change, int length)
-{
-    juce::AudioBuffer<float> buffer (1, length);
-
-    for (int i = 0; i < length; ++i)
-        buffer.setSample (0, i, static_cast<float> (0.5 * std::sin (juce::MathConstants<double>::twoPi * 1000.0 * i / rate)));
-
-    CrossfadingChain chain;
-    chain.prepare (1, CrossfadingChain::fadeLengthAt (rate));
-    const auto before = cascadeFor (t.from, rate), after = cascadeFor (t.to, rate);
-
-    for (int start = 0; start < length; start += blockSize)
-    {
-        auto* samples = buffer.getWritePointer (0) + start;
-        const auto changed = start >= change;
-        chain.process (&samples, 1, juce::jmin (blockSize, length - start), changed ? after : before,
-                       changed ? t.activeAfter : t.activeBefore);
-    }
-
-    return buffer;
-}
-} // namespace
-
-TEST (CrossfadingChain, NoChangeRisesMoreThan1DbAboveTheSettledLevels)
-{
-    auto worst = -100.0;
-    juce::String worstCase;
-
-    for (const auto rate : { 44100.0, 48000.0, 96000.0 })
-    {
-        for (const auto blockSize : { 64, 512 })
-        {
-            const auto change = (static_cast<int> (0.5 * rate) / blockSize) * blockSize;
-            const auto length = change + static_cast<int> (0.5 * rate);
-            const auto window = static_cast<int> (0.1 * rate);
-
-            for (const auto& t : transitions())
-            {
-                const auto across = renderAcross (t, rate, blockSize, change, length);
-                const Transition steady { t.name, t.to, t.to, t.activeAfter, t.activeAfter };
-                const auto settledAfter = peakOf (renderAcross (steady, rate, blockSize, change, length), length - window, length);
-                const auto settledBefore = peakOf (across, change - window, change);
-                const auto overshootDb = juce::Decibels::gainToDecibels (peakOf (across, change, length) / juce::jmax (settledBefore, settledAfter));
-                if (overshootDb > worst)
-                {
-                    worst = overshootDb;
-                    worstCase = t.name + " at " + juce::String (rate) + " Hz in blocks of " + juce::String (blockSize);
-                }
-
-                EXPECT_LE (overshootDb, 1.0) << t.name << " at " << rate << " Hz in blocks of " << blockSize;
-            }
-        }
-    }
-
-    std::cout << "the largest rise above the settled levels: " << juce::String (worst, 2) << " dB, " << worstCase << std::endl;
 }

@@ -321,7 +321,7 @@ TEST (HostEngine, ChangesDuringARenderLeaveAtLeast30DbLessAbove2kHzThanAnInstant
         EXPECT_LT (glideDb, instantDb - 30.0 - 3.0);
 
         const auto firstChange = sampleAt (testCase.changes.front().seconds);
-        const auto lastFadeEnd = sampleAt (testCase.changes.back().seconds + CrossfadingChain::restartFadeSeconds) + 1;
+        const auto lastFadeEnd = sampleAt (testCase.changes.back().seconds + CrossfadingChain::restartFadeFactor * CrossfadingChain::fadeSeconds) + 1;
         EXPECT_TRUE (sameSamples (glide, expected, { 0, firstChange }));
         EXPECT_TRUE (sameSamples (glide, expected, { lastFadeEnd, glide.getNumSamples() }));
     }

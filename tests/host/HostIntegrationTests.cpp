@@ -101,7 +101,9 @@ TEST_F (HostListing, HostSeesOneAudioEffect)
     EXPECT_EQ (fact ("double precision"), "no");
     EXPECT_EQ (fact ("has editor"), "yes");
     EXPECT_EQ (fact ("latency samples"), "0");
-    EXPECT_EQ (fact ("tail seconds"), "0");
+
+    // The ringing of the longest-ringing band lies 90 dB down by then.
+    EXPECT_NEAR (fact ("tail seconds").getDoubleValue(), longestRingSeconds (44100.0, 90.0), 0.01);
 }
 
 TEST_F (HostListing, OnlyParameterIsTheBypassSwitch)

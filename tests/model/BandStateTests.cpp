@@ -44,12 +44,17 @@ enum class Field
 {
     frequency,
     gain,
-    q
+    q,
+    shape
 };
 
 Band withField (Band band, Field field, float value)
 {
-    (field == Field::frequency ? band.frequencyHz : field == Field::gain ? band.gainDb : band.q) = value;
+    if (field == Field::shape)
+        band.type = static_cast<juce::int32> (value);
+    else
+        (field == Field::frequency ? band.frequencyHz : field == Field::gain ? band.gainDb : band.q) = value;
+
     return band;
 }
 
@@ -58,7 +63,7 @@ const Band after { 8000.0f, -6.0f, 0.5f, Band::HighPass, false };
 } // namespace
 
 // A state's band with one odd value, between two plain ones: held to the band range, or left out.
-TEST (BandState, ReadingHoldsEachBandToTheRangeAndLeavesOutNonFiniteOnes)
+TEST (BandState, ReadingHoldsEachBandToTheRangeAndLeavesOutNonFiniteOnesAndUnknownShapes)
 {
     struct Case
     {
@@ -91,6 +96,11 @@ TEST (BandState, ReadingHoldsEachBandToTheRangeAndLeavesOutNonFiniteOnes)
         { "NaN Q", Field::q, notANumber, std::nullopt },
         { "infinite Q", Field::q, infinity, std::nullopt },
         { "minus infinite Q", Field::q, -infinity, std::nullopt },
+        { "the first shape", Field::shape, static_cast<float> (Band::Peak), static_cast<float> (Band::Peak) },
+        { "the last shape", Field::shape, static_cast<float> (Band::LowPass), static_cast<float> (Band::LowPass) },
+        { "a shape below the first", Field::shape, -1.0f, std::nullopt },
+        { "a shape past the last", Field::shape, 7.0f, std::nullopt },
+        { "a far shape", Field::shape, 99.0f, std::nullopt },
     };
 
     for (const auto& c : cases)
@@ -120,14 +130,14 @@ TEST (BandState, ReadingHoldsEachBandToTheRangeAndLeavesOutNonFiniteOnes)
     }
 }
 
-// Values inside the range, its edges and odd types included, come back as they were saved.
+// Values inside the range, its edges included, come back as they were saved.
 TEST (BandState, WellFormedStatesInsideTheRangeRoundTripByteForByte)
 {
     const BandState states[] = {
         { {}, false },
         { { before, after }, false },
         { { { 20.0f, -18.0f, 0.1f, Band::Peak, true }, { 20000.0f, 18.0f, 10.0f, Band::LowPass, true } }, true },
-        { { { 1000.0f, -0.0f, 1.0f, 7, true }, { 440.0f, 1.0e-40f, 0.71f, -1, false } }, true },
+        { { { 1000.0f, -0.0f, 1.0f, Band::HighShelf, true }, { 440.0f, 1.0e-40f, 0.71f, Band::LowShelf, false } }, true },
     };
 
     for (const auto& state : states)

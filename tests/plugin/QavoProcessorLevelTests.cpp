@@ -1,0 +1,176 @@
+#include "support/EngineTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <complex>
+#include <functional>
+
+using namespace engine_test;
+
+// Through the document and the store, as the editor and the host change things: whatever switches
+// a band back in, the output rises no more than 1 dB above the larger of the levels it settles at
+// with the band and without it. A sharp band near the tone, at 1 kHz and in the bass.
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr int blockSize = 256;
+constexpr float toneAmplitude = 0.1f; // -20 dBFS
+
+struct Player
+{
+    Player()
+    {
+        processor->prepareToPlay (rate, blockSize);
+    }
+
+    // Plays the tone on, and returns the largest sample heard.
+    float play (double seconds)
+    {
+        auto peak = 0.0f;
+
+        for (int played = 0; played < juce::roundToInt (seconds * rate); played += blockSize)
+        {
+            juce::AudioBuffer<float> buffer (2, blockSize);
+
+            for (int i = 0; i < blockSize; ++i)
+            {
+                const auto sample = toneAmplitude * static_cast<float> (std::sin (phase));
+                buffer.setSample (0, i, sample);
+                buffer.setSample (1, i, sample);
+                phase += juce::MathConstants<double>::twoPi * toneHz / rate;
+            }
+
+            process (*processor, buffer, hostBypassed);
+            peak = juce::jmax (peak, buffer.getMagnitude (0, 0, blockSize));
+        }
+
+        return peak;
+    }
+
+    std::unique_ptr<QavoProcessor> processor = makeProcessor();
+    BandDocument& document = processor->getDocument();
+    double toneHz = 1000.0, phase = 0.0;
+    bool hostBypassed = false;
+};
+
+struct SwitchBack
+{
+    const char* name;
+    std::function<void (Player&)> out, in;
+};
+
+const SwitchBack switchBacks[] = {
+    { "switched off and on from its menu", [] (Player& p) { p.document.apply (BandEdit::switchOn (0, false)); },
+      [] (Player& p) { p.document.apply (BandEdit::switchOn (0, true)); } },
+    { "removed, then UNDO", [] (Player& p) { p.document.apply (BandEdit::remove (0)); }, [] (Player& p) { p.document.undo(); } },
+    { "CLEAR, then UNDO", [] (Player& p) { p.document.apply (BandEdit::clear()); }, [] (Player& p) { p.document.undo(); } },
+    { "BYPASS pressed twice", [] (Player& p) { p.document.apply (BandEdit::engage (false)); },
+      [] (Player& p) { p.document.apply (BandEdit::engage (true)); } },
+    { "the host's bypass on and off", [] (Player& p) { p.hostBypassed = true; }, [] (Player& p) { p.hostBypassed = false; } },
+};
+
+struct SharpBand
+{
+    Band band;
+    double toneHz;
+};
+
+const SharpBand sharpBands[] = {
+    { peak (1100.0f, 18.0f, 10.0f), 1000.0 },
+    { peak (120.0f, 18.0f, 10.0f), 100.0 },
+    { peak (60.0f, 18.0f, 6.0f), 50.0 },
+    { peak (45.0f, 18.0f, 10.0f), 40.0 },
+};
+
+double gainAt (const Band& band, double frequencyHz)
+{
+    return designBand (band, rate)->getMagnitudeForFrequency (frequencyHz, rate);
+}
+
+double ringSeconds (const Band& band)
+{
+    const auto* c = designBand (band, rate)->getRawCoefficients();
+    return ringTimeConstant (c[3], c[4]) / rate;
+}
+} // namespace
+
+TEST (ProcessorAudio, ABandSwitchedBackInRisesNoMoreThan1DbAboveTheSettledLevels)
+{
+    for (const auto& sharp : sharpBands)
+    {
+        for (const auto& switchBack : switchBacks)
+        {
+            for (const auto outSeconds : { 0.002, 0.3 })
+            {
+                SCOPED_TRACE (juce::String (switchBack.name) + " " + juce::String (outSeconds * 1000.0) + " ms apart, a bell at "
+                              + juce::String (sharp.band.frequencyHz) + " Hz under " + juce::String (sharp.toneHz) + " Hz");
+                Player player;
+                player.toneHz = sharp.toneHz;
+                setBands (*player.processor, { sharp.band });
+                const auto settling = 12.0 * ringSeconds (sharp.band) + 0.1;
+                player.play (settling);
+
+                switchBack.out (player);
+                auto peak = player.play (outSeconds);
+                switchBack.in (player);
+                peak = juce::jmax (peak, player.play (2.0 * settling + 2.0));
+
+                const auto settled = toneAmplitude * juce::jmax (1.0, gainAt (sharp.band, sharp.toneHz));
+                EXPECT_LE (juce::Decibels::gainToDecibels (peak / settled), 1.0);
+            }
+        }
+    }
+}
+
+// What a band rings with once its input stops lies 90 dB below its peak within the tail the host
+// is told, for the longest-ringing bands the range allows, at every rate.
+TEST (ProcessorAudio, TheTailCoversWhatTheBandsRingWith)
+{
+    for (const auto sampleRate : { 44100.0, 48000.0, 96000.0, 192000.0 })
+    {
+        auto longest = 0.0;
+
+        for (int shape = Band::Peak; shape <= Band::LowPass; ++shape)
+        {
+            for (const auto gain : { -18.0f, 18.0f })
+            {
+                for (const auto q : { 0.1f, 0.71f, 10.0f })
+                {
+                    const Band band { 20.0f, gain, q, shape, true };
+                    SCOPED_TRACE ("shape " + juce::String (shape) + ", " + juce::String (gain) + " dB, Q " + juce::String (q)
+                                  + " at " + juce::String (sampleRate) + " Hz");
+                    auto processor = makeProcessor();
+                    processor->prepareToPlay (sampleRate, 4096);
+                    setBands (*processor, { band });
+                    const auto tail = processor->getTailLengthSeconds();
+
+                    const auto playing = juce::roundToInt (3.0 * sampleRate);
+                    juce::AudioBuffer<float> buffer (1, playing + juce::roundToInt ((tail + 1.0) * sampleRate));
+                    buffer.clear();
+                    juce::AudioBuffer<float> tone (buffer.getArrayOfWritePointers(), 1, playing);
+                    fillWithSine (tone, 20.0, sampleRate);
+
+                    for (int start = 0; start < buffer.getNumSamples(); start += 4096)
+                    {
+                        juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), 1, start, juce::jmin (4096, buffer.getNumSamples() - start));
+                        process (*processor, block);
+                    }
+
+                    const auto floor = buffer.getMagnitude (0, 0, buffer.getNumSamples()) * juce::Decibels::decibelsToGain (-90.0f);
+                    auto lastAbove = playing;
+
+                    for (int i = playing; i < buffer.getNumSamples(); ++i)
+                        if (std::abs (buffer.getSample (0, i)) > floor)
+                            lastAbove = i;
+
+                    const auto rang = (lastAbove - playing) / sampleRate;
+                    longest = juce::jmax (longest, rang);
+                    EXPECT_LE (rang, tail);
+                }
+            }
+        }
+
+        std::cout << "at " << sampleRate << " Hz the tail is " << makeProcessor()->getTailLengthSeconds() << " s; the longest ringing lasted "
+                  << longest << " s" << std::endl;
+    }
+}
