@@ -71,8 +71,8 @@ int lengthOfNumberAtStart (const juce::String& text)
 template <size_t numUnits>
 std::optional<float> readValue (const juce::String& typed, const Unit (&units)[numUnits], BandRange::Limits limits)
 {
-    // A pasted minus sign reads as the one on the keyboard.
-    const auto text = typed.replace (juce::CharPointer_UTF8 ("\xe2\x88\x92"), "-").trim();
+    // A pasted minus sign reads as the one on the keyboard, and a decimal comma as a point.
+    const auto text = typed.replace (juce::CharPointer_UTF8 ("\xe2\x88\x92"), "-").replaceCharacter (',', '.').trim();
     const auto numberLength = lengthOfNumberAtStart (text);
 
     if (numberLength == 0)

@@ -27,9 +27,9 @@ juce::String frequency (float hz);
 juce::String gain (float db);
 juce::String q (float q);
 
-// "250", "250 Hz", "1k", "1.5 kHz", "2K" and the like.
+// "250", "250 Hz", "1k", "1.5 kHz", "1,5k", "2K" and the like: a decimal comma reads as a point.
 std::optional<float> readFrequency (const juce::String& text);
-// "-3", "+3 dB", "3dB", "-3.5 db" and the like.
+// "-3", "+3 dB", "3dB", "-3.5 db", "-2,5" and the like.
 std::optional<float> readGain (const juce::String& text);
 // "0.7", ".7".
 std::optional<float> readQ (const juce::String& text);

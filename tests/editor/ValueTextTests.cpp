@@ -94,7 +94,10 @@ TEST (ValueTextReading, FrequenciesInHertzOrKilohertz)
                       { "99999999999999999999999999999999999999999999999", 20000.0f },
                       { "", refused }, { "   ", refused }, { "abc", refused }, { "1k2x", refused }, { "nan", refused },
                       { "inf", refused }, { "--3", refused }, { "1e3", refused }, { "k", refused }, { "Hz", refused },
-                      { ".", refused }, { "1.2.3", refused }, { "1 k Hz", refused }, { "3 dB", refused }, { "1,5k", refused } });
+                      { ".", refused }, { "1.2.3", refused }, { "1 k Hz", refused }, { "3 dB", refused },
+                      // A decimal comma reads as a point, and counts as the one point a number has.
+                      { "1,5k", 1500.0f }, { "1,5 kHz", 1500.0f }, { "63,2", 63.2f }, { ",5k", 500.0f },
+                      { "1,2,3", refused }, { "1.2,3", refused }, { ",", refused } });
 }
 
 TEST (ValueTextReading, GainsWithOrWithoutSignAndDecibels)
@@ -105,13 +108,14 @@ TEST (ValueTextReading, GainsWithOrWithoutSignAndDecibels)
                       // Held to the range.
                       { "+24", 18.0f }, { "-40 dB", -18.0f },
                       { "", refused }, { "-", refused }, { "+", refused }, { "--3", refused }, { "+-3", refused },
-                      { "nan", refused }, { "inf", refused }, { "-inf", refused }, { "3 Hz", refused }, { "dB", refused } });
+                      { "nan", refused }, { "inf", refused }, { "-inf", refused }, { "3 Hz", refused }, { "dB", refused },
+                      { "-2,5", -2.5f }, { "+3,5 dB", 3.5f }, { "-,5", -0.5f }, { "-2,5,", refused } });
 }
 
 TEST (ValueTextReading, QAsAPlainNumber)
 {
     expectReadings (ValueText::readQ,
-                    { { "0.7", 0.7f }, { ".7", 0.7f }, { "2", 2.0f }, { " 1.41 ", 1.41f },
+                    { { "0.7", 0.7f }, { ".7", 0.7f }, { "0,7", 0.7f }, { "2", 2.0f }, { " 1.41 ", 1.41f },
                       // Held to the range.
                       { "0", 0.1f }, { "50", 10.0f }, { "-1", 0.1f },
                       { "", refused }, { "abc", refused }, { "q", refused }, { "0.7 dB", refused }, { "1k", refused },
