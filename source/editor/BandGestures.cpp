@@ -1,6 +1,7 @@
 #include "BandGestures.h"
 
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -37,6 +38,7 @@ std::optional<BandEdit> BandGestures::press (const std::vector<Band>& bands, juc
                                               bool fine)
 {
     held.reset();
+    lastPressAdded = false;
 
     if (const auto index = bandUnder (bands, position, plot))
     {
@@ -53,6 +55,7 @@ std::optional<BandEdit> BandGestures::press (const std::vector<Band>& bands, juc
         return std::nullopt;
 
     // A bell, as the menu adds one.
+    lastPressAdded = true;
     return BandMenu::addAtSpot (plot.xToFrequency (position.x), plot.yToGain (position.y), BandMenu::bell);
 }
 
@@ -86,12 +89,13 @@ bool BandGestures::release (const std::vector<Band>& bands)
             || ! juce::exactlyEqual (bands[index].gainDb, heldAtPickUp.gainDb));
 }
 
-std::optional<BandEdit> BandGestures::removeAt (const std::vector<Band>& bands, juce::Point<float> position, const PlotGeometry& plot)
+// The second press of a double-click on an empty spot lands on the band its first press added.
+std::optional<BandEdit> BandGestures::doubleClick (const std::vector<Band>& bands, juce::Point<float> position, const PlotGeometry& plot)
 {
     held.reset();
     const auto index = bandInReach (bands, position, plot);
 
-    if (! index.has_value())
+    if (std::exchange (lastPressAdded, false) || ! index.has_value())
         return std::nullopt;
 
     return BandEdit::remove (*index);

@@ -8,7 +8,7 @@
 
 // The mouse gestures on the plot, each working out the edit it makes from the bands as they are
 // now. Nodes are taken hold of where they are drawn, switched-off bands' included. What it keeps is
-// only which band a press holds.
+// which band a press holds and whether the last press added one.
 class BandGestures
 {
 public:
@@ -51,8 +51,9 @@ public:
     // Lets go without a word, as when the bands were replaced under the held one.
     void letGo() noexcept { held.reset(); }
 
-    // Removes the earliest band within reach of the pointer.
-    std::optional<BandEdit> removeAt (const std::vector<Band>&, juce::Point<float> position, const PlotGeometry&);
+    // Removes the earliest band within reach of the pointer, unless the double-click's first press
+    // added a band: that one stays, and nothing is removed.
+    std::optional<BandEdit> doubleClick (const std::vector<Band>&, juce::Point<float> position, const PlotGeometry&);
 
     // Turns the Q of the band within reach of the pointer.
     static std::optional<BandEdit> wheel (const std::vector<Band>&, juce::Point<float> position, float deltaY, const PlotGeometry&,
@@ -89,6 +90,7 @@ private:
     std::optional<size_t> held;
     Band heldAtPickUp;
     bool movedSincePickUp = false;
+    bool lastPressAdded = false;
     Anchor anchor;
     juce::Point<float> lastPointer, lastNode;
 };

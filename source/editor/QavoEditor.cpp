@@ -173,7 +173,7 @@ void QavoEditor::mouseDown (const juce::MouseEvent& e)
 
     if (e.getNumberOfClicks() == 2)
     {
-        applyFinishedEdit (gestures.removeAt (document.bands(), position, geometry()));
+        applyFinishedEdit (gestures.doubleClick (document.bands(), position, geometry()));
         return;
     }
 

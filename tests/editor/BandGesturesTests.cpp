@@ -57,9 +57,10 @@ public:
     bool isHolding() const { return gestures.isHolding(); }
     bool release() { return gestures.release (state.bands); }
 
-    bool removeAt (juce::Point<float> position, const PlotGeometry& geometry)
+    // The second press of a double-click.
+    bool doubleClick (juce::Point<float> position, const PlotGeometry& geometry)
     {
-        return apply (gestures.removeAt (state.bands, position, geometry));
+        return apply (gestures.doubleClick (state.bands, position, geometry));
     }
 
     bool wheel (juce::Point<float> position, float deltaY, const PlotGeometry& geometry, bool fine = false)
@@ -172,7 +173,7 @@ TEST (BandGestures, EveryGestureTakesANodeWhereItIsDrawn)
         EXPECT_FLOAT_EQ (gestures.bands()[0].frequencyHz, middleFrequency);
 
         gestures.replaceBands ({ c.band });
-        EXPECT_TRUE (gestures.removeAt (c.drawnAt, plot));
+        EXPECT_TRUE (gestures.doubleClick (c.drawnAt, plot));
         EXPECT_TRUE (gestures.bands().empty());
     }
 }
@@ -188,7 +189,7 @@ TEST (BandGestures, NodeOnThePlotsEdgeIsTakenFromBesideThePlotWithinItsTolerance
     // Fifteen above: a press neither picks it up nor adds a band, but it is within reach of a removal.
     gestures.replaceBands ({ peak (1000.0f, 30.0f) });
     EXPECT_EQ (gestures.press ({ 465.0f, 41.0f }, plot), Press::missed);
-    EXPECT_TRUE (gestures.removeAt ({ 465.0f, 41.0f }, plot));
+    EXPECT_TRUE (gestures.doubleClick ({ 465.0f, 41.0f }, plot));
     EXPECT_TRUE (gestures.bands().empty());
 }
 
@@ -209,7 +210,7 @@ TEST (BandGestures, SwitchedOffBandTakesEveryGesture)
     EXPECT_FALSE (gestures.bands()[0].enabled);
     EXPECT_FLOAT_EQ (gestures.bands()[0].frequencyHz, plot.xToFrequency (300.0f));
 
-    EXPECT_TRUE (gestures.removeAt ({ 300.0f, 200.0f }, plot));
+    EXPECT_TRUE (gestures.doubleClick ({ 300.0f, 200.0f }, plot));
     EXPECT_TRUE (gestures.bands().empty());
 }
 
@@ -326,33 +327,67 @@ TEST (BandGestures, ReleaseTellsWhetherTheHeldBandMoved)
 
 TEST (BandGestures, RemovalTakesTheEarliestBandWithinSixteenPixels)
 {
-    // On empty space: a double-click's first press adds a band, and its second removes it again.
-    EditedBands onEmptySpace ({});
-    onEmptySpace.press ({ 300.0f, 200.0f }, plot);
-    EXPECT_TRUE (onEmptySpace.removeAt ({ 300.0f, 200.0f }, plot));
-    EXPECT_TRUE (onEmptySpace.bands().empty());
-
-    // Within 16 but not 12 of a node: a double-click's first press adds a band at the pointer, and its
-    // second removes the earlier band.
+    // Within 16 but not 12 of a node, as when the pointer moved between the presses of a double-click.
     EditedBands gestures ({ peak (1000.0f, 6.0f, 3.0f), peak (5000.0f, -6.0f) });
     const auto besideNode = plot.nodeCentre (gestures.bands()[0]) + juce::Point<float> (14.0f, 0.0f);
-    EXPECT_EQ (gestures.press (besideNode, plot), Press::added);
-    EXPECT_TRUE (gestures.removeAt (besideNode, plot));
-
-    ASSERT_EQ (gestures.bands().size(), 2u);
+    EXPECT_TRUE (gestures.doubleClick (besideNode, plot));
+    ASSERT_EQ (gestures.bands().size(), 1u);
     EXPECT_FLOAT_EQ (gestures.bands()[0].frequencyHz, 5000.0f);
-    EXPECT_FLOAT_EQ (gestures.bands()[1].frequencyHz, plot.xToFrequency (besideNode.x));
-    EXPECT_FLOAT_EQ (gestures.bands()[1].q, 1.0f);
 
     // Overlapping nodes: the earliest in the list goes.
     gestures.replaceBands ({ peak (1000.0f, 0.0f), peak (1050.0f, 0.0f) });
-    EXPECT_TRUE (gestures.removeAt ({ plot.frequencyToX (1050.0f), plotCentre.y }, plot));
+    EXPECT_TRUE (gestures.doubleClick ({ plot.frequencyToX (1050.0f), plotCentre.y }, plot));
     ASSERT_EQ (gestures.bands().size(), 1u);
     EXPECT_FLOAT_EQ (gestures.bands()[0].frequencyHz, 1050.0f);
 
     // Away from every node nothing happens.
-    EXPECT_FALSE (gestures.removeAt ({ 700.0f, 400.0f }, plot));
+    EXPECT_FALSE (gestures.doubleClick ({ 700.0f, 400.0f }, plot));
     EXPECT_EQ (gestures.bands().size(), 1u);
+}
+
+// Both presses of a double-click land on the same spot: the first adds a band there or picks one up,
+// the second removes only a band that was there before the double-click.
+TEST (BandGestures, DoubleClickOnAnEmptySpotLeavesOneBandAndOnANodeRemovesIt)
+{
+    const auto node = plot.nodeCentre (peak (1000.0f, 6.0f, 3.0f));
+
+    struct Case
+    {
+        const char* name;
+        std::vector<Band> bands;
+        juce::Point<float> at;
+        Press first;
+        std::vector<float> frequenciesAfter;
+    };
+
+    const Case cases[] = {
+        { "empty plot", {}, { 300.0f, 200.0f }, Press::added, { plot.xToFrequency (300.0f) } },
+        { "empty spot within reach of a node", { peak (1000.0f, 6.0f, 3.0f) }, node + juce::Point<float> (14.0f, 0.0f), Press::added,
+          { 1000.0f, plot.xToFrequency (node.x + 14.0f) } },
+        { "node", { peak (1000.0f, 6.0f, 3.0f), peak (5000.0f, -6.0f) }, node, Press::pickedUp, { 5000.0f } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        EditedBands gestures (c.bands);
+
+        EXPECT_EQ (gestures.press (c.at, plot), c.first);
+        EXPECT_EQ (gestures.doubleClick (c.at, plot), c.first == Press::pickedUp);
+
+        ASSERT_EQ (gestures.bands().size(), c.frequenciesAfter.size());
+
+        for (size_t i = 0; i < c.frequenciesAfter.size(); ++i)
+            EXPECT_FLOAT_EQ (gestures.bands()[i].frequencyHz, c.frequenciesAfter[i]);
+    }
+
+    // A later double-click on the band a double-click added removes it.
+    EditedBands gestures ({});
+    gestures.press ({ 300.0f, 200.0f }, plot);
+    gestures.doubleClick ({ 300.0f, 200.0f }, plot);
+    ASSERT_EQ (gestures.press ({ 300.0f, 200.0f }, plot), Press::pickedUp);
+    EXPECT_TRUE (gestures.doubleClick ({ 300.0f, 200.0f }, plot));
+    EXPECT_TRUE (gestures.bands().empty());
 }
 
 TEST (BandGestures, WheelChangesQWithinItsLimitsOnlyOverANode)

@@ -359,6 +359,19 @@ TEST_F (EditorGestures, OtherButtonsModifiersAndTripleClicksActLikeAPlainPress)
     }
 }
 
+// The second press of the double-click lands on the band the first one added.
+TEST_F (EditorGestures, DoubleClickOnAnEmptySpotAddsOneBandInOneUndoStep)
+{
+    doubleClick (300.0f, 200.0f);
+    ASSERT_EQ (processor.getDocument().bands().size(), 1u);
+    EXPECT_FLOAT_EQ (processor.getDocument().bands()[0].frequencyHz, plot().xToFrequency (300.0f));
+    EXPECT_EQ (undoButton().getTooltip(), "Undo: add a band");
+
+    undoButton().onClick();
+    EXPECT_TRUE (processor.getDocument().bands().empty());
+    EXPECT_FALSE (undoButton().isEnabled());
+}
+
 TEST_F (EditorGestures, PickUpAndReleaseDoNotCommit)
 {
     click (300.0f, 200.0f);
@@ -589,7 +602,7 @@ TEST_F (EditNotices, EachFinishedEditIsToldOnce)
         { "drag that ends where it began, bringing suspended bands back", { onPixel }, true, [&] { drag (465.0f, 267.0f, 465.0f, 267.0f); }, 1 },
         { "press adding a band, dragged on", {}, false, [&] { drag (300.0f, 200.0f, 400.0f, 300.0f); }, 1 },
         { "double-click on a node", { peak (1000.0f, 0.0f) }, false, [&] { doubleClick (node.x, node.y); }, 1 },
-        { "double-click on empty plot adds and removes", {}, false, [&] { doubleClick (300.0f, 200.0f); }, 2 },
+        { "double-click on empty plot adds a band", {}, false, [&] { doubleClick (300.0f, 200.0f); }, 1 },
         { "double-click beside the plot", {}, false, [&] { doubleClick (760.0f, 20.0f); }, 0 },
         { "wheel away from nodes", { peak (1000.0f, 0.0f) }, false, [&] { wheel (700.0f, 400.0f, 1.0f); tickUntilTold(); }, 0 },
         { "CLEAR", { peak (1000.0f, 0.0f) }, false, [&] { clearButton().onClick(); }, 1 },
