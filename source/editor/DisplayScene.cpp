@@ -1,8 +1,11 @@
 #include "DisplayScene.h"
 #include "HeaderLayout.h"
 #include "NodeReadout.h"
+#include "ValueText.h"
 #include "look/Palette.h"
 #include "look/Fonts.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -11,6 +14,11 @@ constexpr auto headerHeight = static_cast<float> (HeaderLayout::height);
 constexpr float labelFontHeight = 15.0f;
 constexpr float messageFontHeight = 11.0f;
 constexpr float nodeLabelFontHeight = 10.0f;
+constexpr float nodeLabelHeight = 12.0f;
+// Between a node's centre and its nearer label: clear of its disc.
+constexpr float nodeLabelGap = 8.0f;
+// The framework's resizer, in the editor's bottom right corner.
+constexpr float resizeCornerSize = 18.0f;
 constexpr float traceHaloThickness = 2.5f;
 constexpr float traceThickness = 1.2f;
 constexpr float peakThickness = 0.8f;
@@ -42,14 +50,6 @@ juce::String gainLabel (int gainDb)
     return gainDb > 0 ? "+" + juce::String (gainDb) : juce::String (gainDb);
 }
 
-juce::String nodeFrequencyText (float frequencyHz)
-{
-    if (frequencyHz >= 1000.0f)
-        return juce::String (frequencyHz / 1000.0f, 1) + "k";
-
-    return juce::String (static_cast<int> (frequencyHz)) + "Hz";
-}
-
 const juce::Font& labelFont()
 {
     static const juce::Font font (SK::font (labelFontHeight));
@@ -60,11 +60,6 @@ const juce::Font& nodeFont()
 {
     static const juce::Font font (SK::font (nodeLabelFontHeight, juce::Font::bold));
     return font;
-}
-
-juce::String nodeGainText (float gainDb)
-{
-    return (gainDb >= 0.0f ? "+" : "") + juce::String (gainDb, 1) + "dB";
 }
 
 // Bands past the filter slots are not heard, nor are switched-off ones, so they are not drawn as working.
@@ -203,6 +198,36 @@ void DisplayScene::PlacedText::draw (juce::Graphics& g) const
         glyphs.draw (g, juce::AffineTransform::translation (area.getX(), area.getY()));
 }
 
+DisplayScene::ShownText DisplayScene::PlacedText::shown() const
+{
+    juce::String text;
+
+    for (const auto& glyph : glyphs)
+        text << juce::String::charToString (glyph.getCharacter());
+
+    return { text, glyphs.getBoundingBox (0, -1, true).translated (area.getX(), area.getY()) };
+}
+
+std::vector<DisplayScene::ShownText> DisplayScene::axisLabelsShown() const
+{
+    std::vector<ShownText> shown;
+
+    for (const auto& label : axisLabels)
+        shown.push_back (label.shown());
+
+    return shown;
+}
+
+std::vector<DisplayScene::ShownText> DisplayScene::nodeLabelsShown (size_t bandIndex) const
+{
+    std::vector<ShownText> shown;
+
+    for (const auto& label : nodeTexts[bandIndex])
+        shown.push_back (label.shown());
+
+    return shown;
+}
+
 // Laying out a text, or finding it among those laid out before, costs more than drawing it.
 void DisplayScene::placeTexts()
 {
@@ -212,10 +237,10 @@ void DisplayScene::placeTexts()
     for (auto frequency : { 20, 50, 100, 200, 500, 1000, 2000, 5000, 10000, 20000 })
     {
         const auto x = plot.frequencyToX (static_cast<float> (frequency));
-        // The last one kept whole inside the editor's right edge.
+        // The last one kept whole and clear of the resizer.
         const auto label = juce::Rectangle<float> (x - 15.0f, area.getBottom() + 2.0f, 30.0f, 14.0f);
         axisLabels.emplace_back (labelFont(), frequencyLabel (frequency),
-                                 label.withX (juce::jmin (label.getX(), static_cast<float> (width) - label.getWidth())),
+                                 label.withX (juce::jmin (label.getX(), static_cast<float> (width) - resizeCornerSize - label.getWidth())),
                                  juce::Justification::centred);
     }
 
@@ -229,21 +254,45 @@ void DisplayScene::placeTexts()
     nodeTexts.clear();
 
     for (const auto& band : shownBands)
+        nodeTexts.push_back (nodeLabels (band));
+}
+
+// Written as the readout writes them: the first label above the node and the second below it, or both
+// on the side where the plot has room; whole inside the plot, clear of the axes' labels.
+std::vector<DisplayScene::PlacedText> DisplayScene::nodeLabels (const Band& band) const
+{
+    juce::StringArray lines { ValueText::frequency (band.frequencyHz) };
+
+    if (band.usesGain())
+        lines.add (ValueText::gain (band.gainDb));
+
+    const auto area = plot.area();
+    const auto centre = plot.nodeCentre (band);
+    const auto above = centre.y - nodeLabelGap - nodeLabelHeight;
+    const auto below = centre.y + nodeLabelGap;
+    const auto fitsInPlot = [area] (const std::vector<float>& tops)
     {
-        const auto centre = plot.nodeCentre (band);
-        auto& texts = nodeTexts.emplace_back();
+        return std::all_of (tops.begin(), tops.end(), [area] (float top) { return top >= area.getY() && top + nodeLabelHeight <= area.getBottom(); });
+    };
 
-        // Near the top edge the frequency goes under the node too, rather than into the header.
-        const auto frequencyAbove = centre.y - 20.0f > headerHeight;
-        texts.emplace_back (nodeFont(), nodeFrequencyText (band.frequencyHz),
-                            juce::Rectangle<float> (centre.x - 24.0f, centre.y + (frequencyAbove ? -20.0f : 8.0f), 48.0f, 12.0f),
+    // Round the node, else all below it, else all above it.
+    const auto arrangements = lines.size() == 1
+                                ? std::vector<std::vector<float>> { { above }, { below } }
+                                : std::vector<std::vector<float>> { { above, below }, { below, below + nodeLabelHeight }, { above - nodeLabelHeight, above } };
+    const auto chosen = std::find_if (arrangements.begin(), arrangements.end(), fitsInPlot);
+    const auto& tops = chosen != arrangements.end() ? *chosen : arrangements.back();
+
+    std::vector<PlacedText> texts;
+
+    for (int i = 0; i < lines.size(); ++i)
+    {
+        const auto textWidth = std::ceil (juce::GlyphArrangement::getStringWidth (nodeFont(), lines[i])) + 2.0f;
+        const auto left = juce::jlimit (area.getX(), area.getRight() - textWidth, centre.x - textWidth / 2.0f);
+        texts.emplace_back (nodeFont(), lines[i], juce::Rectangle<float> (left, tops[static_cast<size_t> (i)], textWidth, nodeLabelHeight),
                             juce::Justification::centred);
-
-        if (band.usesGain())
-            texts.emplace_back (nodeFont(), nodeGainText (band.gainDb),
-                                juce::Rectangle<float> (centre.x - 24.0f, centre.y + (frequencyAbove ? 8.0f : 20.0f), 48.0f, 12.0f),
-                                juce::Justification::centred);
     }
+
+    return texts;
 }
 
 void DisplayScene::showSpectrum (const SpectrumLevels& levels)

@@ -28,6 +28,17 @@ public:
 
     const PlotGeometry& geometry() const noexcept { return plot; }
 
+    // A text as it is laid out to be drawn: the characters it shows and where their glyphs lie.
+    struct ShownText
+    {
+        juce::String text;
+        juce::Rectangle<float> bounds;
+    };
+
+    std::vector<ShownText> axisLabelsShown() const;
+    // A band's frequency, then its gain where it has one.
+    std::vector<ShownText> nodeLabelsShown (size_t bandIndex) const;
+
     // Shows the spectrum at these levels in every column; needed after a resize or a new rate.
     void showSpectrum (const SpectrumLevels&);
 
@@ -46,6 +57,7 @@ private:
     {
         PlacedText (const juce::Font&, const juce::String&, juce::Rectangle<float> area, juce::Justification);
         void draw (juce::Graphics&) const;
+        ShownText shown() const;
 
         juce::GlyphArrangement glyphs;
         juce::Rectangle<float> area;
@@ -53,6 +65,7 @@ private:
 
     void layOut();
     void placeTexts();
+    std::vector<PlacedText> nodeLabels (const Band&) const;
     void paintBackground (juce::Graphics&) const;
     void fillUnderTrace (juce::Graphics&);
     void paintTrace (juce::Graphics&) const;

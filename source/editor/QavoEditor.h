@@ -35,6 +35,7 @@ public:
     void timerCallback() override;
 
     const PlotGeometry& geometry() const noexcept { return scene.geometry(); }
+    const DisplayScene& display() const noexcept { return scene; }
 
     // Where the last tick found the spectrum moved, and asked to repaint.
     const juce::RectangleList<int>& spectrumRepaint() const noexcept { return lastSpectrumRepaint; }

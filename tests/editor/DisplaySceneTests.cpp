@@ -320,6 +320,34 @@ TEST_F (DisplaySceneTest, NodeCentreIsInTheAccentAndInsideThePlot)
     }
 }
 
+// A node's labels read as its readout does: rounded, not cut short.
+TEST_F (DisplaySceneTest, NodeLabelsAreWrittenAsTheReadoutWritesThem)
+{
+    struct Case
+    {
+        Band band;
+        std::vector<juce::String> labels;
+    };
+
+    const Case cases[] = {
+        { peak (98.8f, 3.04f), { "98.8 Hz", "+3.0 dB" } },
+        { peak (39.8f, -0.06f), { "39.8 Hz", "-0.1 dB" } },
+        { peak (999.7f, -12.0f), { "1.00 kHz", "-12.0 dB" } },
+        { peak (1950.0f, 0.0f), { "1.95 kHz", "0.0 dB" } },
+        { { 19990.0f, 6.0f, 0.71f, Band::LowPass, true }, { "20.0 kHz" } },
+    };
+
+    for (const auto& c : cases)
+    {
+        scene.setBands ({ c.band });
+        const auto labels = scene.nodeLabelsShown (0);
+        ASSERT_EQ (labels.size(), c.labels.size()) << c.band.frequencyHz;
+
+        for (size_t i = 0; i < labels.size(); ++i)
+            EXPECT_EQ (labels[i].text, c.labels[i]);
+    }
+}
+
 // A restored state's band may hold any float. A node put nowhere is not drawn: the renderer's
 // rounding of it to pixels is undefined, which the sanitizer build reports.
 TEST_F (DisplaySceneTest, BandsHoldingAnyFloatAreDrawnWithoutFault)

@@ -67,6 +67,59 @@ TEST_F (EditorShell, ResizingIsHeldToTheLimitsAndKeepsTheLayoutAnchoredRight)
     EXPECT_GT (editor->getIndexOfChildComponent (&clearButton()), 0);
 }
 
+// At every size the editor can take, the labels of a node in a corner of the plot stay whole inside it,
+// and every axis label stays whole, clear of the node labels and of the resizer.
+TEST_F (EditorShell, LabelsStayWholeInsideThePlotClearOfTheAxisLabelsAndTheResizer)
+{
+    struct Corner
+    {
+        const char* name;
+        Band band;
+        std::vector<juce::String> labels;
+    };
+
+    const Corner corners[] = {
+        { "20 kHz, +18 dB", peak (20000.0f, 18.0f), { "20.0 kHz", "+18.0 dB" } },
+        { "20 kHz, -18 dB", peak (20000.0f, -18.0f), { "20.0 kHz", "-18.0 dB" } },
+        { "20 Hz, +18 dB", peak (20.0f, 18.0f), { "20.0 Hz", "+18.0 dB" } },
+        { "20 Hz, -18 dB", peak (20.0f, -18.0f), { "20.0 Hz", "-18.0 dB" } },
+        { "high cut at 20 kHz", { 20000.0f, 0.0f, 0.71f, Band::LowPass, true }, { "20.0 kHz" } },
+    };
+
+    for (const auto& [w, h] : { std::pair (800, 500), std::pair (1400, 900), std::pair (500, 300), std::pair (1000, 300), std::pair (640, 480) })
+    {
+        editor->setBoundsConstrained ({ 0, 0, w, h });
+        ASSERT_EQ (editor->getWidth(), w);
+        ASSERT_EQ (editor->getHeight(), h);
+        const auto resizer = editor->resizableCorner->getBounds().toFloat();
+        const auto axisLabels = editor->display().axisLabelsShown();
+
+        for (const auto& axisLabel : axisLabels)
+        {
+            SCOPED_TRACE (std::to_string (w) + "x" + std::to_string (h) + ", axis label " + axisLabel.text.toStdString());
+            EXPECT_TRUE (editor->getLocalBounds().toFloat().contains (axisLabel.bounds)) << axisLabel.bounds.toString();
+            EXPECT_FALSE (axisLabel.bounds.intersects (resizer)) << axisLabel.bounds.toString();
+        }
+
+        for (const auto& corner : corners)
+        {
+            SCOPED_TRACE (std::to_string (w) + "x" + std::to_string (h) + ", " + corner.name);
+            restore ({ corner.band });
+            const auto labels = editor->display().nodeLabelsShown (0);
+            ASSERT_EQ (labels.size(), corner.labels.size());
+
+            for (size_t i = 0; i < labels.size(); ++i)
+            {
+                EXPECT_EQ (labels[i].text, corner.labels[i]);
+                EXPECT_TRUE (plot().area().contains (labels[i].bounds)) << labels[i].bounds.toString();
+
+                for (const auto& axisLabel : axisLabels)
+                    EXPECT_FALSE (labels[i].bounds.intersects (axisLabel.bounds)) << labels[i].text << " over " << axisLabel.text;
+            }
+        }
+    }
+}
+
 // The processing states: Equalising (bands heard), Suspended (bands kept, chain off), Off (no bands).
 struct ButtonCase
 {

@@ -1,11 +1,48 @@
 #include "ReferenceDisplay.h"
 #include "editor/ResponseCurve.h"
 #include "editor/SpectrumTrace.h"
+#include "editor/ValueText.h"
 #include "look/Palette.h"
 
 namespace
 {
 juce::Colour withAlphaByte (juce::Colour c, int a) { return c.withAlpha (static_cast<juce::uint8> (a)); }
+
+// A band's frequency and gain: one row above the node and one below, or both where the plot has room,
+// each whole inside the plot.
+std::vector<std::pair<juce::String, juce::Rectangle<float>>> nodeLabels (const Band& band, const PlotGeometry& plot, const juce::Font& font)
+{
+    const auto area = plot.area();
+    const auto [x, y] = plot.nodeCentre (band);
+    juce::StringArray lines { ValueText::frequency (band.frequencyHz) };
+
+    if (band.type != Band::HighPass && band.type != Band::LowPass)
+        lines.add (ValueText::gain (band.gainDb));
+
+    const auto rowAboveFits = y - 20.0f >= area.getY();
+    const auto rowBelowFits = y + 20.0f <= area.getBottom();
+    std::vector<float> tops;
+
+    if (lines.size() == 1)
+        tops = { rowAboveFits ? y - 20.0f : y + 8.0f };
+    else if (rowAboveFits && rowBelowFits)
+        tops = { y - 20.0f, y + 8.0f };
+    else if (y + 32.0f <= area.getBottom())
+        tops = { y + 8.0f, y + 20.0f };
+    else
+        tops = { y - 32.0f, y - 20.0f };
+
+    std::vector<std::pair<juce::String, juce::Rectangle<float>>> labels;
+
+    for (int i = 0; i < lines.size(); ++i)
+    {
+        const auto w = std::ceil (juce::GlyphArrangement::getStringWidth (font, lines[i])) + 2.0f;
+        labels.emplace_back (lines[i], juce::Rectangle<float> (juce::jlimit (area.getX(), area.getRight() - w, x - w / 2.0f),
+                                                               tops[static_cast<size_t> (i)], w, 12.0f));
+    }
+
+    return labels;
+}
 } // namespace
 
 void ReferenceDisplay::paint (juce::Graphics& g) const
@@ -71,7 +108,7 @@ void ReferenceDisplay::paint (juce::Graphics& g) const
     const std::pair<int, const char*> frequencyLabels[] = { { 20, "20" }, { 50, "50" }, { 100, "100" }, { 200, "200" }, { 500, "500" },
                                                             { 1000, "1k" }, { 2000, "2k" }, { 5000, "5k" }, { 10000, "10k" }, { 20000, "20k" } };
     for (auto [hz, text] : frequencyLabels)
-        g.drawText (text, juce::Rectangle<float> (juce::jmin (plot.frequencyToX (static_cast<float> (hz)) - 15.0f, static_cast<float> (width) - 30.0f),
+        g.drawText (text, juce::Rectangle<float> (juce::jmin (plot.frequencyToX (static_cast<float> (hz)) - 15.0f, static_cast<float> (width) - 48.0f),
                                                   area.getBottom() + 2.0f, 30.0f, 14.0f),
                     juce::Justification::centred, false);
 
@@ -98,8 +135,6 @@ void ReferenceDisplay::paint (juce::Graphics& g) const
         {
             const auto& band = bands[b];
             const auto colour = b >= 8 ? SK::textDim : band.enabled ? SK::accent : SK::textMuted;
-            const auto hz = band.frequencyHz;
-            const auto db = band.gainDb;
             const auto [x, y] = plot.nodeCentre (band);
 
             if (band.enabled)
@@ -120,14 +155,8 @@ void ReferenceDisplay::paint (juce::Graphics& g) const
                 g.drawEllipse (x - 5.0f, y - 5.0f, 10.0f, 10.0f, 1.5f);
             }
 
-            const auto hzText = hz >= 1000.0f ? juce::String (hz / 1000.0f, 1) + "k" : juce::String (static_cast<int> (hz)) + "Hz";
-            const auto dbText = juce::String (db >= 0.0f ? "+" : "") + juce::String (db, 1) + "dB";
-            const auto isCut = band.type == Band::HighPass || band.type == Band::LowPass;
-            const auto hzAbove = y - 20.0f > 40.0f;
-            g.drawText (hzText, juce::Rectangle<float> (x - 24.0f, hzAbove ? y - 20.0f : y + 8.0f, 48.0f, 12.0f), juce::Justification::centred, false);
-
-            if (! isCut)
-                g.drawText (dbText, juce::Rectangle<float> (x - 24.0f, hzAbove ? y + 8.0f : y + 20.0f, 48.0f, 12.0f), juce::Justification::centred, false);
+            for (const auto& [text, box] : nodeLabels (band, plot, g.getCurrentFont()))
+                g.drawText (text, box, juce::Justification::centred, false);
         }
     }
 
