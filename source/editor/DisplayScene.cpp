@@ -237,11 +237,12 @@ void DisplayScene::placeTexts()
     for (auto frequency : { 20, 50, 100, 200, 500, 1000, 2000, 5000, 10000, 20000 })
     {
         const auto x = plot.frequencyToX (static_cast<float> (frequency));
-        // The last one kept whole and clear of the resizer.
+        // One that would reach the resizer ends where it begins, as near its tick as it can be.
         const auto label = juce::Rectangle<float> (x - 15.0f, area.getBottom() + 2.0f, 30.0f, 14.0f);
-        axisLabels.emplace_back (labelFont(), frequencyLabel (frequency),
-                                 label.withX (juce::jmin (label.getX(), static_cast<float> (width) - resizeCornerSize - label.getWidth())),
-                                 juce::Justification::centred);
+        const auto resizerLeft = static_cast<float> (width) - resizeCornerSize;
+        const auto pushed = label.getRight() > resizerLeft;
+        axisLabels.emplace_back (labelFont(), frequencyLabel (frequency), pushed ? label.withRightX (resizerLeft) : label,
+                                 pushed ? juce::Justification::centredRight : juce::Justification::centred);
     }
 
     for (auto gain : { 12, 6, 0, -6, -12 })

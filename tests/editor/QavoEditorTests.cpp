@@ -94,11 +94,14 @@ TEST_F (EditorShell, LabelsStayWholeInsideThePlotClearOfTheAxisLabelsAndTheResiz
         const auto resizer = editor->resizableCorner->getBounds().toFloat();
         const auto axisLabels = editor->display().axisLabelsShown();
 
-        for (const auto& axisLabel : axisLabels)
+        for (size_t i = 0; i < axisLabels.size(); ++i)
         {
-            SCOPED_TRACE (std::to_string (w) + "x" + std::to_string (h) + ", axis label " + axisLabel.text.toStdString());
-            EXPECT_TRUE (editor->getLocalBounds().toFloat().contains (axisLabel.bounds)) << axisLabel.bounds.toString();
-            EXPECT_FALSE (axisLabel.bounds.intersects (resizer)) << axisLabel.bounds.toString();
+            SCOPED_TRACE (std::to_string (w) + "x" + std::to_string (h) + ", axis label " + axisLabels[i].text.toStdString());
+            EXPECT_TRUE (editor->getLocalBounds().toFloat().contains (axisLabels[i].bounds)) << axisLabels[i].bounds.toString();
+            EXPECT_FALSE (axisLabels[i].bounds.intersects (resizer)) << axisLabels[i].bounds.toString();
+
+            for (size_t j = 0; j < i; ++j)
+                EXPECT_FALSE (axisLabels[i].bounds.intersects (axisLabels[j].bounds)) << axisLabels[j].text;
         }
 
         for (const auto& corner : corners)

@@ -108,9 +108,15 @@ void ReferenceDisplay::paint (juce::Graphics& g) const
     const std::pair<int, const char*> frequencyLabels[] = { { 20, "20" }, { 50, "50" }, { 100, "100" }, { 200, "200" }, { 500, "500" },
                                                             { 1000, "1k" }, { 2000, "2k" }, { 5000, "5k" }, { 10000, "10k" }, { 20000, "20k" } };
     for (auto [hz, text] : frequencyLabels)
-        g.drawText (text, juce::Rectangle<float> (juce::jmin (plot.frequencyToX (static_cast<float> (hz)) - 15.0f, static_cast<float> (width) - 48.0f),
-                                                  area.getBottom() + 2.0f, 30.0f, 14.0f),
-                    juce::Justification::centred, false);
+    {
+        const auto x = plot.frequencyToX (static_cast<float> (hz));
+
+        if (x + 15.0f > static_cast<float> (width) - 18.0f)
+            g.drawText (text, juce::Rectangle<float> (static_cast<float> (width) - 48.0f, area.getBottom() + 2.0f, 30.0f, 14.0f),
+                        juce::Justification::centredRight, false);
+        else
+            g.drawText (text, juce::Rectangle<float> (x - 15.0f, area.getBottom() + 2.0f, 30.0f, 14.0f), juce::Justification::centred, false);
+    }
 
     const std::pair<float, const char*> gainLabels[] = { { 12.0f, "+12" }, { 6.0f, "+6" }, { 0.0f, "0" }, { -6.0f, "-6" }, { -12.0f, "-12" } };
 
