@@ -192,6 +192,14 @@ DisplayScene::PlacedText::PlacedText (const juce::Font& font, const juce::String
     glyphs.justifyGlyphs (0, glyphs.getNumGlyphs(), 0.0f, 0.0f, area.getWidth(), area.getHeight(), justification);
 }
 
+// Measured once laid out: laying it out again to measure it would cost as much.
+DisplayScene::PlacedText::PlacedText (const juce::Font& font, const juce::String& text, float height)
+{
+    glyphs.addLineOfText (font, text, 0.0f, 0.0f);
+    area = { std::ceil (glyphs.getBoundingBox (0, -1, true).getWidth()) + 2.0f, height };
+    glyphs.justifyGlyphs (0, glyphs.getNumGlyphs(), 0.0f, 0.0f, area.getWidth(), area.getHeight(), juce::Justification::centred);
+}
+
 void DisplayScene::PlacedText::draw (juce::Graphics& g) const
 {
     if (g.clipRegionIntersects (area.getSmallestIntegerContainer()))
@@ -287,10 +295,9 @@ std::vector<DisplayScene::PlacedText> DisplayScene::nodeLabels (const Band& band
 
     for (int i = 0; i < lines.size(); ++i)
     {
-        const auto textWidth = std::ceil (juce::GlyphArrangement::getStringWidth (nodeFont(), lines[i])) + 2.0f;
-        const auto left = juce::jlimit (area.getX(), area.getRight() - textWidth, centre.x - textWidth / 2.0f);
-        texts.emplace_back (nodeFont(), lines[i], juce::Rectangle<float> (left, tops[static_cast<size_t> (i)], textWidth, nodeLabelHeight),
-                            juce::Justification::centred);
+        auto& text = texts.emplace_back (nodeFont(), lines[i], nodeLabelHeight);
+        const auto textWidth = text.area.getWidth();
+        text.area.setPosition (juce::jlimit (area.getX(), area.getRight() - textWidth, centre.x - textWidth / 2.0f), tops[static_cast<size_t> (i)]);
     }
 
     return texts;

@@ -56,6 +56,8 @@ private:
     struct PlacedText
     {
         PlacedText (const juce::Font&, const juce::String&, juce::Rectangle<float> area, juce::Justification);
+        // Centred in an area a little wider than the text, at the origin until moved.
+        PlacedText (const juce::Font&, const juce::String&, float height);
         void draw (juce::Graphics&) const;
         ShownText shown() const;
 
