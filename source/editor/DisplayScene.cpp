@@ -23,6 +23,9 @@ constexpr float traceHaloThickness = 2.5f;
 constexpr float traceThickness = 1.2f;
 constexpr float peakThickness = 0.8f;
 constexpr float curveThickness = 1.5f;
+constexpr float excursionStripThickness = 2.0f;
+// Between the plot's edge and the gain written beside a stretch of the curve beyond it.
+constexpr float excursionLabelGap = 4.0f;
 constexpr int outOfReachShade = 0x66;
 
 // A column whose line or peak moved less than this, in pixels, keeps its picture until it moves further.
@@ -88,6 +91,25 @@ juce::Range<float> reachOf (const SpectrumTrace::Crossing& line, const SpectrumT
 {
     const auto halo = 0.5f * traceHaloThickness, peakHalf = 0.5f * peakThickness;
     return { std::min (line.top - halo, peak.top - peakHalf), std::max (line.bottom + halo, peak.bottom + peakHalf) };
+}
+
+// Slid sideways past whatever it meets, right first, then left; where it is when nothing clear is found.
+juce::Rectangle<float> clearOf (const std::vector<juce::Rectangle<float>>& taken, juce::Rectangle<float> box, juce::Rectangle<float> within)
+{
+    for (const auto right : { true, false })
+    {
+        for (auto slid = box; within.contains (slid);)
+        {
+            const auto hit = std::find_if (taken.begin(), taken.end(), [&slid] (const auto& r) { return r.intersects (slid); });
+
+            if (hit == taken.end())
+                return slid;
+
+            slid = right ? slid.withX (hit->getRight()) : slid.withRightX (hit->getX());
+        }
+    }
+
+    return box;
 }
 
 // Gathers the changed columns, left to right, into a few rectangles: a column joins the rectangle
@@ -264,6 +286,55 @@ void DisplayScene::placeTexts()
 
     for (const auto& band : shownBands)
         nodeTexts.push_back (nodeLabels (band));
+
+    placeExcursionMarks();
+}
+
+// The curve runs along the edge wherever the response goes beyond the plot's range: a strip on the edge
+// marks the stretch, and its furthest gain is written beside it, clear of the nodes and their labels.
+void DisplayScene::placeExcursionMarks()
+{
+    const auto area = plot.area();
+    std::vector<juce::Rectangle<float>> taken;
+
+    for (size_t i = 0; i < shownBands.size(); ++i)
+    {
+        const auto reach = 2.0f * NodeReadout::nodeReach;
+        taken.push_back (juce::Rectangle<float> (reach, reach).withCentre (plot.nodeCentre (shownBands[i])));
+
+        for (const auto& label : nodeTexts[i])
+            taken.push_back (label.area);
+    }
+
+    excursionStrips.clear();
+    excursionTexts.clear();
+
+    for (const auto& excursion : curve.excursionsBeyond (plot.gainRange()))
+    {
+        const auto above = excursion.peakDb > plot.gainRange().getEnd();
+        const auto left = plot.frequencyToX (ResponseCurve::frequencyOfPoint (excursion.firstPoint));
+        const auto right = plot.frequencyToX (ResponseCurve::frequencyOfPoint (excursion.lastPoint));
+        const auto stripTop = above ? area.getY() : area.getBottom() - excursionStripThickness;
+        excursionStrips.push_back (juce::Rectangle<float>::leftTopRightBottom (left - 1.0f, stripTop, right + 1.0f, stripTop + excursionStripThickness)
+                                       .getIntersection (area));
+
+        auto& text = excursionTexts.emplace_back (nodeFont(), ValueText::gain (excursion.peakDb), nodeLabelHeight);
+        const auto textWidth = text.area.getWidth();
+        const auto top = above ? area.getY() + excursionLabelGap : area.getBottom() - excursionLabelGap - nodeLabelHeight;
+        const auto centred = juce::jlimit (area.getX(), area.getRight() - textWidth, plot.frequencyToX (excursion.peakHz) - textWidth / 2.0f);
+        text.area = clearOf (taken, text.area.withPosition (centred, top), area);
+        taken.push_back (text.area);
+    }
+}
+
+std::vector<DisplayScene::ShownText> DisplayScene::excursionLabelsShown() const
+{
+    std::vector<ShownText> shown;
+
+    for (const auto& label : excursionTexts)
+        shown.push_back (label.shown());
+
+    return shown;
 }
 
 // Written as the readout writes them: the first label above the node and the second below it, or both
@@ -362,6 +433,7 @@ void DisplayScene::paint (juce::Graphics& g)
         if (! shownBands.empty())
         {
             paintCurve (g);
+            paintExcursionMarks (g);
             paintNodes (g);
         }
     }
@@ -476,6 +548,17 @@ void DisplayScene::paintCurve (juce::Graphics& g)
 
     g.setColour (alpha (SK::accent, 0x4C));
     g.fillPath (curveOutline);
+}
+
+void DisplayScene::paintExcursionMarks (juce::Graphics& g) const
+{
+    g.setColour (SK::warning);
+
+    for (const auto& strip : excursionStrips)
+        g.fillRect (strip);
+
+    for (const auto& text : excursionTexts)
+        text.draw (g);
 }
 
 juce::ColourGradient DisplayScene::spectrumGradient() const

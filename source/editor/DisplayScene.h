@@ -7,8 +7,8 @@
 #include <vector>
 
 // The editor's picture: the header strip and, below it, the plot: the spectrum, the grid with both
-// axes' labels, the response curve and the band nodes, the band in hand with its exact values; the
-// plot above half the rate, where no filter acts, is dimmed. While there is no signal a message says
+// axes' labels, the response curve, marked where it goes beyond the plot's range, and the band nodes,
+// the band in hand with its exact values; the plot above half the rate, where no filter acts, is dimmed. While there is no signal a message says
 // so in the header's free corner. Drawn with plain juce::Graphics calls, the
 // same at every display scale; what changes only on an edit, a resize, a new rate or a new accent is
 // kept between paints. The spectrum is drawn as it was last shown, column by column, so that a tick
@@ -38,6 +38,8 @@ public:
     std::vector<ShownText> axisLabelsShown() const;
     // A band's frequency, then its gain where it has one.
     std::vector<ShownText> nodeLabelsShown (size_t bandIndex) const;
+    // The furthest gain of each stretch of the curve beyond the plot's range, left to right.
+    std::vector<ShownText> excursionLabelsShown() const;
 
     // Shows the spectrum at these levels in every column; needed after a resize or a new rate.
     void showSpectrum (const SpectrumLevels&);
@@ -68,12 +70,14 @@ private:
     void layOut();
     void placeTexts();
     std::vector<PlacedText> nodeLabels (const Band&) const;
+    void placeExcursionMarks();
     void paintBackground (juce::Graphics&) const;
     void fillUnderTrace (juce::Graphics&);
     void paintTrace (juce::Graphics&) const;
     const juce::Image& filledBackdrop (float pixelsPerUnit);
     juce::ColourGradient spectrumGradient() const;
     void paintCurve (juce::Graphics&);
+    void paintExcursionMarks (juce::Graphics&) const;
     void paintGrid (juce::Graphics&) const;
     void paintAxisLabels (juce::Graphics&) const;
     void paintBeyondHalfRate (juce::Graphics&) const;
@@ -91,6 +95,8 @@ private:
     juce::Path curvePath;
     std::vector<PlacedText> axisLabels;
     std::vector<std::vector<PlacedText>> nodeTexts; // a band's frequency, then its gain where it has one
+    std::vector<juce::Rectangle<float>> excursionStrips;
+    std::vector<PlacedText> excursionTexts;
 
     // The curve's outline as a stroke gives it at one display scale, kept until an edit or resize.
     juce::Path curveOutline;

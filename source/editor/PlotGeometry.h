@@ -19,6 +19,7 @@ public:
     explicit PlotGeometry (juce::Rectangle<float> plotArea);
 
     juce::Rectangle<float> area() const noexcept { return plot; }
+    juce::Range<float> gainRange() const noexcept { return { -gainRangeDb, gainRangeDb }; }
     bool contains (juce::Point<float> position) const noexcept;
 
     float frequencyToX (float frequencyHz) const;

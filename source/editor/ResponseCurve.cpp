@@ -21,26 +21,27 @@ size_t pointsUpTo (double frequencyHz)
 }
 } // namespace
 
-ResponseCurve::ResponseCurve (const std::vector<Band>& bands, double sampleRate)
-    : pointsUpToHalfRate (pointsUpTo (sampleRate * 0.5))
+ResponseCurve::ResponseCurve (const std::vector<Band>& bands, double rate)
+    : sampleRate (rate),
+      pointsUpToHalfRate (pointsUpTo (rate * 0.5))
 {
     // The same designs the processor installs, so the curve shows what is heard.
-    std::vector<juce::dsp::IIR::Coefficients<double>::Ptr> designs;
-
     for (size_t i = 0; i < bands.size() && i < numHeardBands; ++i)
         if (auto design = designBand (bands[i], sampleRate))
             designs.push_back (std::move (design));
 
     for (size_t i = 0; i < pointsUpToHalfRate; ++i)
-    {
-        const auto frequencyHz = frequencyOfPoint (i);
-        auto gainDb = 0.0;
+        gainsDb[i] = gainDbAtFrequency (frequencyOfPoint (i));
+}
 
-        for (const auto& design : designs)
-            gainDb += juce::Decibels::gainToDecibels (design->getMagnitudeForFrequency (frequencyHz, sampleRate), -1000.0);
+float ResponseCurve::gainDbAtFrequency (double frequencyHz) const
+{
+    auto gainDb = 0.0;
 
-        gainsDb[i] = static_cast<float> (gainDb);
-    }
+    for (const auto& design : designs)
+        gainDb += juce::Decibels::gainToDecibels (design->getMagnitudeForFrequency (frequencyHz, sampleRate), -1000.0);
+
+    return static_cast<float> (gainDb);
 }
 
 float ResponseCurve::frequencyOfPoint (size_t index)
@@ -66,4 +67,58 @@ juce::Path ResponseCurve::path (const PlotGeometry& geometry) const
     }
 
     return curve;
+}
+
+std::vector<ResponseCurve::Excursion> ResponseCurve::excursionsBeyond (juce::Range<float> gainRangeDb) const
+{
+    // A band set right at the range's edge lands on it give or take the rounding, which no mark should show.
+    constexpr float unseenDb = 0.01f;
+    const auto sideOf = [gainRangeDb] (float db)
+    { return db > gainRangeDb.getEnd() + unseenDb ? 1 : db < gainRangeDb.getStart() - unseenDb ? -1 : 0; };
+    std::vector<Excursion> excursions;
+
+    for (size_t first = 0; first < pointsUpToHalfRate; ++first)
+    {
+        const auto side = sideOf (gainsDb[first]);
+
+        if (side == 0)
+            continue;
+
+        auto last = first;
+
+        while (last + 1 < pointsUpToHalfRate && sideOf (gainsDb[last + 1]) == side)
+            ++last;
+
+        excursions.push_back (excursionOver (first, last, side > 0));
+        first = last;
+    }
+
+    return excursions;
+}
+
+// Between the points either side of the furthest one, where a sharp band's peak may lie.
+ResponseCurve::Excursion ResponseCurve::excursionOver (size_t firstPoint, size_t lastPoint, bool above) const
+{
+    constexpr int steps = 256;
+    const auto beyond = [above] (float a, float b) { return above ? a > b : a < b; };
+
+    auto furthest = firstPoint;
+
+    for (auto i = firstPoint; i <= lastPoint; ++i)
+        if (beyond (gainsDb[i], gainsDb[furthest]))
+            furthest = i;
+
+    const auto low = static_cast<double> (frequencyOfPoint (furthest == 0 ? 0 : furthest - 1));
+    const auto high = static_cast<double> (frequencyOfPoint (juce::jmin (furthest + 1, pointsUpToHalfRate - 1)));
+    Excursion excursion { firstPoint, lastPoint, frequencyOfPoint (furthest), gainsDb[furthest] };
+
+    for (int step = 0; step <= steps; ++step)
+    {
+        const auto hz = low * std::pow (high / low, step / static_cast<double> (steps));
+
+        if (const auto db = gainDbAtFrequency (hz); beyond (db, excursion.peakDb))
+            excursion = { firstPoint, lastPoint, static_cast<float> (hz), db };
+    }
+
+    return excursion;
 }

@@ -2,6 +2,8 @@
 
 #include "PlotGeometry.h"
 
+#include <juce_dsp/juce_dsp.h>
+
 #include <array>
 #include <vector>
 
@@ -23,7 +25,25 @@ public:
     // The curve through every point up to half the rate, held inside the plot.
     juce::Path path (const PlotGeometry&) const;
 
+    // A run of points beyond a gain range, and the furthest the gain goes beyond it there, found
+    // between the points as well.
+    struct Excursion
+    {
+        size_t firstPoint, lastPoint;
+        float peakHz, peakDb;
+    };
+
+    // The runs above the range and below it, left to right.
+    std::vector<Excursion> excursionsBeyond (juce::Range<float> gainRangeDb) const;
+
 private:
+    using Design = juce::dsp::IIR::Coefficients<double>::Ptr;
+
+    float gainDbAtFrequency (double frequencyHz) const;
+    Excursion excursionOver (size_t firstPoint, size_t lastPoint, bool above) const;
+
+    std::vector<Design> designs;
+    double sampleRate = 44100.0;
     std::array<float, numPoints> gainsDb {};
     size_t pointsUpToHalfRate = numPoints;
 };

@@ -443,6 +443,80 @@ TEST_F (DisplaySceneTest, PlotAboveHalfTheRateIsDimmedAndHasNoCurve)
     }
 }
 
+// Wherever the response leaves the plot's range, a strip on that edge marks the stretch and its furthest
+// gain is written beside it, inside the plot and clear of every node and node label.
+TEST_F (DisplaySceneTest, ResponseBeyondThePlotsRangeIsMarkedOnItsEdgeWithItsPeak)
+{
+    struct Mark
+    {
+        const char* peak;
+        float stripHz; // on the stretch, clear of the nodes
+        bool above;
+    };
+
+    struct Case
+    {
+        const char* name;
+        std::vector<Band> bands;
+        std::vector<Mark> marks;
+    };
+
+    // The shelf rises to +36.86 dB at 59.4 Hz and dips to -18.86 dB at 168 Hz.
+    const Case cases[] = {
+        { "low shelf at 100 Hz, +18 dB, Q 10", { { 100.0f, 18.0f, 10.0f, Band::LowShelf, true } }, { { "+36.9 dB", 59.4f, true }, { "-18.9 dB", 168.0f, false } } },
+        { "low shelf at 100 Hz, -18 dB, Q 10", { { 100.0f, -18.0f, 10.0f, Band::LowShelf, true } }, { { "-36.9 dB", 59.4f, false }, { "+18.9 dB", 168.0f, true } } },
+        { "two +18 dB bells at 1 kHz", { peak (1000.0f, 18.0f), peak (1000.0f, 18.0f) }, { { "+36.0 dB", 700.0f, true } } },
+        { "two -18 dB bells at 5 kHz", { peak (5000.0f, -18.0f), peak (5000.0f, -18.0f) }, { { "-36.0 dB", 3500.0f, false } } },
+    };
+
+    for (const auto& [w, h] : { std::pair (800, 500), std::pair (500, 300) })
+    {
+        resize (w, h);
+        const auto area = plot().area();
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (std::to_string (w) + "x" + std::to_string (h) + ", " + c.name);
+            scene.setBands (c.bands);
+            const auto image = picture();
+            const auto shown = scene.excursionLabelsShown();
+            ASSERT_EQ (shown.size(), c.marks.size());
+
+            for (size_t m = 0; m < shown.size(); ++m)
+            {
+                const auto& mark = c.marks[m];
+                const auto& label = shown[m];
+                SCOPED_TRACE (mark.peak);
+
+                EXPECT_EQ (label.text, mark.peak);
+                EXPECT_TRUE (area.contains (label.bounds)) << label.bounds.toString();
+                EXPECT_LT (mark.above ? label.bounds.getY() - area.getY() : area.getBottom() - label.bounds.getBottom(), 8.0f) << "beside the edge";
+
+                for (size_t i = 0; i < c.bands.size(); ++i)
+                {
+                    EXPECT_FALSE (label.bounds.intersects (juce::Rectangle<float> (32.0f, 32.0f).withCentre (plot().nodeCentre (c.bands[i]))));
+
+                    for (const auto& nodeLabel : scene.nodeLabelsShown (i))
+                        EXPECT_FALSE (label.bounds.intersects (nodeLabel.bounds)) << nodeLabel.text;
+                }
+
+                // The strip lies on the edge, where the curve is held.
+                const auto x = static_cast<int> (plot().frequencyToX (mark.stripHz));
+                const auto y = mark.above ? static_cast<int> (area.getY()) : static_cast<int> (area.getBottom()) - 1;
+                EXPECT_TRUE (isColour (image.getPixelAt (x, y), SK::warning, 12)) << image.getPixelAt (x, y).toDisplayString (true);
+            }
+        }
+
+        // A curve that reaches the range's edge, and no further, has no mark.
+        for (const auto& band : { peak (20.0f, 18.0f), peak (20000.0f, -18.0f), peak (1000.0f, 18.0f, 10.0f) })
+        {
+            scene.setBands ({ band });
+            EXPECT_TRUE (scene.excursionLabelsShown().empty()) << band.frequencyHz;
+            EXPECT_EQ (countPixels (picture(), area.toNearestInt(), [] (juce::Colour c) { return channelDistance (c, SK::warning) < 40; }), 0);
+        }
+    }
+}
+
 struct NodeLook
 {
     const char* name;
@@ -532,6 +606,12 @@ TEST_F (DisplaySceneTest, PictureMatchesThePlainDrawing)
         { "signal, smallest", 500, 300, true, crowded },
         { "signal, largest", 1400, 900, true, crowded },
         { "nodes off the plot", 800, 500, true, { peak (10.0f, 24.0f), peak (25000.0f, -30.0f), peak (1000.0f, 0.0f) } },
+        { "curve beyond the range", 800, 500, true,
+          { { 100.0f, 18.0f, 10.0f, Band::LowShelf, true }, peak (1000.0f, 18.0f), peak (1000.0f, 18.0f), peak (8000.0f, -18.0f, 3.0f),
+            peak (8000.0f, -18.0f, 3.0f), { 30.0f, 0.0f, 0.71f, Band::LowPass, true } } },
+        { "curve beyond the range, smallest", 500, 300, false,
+          { { 100.0f, 18.0f, 10.0f, Band::LowShelf, true }, peak (1000.0f, 18.0f), peak (1000.0f, 18.0f), peak (8000.0f, -18.0f, 3.0f),
+            peak (8000.0f, -18.0f, 3.0f) } },
         { "signal, bands, double scale", 800, 500, true, crowded, 2.0f },
         { "signal, bands, back to single scale", 800, 500, true, crowded },
         { "signal, bands, at 22.05 kHz", 800, 500, true, crowded, 1.0f, 22050.0 },

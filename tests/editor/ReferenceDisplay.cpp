@@ -4,6 +4,8 @@
 #include "editor/ValueText.h"
 #include "look/Palette.h"
 
+#include <algorithm>
+
 namespace
 {
 juce::Colour withAlphaByte (juce::Colour c, int a) { return c.withAlpha (static_cast<juce::uint8> (a)); }
@@ -42,6 +44,32 @@ std::vector<std::pair<juce::String, juce::Rectangle<float>>> nodeLabels (const B
     }
 
     return labels;
+}
+
+// Slid right past whatever it meets, or else left; where it was if neither finds room in the plot.
+juce::Rectangle<float> slidClear (juce::Rectangle<float> box, const std::vector<juce::Rectangle<float>>& taken, juce::Rectangle<float> area)
+{
+    for (auto r = box; area.contains (r);)
+    {
+        const auto hit = std::find_if (taken.begin(), taken.end(), [&r] (const auto& t) { return t.intersects (r); });
+
+        if (hit == taken.end())
+            return r;
+
+        r.setX (hit->getRight());
+    }
+
+    for (auto r = box; area.contains (r);)
+    {
+        const auto hit = std::find_if (taken.begin(), taken.end(), [&r] (const auto& t) { return t.intersects (r); });
+
+        if (hit == taken.end())
+            return r;
+
+        r.setX (hit->getX() - r.getWidth());
+    }
+
+    return box;
 }
 } // namespace
 
@@ -133,9 +161,39 @@ void ReferenceDisplay::paint (juce::Graphics& g) const
     if (! bands.empty())
     {
         g.setColour (withAlphaByte (SK::accent, 0x4C));
-        g.strokePath (ResponseCurve (bands, sampleRate).path (plot), juce::PathStrokeType (1.5f));
+        const ResponseCurve curve (bands, sampleRate);
+        g.strokePath (curve.path (plot), juce::PathStrokeType (1.5f));
 
         g.setFont (juce::FontOptions ("Helvetica Neue", 10.0f, juce::Font::bold));
+
+        // Beyond the plot's range: a strip on the edge, and the furthest gain beside it, clear of nodes and labels.
+        std::vector<juce::Rectangle<float>> taken;
+
+        for (const auto& band : bands)
+        {
+            taken.push_back (juce::Rectangle<float> (32.0f, 32.0f).withCentre (plot.nodeCentre (band)));
+
+            for (const auto& label : nodeLabels (band, plot, g.getCurrentFont()))
+                taken.push_back (label.second);
+        }
+
+        g.setColour (SK::warning);
+
+        for (const auto& excursion : curve.excursionsBeyond ({ -18.0f, 18.0f }))
+        {
+            const auto above = excursion.peakDb > 18.0f;
+            const auto left = juce::jmax (area.getX(), plot.frequencyToX (ResponseCurve::frequencyOfPoint (excursion.firstPoint)) - 1.0f);
+            const auto right = juce::jmin (area.getRight(), plot.frequencyToX (ResponseCurve::frequencyOfPoint (excursion.lastPoint)) + 1.0f);
+            g.fillRect (juce::Rectangle<float> (left, above ? area.getY() : area.getBottom() - 2.0f, right - left, 2.0f));
+
+            const auto text = ValueText::gain (excursion.peakDb);
+            const auto w = std::ceil (juce::GlyphArrangement::getStringWidth (g.getCurrentFont(), text)) + 2.0f;
+            const juce::Rectangle<float> box (juce::jlimit (area.getX(), area.getRight() - w, plot.frequencyToX (excursion.peakHz) - w / 2.0f),
+                                              above ? area.getY() + 4.0f : area.getBottom() - 16.0f, w, 12.0f);
+            const auto placed = slidClear (box, taken, area);
+            g.drawText (text, placed, juce::Justification::centred, false);
+            taken.push_back (placed);
+        }
 
         for (size_t b = 0; b < bands.size(); ++b)
         {

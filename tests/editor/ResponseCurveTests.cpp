@@ -124,3 +124,65 @@ TEST (ResponseCurve, EndsAtHalfTheRate)
     EXPECT_EQ (ResponseCurve (bands, 48000.0).numPointsUpToHalfRate(), static_cast<size_t> (ResponseCurve::numPoints));
     EXPECT_EQ (ResponseCurve (bands, 48000.0).path (plot).getBounds().getRight(), plot.area().getRight());
 }
+
+// Where the gain leaves a range: each run of points beyond it, whole, and the furthest the gain goes
+// there, between the points too; the same for any range.
+TEST (ResponseCurve, FindsEveryRunBeyondTheRangeAndItsPeak)
+{
+    struct Expected
+    {
+        float peakHz, peakDb;
+    };
+
+    struct Case
+    {
+        const char* name;
+        std::vector<Band> bands;
+        float rangeDb;
+        std::vector<Expected> excursions;
+    };
+
+    const Band sharpLowShelf { 100.0f, 18.0f, 10.0f, Band::LowShelf, true };
+    const Band sharpLowShelfCut { 100.0f, -18.0f, 10.0f, Band::LowShelf, true };
+
+    const Case cases[] = {
+        // The textbook figures of that shelf: a rise to +36.86 dB at 59.4 Hz, and a dip to -18.86 dB at 168 Hz.
+        { "low shelf at 100 Hz, +18 dB, Q 10", { sharpLowShelf }, 18.0f, { { 59.4f, 36.86f }, { 168.4f, -18.86f } } },
+        { "low shelf at 100 Hz, -18 dB, Q 10", { sharpLowShelfCut }, 18.0f, { { 59.4f, -36.86f }, { 168.4f, 18.86f } } },
+        { "two +18 dB bells at 1 kHz", { peak (1000.0f, 18.0f), peak (1000.0f, 18.0f) }, 18.0f, { { 1000.0f, 36.0f } } },
+        { "a pair above, then a pair below",
+          { peak (100.0f, 18.0f, 4.0f), peak (100.0f, 18.0f, 4.0f), peak (5000.0f, -18.0f, 4.0f), peak (5000.0f, -18.0f, 4.0f) }, 18.0f,
+          { { 100.0f, 36.0f }, { 5000.0f, -36.0f } } },
+        // On a point of the curve, at the edge of the range but not beyond it.
+        { "a +18 dB bell at 20 Hz", { peak (20.0f, 18.0f) }, 18.0f, {} },
+        { "a -18 dB bell at 1 kHz", { peak (1000.0f, -18.0f) }, 18.0f, {} },
+        { "a +15 dB bell in a range of 12 dB", { peak (1000.0f, 15.0f) }, 12.0f, { { 1000.0f, 15.0f } } },
+        { "two +18 dB bells in a range of 48 dB", { peak (1000.0f, 18.0f), peak (1000.0f, 18.0f) }, 48.0f, {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const ResponseCurve curve (c.bands, 48000.0);
+        const juce::Range<float> range (-c.rangeDb, c.rangeDb);
+        const auto excursions = curve.excursionsBeyond (range);
+        ASSERT_EQ (excursions.size(), c.excursions.size());
+
+        for (size_t e = 0; e < excursions.size(); ++e)
+        {
+            const auto& excursion = excursions[e];
+            const auto beyond = [&] (size_t i)
+            { return excursion.peakDb > 0.0f ? curve.gainDbAt (i) > range.getEnd() : curve.gainDbAt (i) < range.getStart(); };
+
+            EXPECT_NEAR (excursion.peakHz, c.excursions[e].peakHz, 0.01f * c.excursions[e].peakHz);
+            EXPECT_NEAR (excursion.peakDb, c.excursions[e].peakDb, 0.05f);
+
+            for (auto i = excursion.firstPoint; i <= excursion.lastPoint; ++i)
+                EXPECT_TRUE (beyond (i)) << ResponseCurve::frequencyOfPoint (i) << " Hz";
+
+            EXPECT_TRUE (excursion.firstPoint == 0 || ! beyond (excursion.firstPoint - 1));
+            EXPECT_TRUE (excursion.lastPoint + 1 == curve.numPointsUpToHalfRate() || ! beyond (excursion.lastPoint + 1));
+            EXPECT_GE (std::abs (excursion.peakDb), std::abs (curve.gainDbAt (excursion.firstPoint)));
+        }
+    }
+}
