@@ -238,24 +238,29 @@ DisplayScene::ShownText DisplayScene::PlacedText::shown() const
     return { text, glyphs.getBoundingBox (0, -1, true).translated (area.getX(), area.getY()) };
 }
 
+std::vector<DisplayScene::ShownText> DisplayScene::PlacedText::shown (const std::vector<PlacedText>& texts)
+{
+    std::vector<ShownText> shownTexts;
+
+    for (const auto& text : texts)
+        shownTexts.push_back (text.shown());
+
+    return shownTexts;
+}
+
 std::vector<DisplayScene::ShownText> DisplayScene::axisLabelsShown() const
 {
-    std::vector<ShownText> shown;
-
-    for (const auto& label : axisLabels)
-        shown.push_back (label.shown());
-
-    return shown;
+    return PlacedText::shown (axisLabels);
 }
 
 std::vector<DisplayScene::ShownText> DisplayScene::nodeLabelsShown (size_t bandIndex) const
 {
-    std::vector<ShownText> shown;
+    return PlacedText::shown (nodeTexts[bandIndex]);
+}
 
-    for (const auto& label : nodeTexts[bandIndex])
-        shown.push_back (label.shown());
-
-    return shown;
+std::vector<DisplayScene::ShownText> DisplayScene::excursionLabelsShown() const
+{
+    return PlacedText::shown (excursionTexts);
 }
 
 // Laying out a text, or finding it among those laid out before, costs more than drawing it.
@@ -325,16 +330,6 @@ void DisplayScene::placeExcursionMarks()
         text.area = clearOf (taken, text.area.withPosition (centred, top), area);
         taken.push_back (text.area);
     }
-}
-
-std::vector<DisplayScene::ShownText> DisplayScene::excursionLabelsShown() const
-{
-    std::vector<ShownText> shown;
-
-    for (const auto& label : excursionTexts)
-        shown.push_back (label.shown());
-
-    return shown;
 }
 
 // Written as the readout writes them: the first label above the node and the second below it, or both

@@ -8,11 +8,11 @@
 
 // The editor's picture: the header strip and, below it, the plot: the spectrum, the grid with both
 // axes' labels, the response curve, marked where it goes beyond the plot's range, and the band nodes,
-// the band in hand with its exact values; the plot above half the rate, where no filter acts, is dimmed. While there is no signal a message says
-// so in the header's free corner. Drawn with plain juce::Graphics calls, the
-// same at every display scale; what changes only on an edit, a resize, a new rate or a new accent is
-// kept between paints. The spectrum is drawn as it was last shown, column by column, so that a tick
-// changes, and asks to repaint, only the columns where it moved visibly.
+// the band in hand with its exact values; the plot above half the rate, where no filter acts, is
+// dimmed. While there is no signal a message says so in the header's free corner. Drawn with plain
+// juce::Graphics calls, the same at every display scale; what changes only on an edit, a resize, a
+// new rate or a new accent is kept between paints. The spectrum is drawn as it was last shown, column
+// by column, so that a tick changes, and asks to repaint, only the columns where it moved visibly.
 class DisplayScene
 {
 public:
@@ -62,6 +62,7 @@ private:
         PlacedText (const juce::Font&, const juce::String&, float height);
         void draw (juce::Graphics&) const;
         ShownText shown() const;
+        static std::vector<ShownText> shown (const std::vector<PlacedText>&);
 
         juce::GlyphArrangement glyphs;
         juce::Rectangle<float> area;
