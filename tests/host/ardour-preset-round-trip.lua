@@ -18,7 +18,7 @@ end
 
 assert (create_session (arg[1], "presets", 48000), "Ardour could not create a session")
 
-local track = Session:new_audio_track (2, 2, nil, 1, "Track", ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true, false):front ()
+local track = Session:new_audio_track (2, 2, nil, 1, "Track", ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true):front ()
 local insert = ARDOUR.LuaAPI.new_plugin (Session, "Qavo", ARDOUR.PluginType.VST3, "")
 assert (not insert:isnil (), "Ardour does not know Qavo")
 assert (track:add_processor_by_index (insert, 0, nil, true) == 0, "Ardour could not insert Qavo")
