@@ -87,6 +87,10 @@ public:
     {
         EXPECT_TRUE (builtBundle().copyDirectoryTo (bundle));
         EXPECT_TRUE (presets.createDirectory());
+
+        // Ardour takes its scan of a module for stale unless the module is older by a whole second.
+        const auto module = bundle.getChildFile ("Contents/x86_64-linux/Qavo.so");
+        EXPECT_TRUE (module.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::minutes (1)));
     }
 
     HostRun run (const juce::StringArray& command) const
