@@ -126,7 +126,7 @@ TEST (ArdourPresets, PresetsLoadWithTheirBandsAndSaveBack)
 
     const auto session = ardour.run ({ ardourLua.getFullPathName(), QAVO_ARDOUR_SCRIPT, scratch.path ("session") });
     std::cout << session.output;
-    ASSERT_EQ (session.exitCode, 0) << "Ardour stopped (137: killed after " << ardourTimeoutSeconds << " s)";
+    ASSERT_EQ (session.exitCode, 0) << "Ardour failed (124: stopped after " << ardourTimeoutSeconds << " s)";
 
     EXPECT_EQ (processorStateOfPreset (ardour.presets.getChildFile ("Loaded.vstpreset"), scratch), twoBellsState());
     EXPECT_EQ (processorStateOfPreset (ardour.presets.getChildFile ("Reset.vstpreset"), scratch), freshProcessorState());

@@ -35,7 +35,8 @@ HostRun runHost (const juce::StringArray& arguments, bool captureErrors)
 
 HostRun runCommand (const juce::StringArray& command, int timeoutSeconds)
 {
-    juce::StringArray bounded { "timeout", "--signal=KILL", juce::String (timeoutSeconds) };
+    // Stopped with TERM, so that timeout itself exits (124) and the exit code tells of it; KILL follows.
+    juce::StringArray bounded { "timeout", "--kill-after=10", juce::String (timeoutSeconds) };
     bounded.addArray (command);
 
     juce::ChildProcess process;

@@ -21,7 +21,8 @@ struct HostRun
 // Runs qavohost on the given arguments; captures stdout, or stderr alone when asked.
 HostRun runHost (const juce::StringArray& arguments, bool captureErrors = false);
 
-// Runs a command with both its outputs captured, killed if it still runs after the given seconds.
+// Runs a command with both its outputs captured, stopped if it still runs after the given seconds
+// (exit code 124).
 HostRun runCommand (const juce::StringArray& command, int timeoutSeconds);
 
 // The "key: value" lines of a listing.
