@@ -148,6 +148,7 @@ ComponentState splitComponentState (const juce::MemoryBlock& data)
     result.wellFormed = true;
     return result;
 }
+
 juce::MemoryBlock freshProcessorState()
 {
     std::unique_ptr<juce::AudioProcessor> processor (createPluginFilter());
