@@ -502,7 +502,7 @@ void DisplayScene::paintNodes (juce::Graphics& g) const
     }
 
     if (bandInHand.has_value() && *bandInHand < shownBands.size())
-        NodeReadout (shownBands[*bandInHand], plot).paint (g, SK::accent);
+        NodeReadout (shownBands[*bandInHand], *bandInHand, plot).paint (g, SK::accent);
 }
 
 // In the header's free corner, where it covers nothing of the plot.

@@ -384,7 +384,7 @@ TEST_F (EditorGestures, TheBandInHandShowsItsExactValues)
     const auto node = plot().nodeCentre (processor.getDocument().bands()[0]);
     const auto readoutShows = [this]
     {
-        const auto corner = NodeReadout (processor.getDocument().bands()[0], plot()).bounds().reduced (2.0f).getTopLeft().toInt();
+        const auto corner = NodeReadout (processor.getDocument().bands()[0], 0, plot()).bounds().reduced (2.0f).getTopLeft().toInt();
         return ! isColour (snapshot().getPixelAt (corner.x, corner.y), SK::bg, 8);
     };
 
