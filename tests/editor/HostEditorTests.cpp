@@ -210,7 +210,7 @@ TEST (HostEditor, HostHearsOfEachFinishedEditOnce)
         { { "--right-click", other }, { "right-click " + other, 0 } }, // opens the menu to add a band
         { { "--key", "Down", "--key", "Down" }, { "key Down", 0 } },
         { {}, { "key Down", 0 } },
-        { { "--key", "Return" }, { "key Return", 1 } }, // adds a high shelf
+        { { "--key", "Return" }, { "key Return", 1 } }, // adds a low shelf
         { { "--click", clearButton }, { "click " + clearButton, 1 } },
         { { "--click", bypassButton }, { "click " + bypassButton, 0 } }, // nothing left to bypass
         { { "--load-component-state", scratch.path ("band.state") }, { "load-component-state " + scratch.path ("band.state"), 0 } },
@@ -438,13 +438,13 @@ std::vector<Band> bandsSavedIn (const juce::File& file)
     return restored.getDocument().bands();
 }
 
-// Keys a menu the plug-in opened at the pointer takes: it opens downwards here, with its first item
-// under the pointer and so highlighted; each Down moves one item on, past separators.
+// Keys a menu the plug-in opened beside the pointer takes: nothing starts highlighted, the first Down
+// highlights the first item and each further one moves one item on, past separators.
 juce::StringArray choose (int itemsAfterTheFirst)
 {
     juce::StringArray keys;
 
-    for (int i = 0; i < itemsAfterTheFirst; ++i)
+    for (int i = 0; i <= itemsAfterTheFirst; ++i)
         keys.addArray ({ "--key", "Down" });
 
     keys.addArray ({ "--key", "Return" });
