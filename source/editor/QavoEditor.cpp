@@ -318,17 +318,18 @@ void QavoEditor::timerCallback()
     if (rateChanged)
         followSampleRate();
 
-    repaintAfterTick (rateChanged);
+    const auto bypassChanged = showBypass();
+    repaintAfterTick (rateChanged || bypassChanged);
 }
 
-void QavoEditor::repaintAfterTick (bool rateChanged)
+void QavoEditor::repaintAfterTick (bool wholeChanged)
 {
     // Between edits, which repaint by themselves, only the spectrum moves, and only in the columns where
     // it moved visibly: without a signal nothing is repainted, and the title and buttons are left alone
     // unless the spectrum reaches into the header.
     lastSpectrumRepaint = scene.followSpectrum (levels);
 
-    if (rateChanged)
+    if (wholeChanged)
     {
         repaint();
         return;
@@ -349,8 +350,21 @@ void QavoEditor::followSampleRate()
 // Off with no bands, suspended with bands kept but not heard, equalising with bands heard.
 void QavoEditor::showProcessingState()
 {
-    bypassButton.setButtonText (document.isEngaged() || document.bands().empty() ? "BYPASS" : "BYPASSED");
+    bypassButton.setButtonText (isOwnBypassOn() ? "BYPASSED" : "BYPASS");
+    showBypass();
     showHistory();
+}
+
+// The host's bypass is seen on the audio thread, so it is looked at on every tick; true when the
+// picture changed.
+bool QavoEditor::showBypass()
+{
+    return scene.setBypass (isOwnBypassOn(), processorRef.isHostBypassed());
+}
+
+bool QavoEditor::isOwnBypassOn() const
+{
+    return ! document.isEngaged() && ! document.bands().empty();
 }
 
 void QavoEditor::showHistory()

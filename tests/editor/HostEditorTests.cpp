@@ -111,6 +111,42 @@ TEST (HostEditor, BandsFromTheStateSurviveClosingAndReopening)
     }
 }
 
+// The host's bypass switched with the editor open: the band fades and a word over the plot names the
+// bypass, until the host switches it off again.
+TEST (HostEditor, TheHostsBypassShowsInTheOpenEditor)
+{
+    ScratchFolder scratch;
+    const auto state = stateWithOneBand();
+    ASSERT_TRUE (scratch.file ("band.state").replaceWithData (state.getData(), state.getSize()));
+
+    auto arguments = screenshotArguments();
+    arguments.addArray ({ "--load-component-state", scratch.path ("band.state"), "--open-editor", "--bypass", "on",
+                          "--screenshot", scratch.path ("bypassed.png"), "--bypass", "off", "--screenshot", scratch.path ("back.png") });
+
+    const auto run = runHost (arguments, true);
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    const auto node = plotPoint (1000.0, 6.0);
+    const auto topOfThePlot = plot.area().withHeight (30.0f).getSmallestIntegerContainer();
+
+    for (const auto& [name, bypassed] : { std::pair ("bypassed.png", true), std::pair ("back.png", false) })
+    {
+        SCOPED_TRACE (name);
+        const auto shot = readPng (scratch.file (name));
+        expectPlotWithSpectrum (shot);
+        EXPECT_EQ (isColour (shot.getPixelAt (node.x, node.y), accent, 2), ! bypassed) << shot.getPixelAt (node.x, node.y).toDisplayString (true);
+
+        int whitePixels = 0;
+
+        for (auto y = topOfThePlot.getY(); y < topOfThePlot.getBottom(); ++y)
+            for (auto x = topOfThePlot.getX(); x < topOfThePlot.getRight(); ++x)
+                if (const auto c = shot.getPixelAt (x, y); juce::jmin (c.getRed(), c.getGreen(), c.getBlue()) > 0xB0)
+                    ++whitePixels;
+
+        EXPECT_EQ (whitePixels > 50, bypassed) << whitePixels << " near-white pixels at the top of the plot";
+    }
+}
+
 // What the editor costs the host's message thread is read while it is open, at the size a user gave it.
 TEST (HostEditor, ClosedEditorTellsHowLongItWasOpenAndItsMessageThreadsShareOfACore)
 {

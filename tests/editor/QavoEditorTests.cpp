@@ -1,5 +1,6 @@
 #include "EditorTestSupport.h"
 #include "editor/NodeReadout.h"
+#include "look/Fonts.h"
 
 #include <tuple>
 #include <typeinfo>
@@ -508,6 +509,76 @@ TEST_F (EditorPicture, BandsPastTheEighthAreDimmedAndLeaveTheCurveAlone)
     const auto raisedY = plot().gainToY (designedDb (bands, plot().xToFrequency (besideNinth), sampleRate));
     ASSERT_LT (raisedY, expectedY - 20.0f);
     EXPECT_NEAR (curveYNear (image, besideNinth, raisedY), raisedY, 1.0f);
+}
+
+namespace
+{
+// The columns of a strip where near-white text lies.
+juce::Range<int> textColumns (const juce::Image& image, juce::Rectangle<int> strip)
+{
+    juce::Range<int> found;
+
+    for (auto x = strip.getX(); x < strip.getRight(); ++x)
+        for (auto y = strip.getY(); y < strip.getBottom(); ++y)
+            if (const auto c = image.getPixelAt (x, y); juce::jmin (c.getRed(), c.getGreen(), c.getBlue()) > 0xB0)
+                found = found.isEmpty() ? juce::Range<int> (x, x + 1) : found.getUnionWith (juce::Range<int> (x, x + 1));
+
+    return found;
+}
+
+struct BypassStep
+{
+    const char* name;
+    bool own, host;
+    const char* word; // over the plot, none when empty
+};
+} // namespace
+
+// Either bypass fades the bands and names itself over the plot as soon as it is switched: the BYPASS
+// button at once, the host's at the editor's next tick after a block went through it bypassed.
+TEST_F (EditorPicture, EachBypassFadesTheBandsAndSaysWhichIsOn)
+{
+    const auto band = peak (1000.0f, 6.0f);
+    openWith ({ band });
+    const auto node = nodeOf (band).toInt();
+    const auto strip = plot().area().withHeight (30.0f).getSmallestIntegerContainer();
+    const auto faded = SK::bg.interpolatedWith (SK::accent, 0.3f);
+
+    const BypassStep steps[] = {
+        { "none", false, false, "" },
+        { "BYPASS", true, false, "BYPASSED" },
+        { "both", true, true, "BYPASSED + HOST BYPASS" },
+        { "the host's", false, true, "HOST BYPASS" },
+        { "none again", false, false, "" },
+    };
+
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.name);
+
+        if (step.own == processor.getDocument().isEngaged())
+            bypassButton().onClick();
+
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+        buffer.clear();
+
+        if (step.host)
+            processor.processBlockBypassed (buffer, midi);
+        else
+            processor.processBlock (buffer, midi);
+
+        tick();
+        const auto image = snapshot();
+        const auto centre = image.getPixelAt (node.x, node.y);
+        const juce::String word (step.word);
+        const auto shown = textColumns (image, strip);
+
+        EXPECT_TRUE (isColour (centre, word.isEmpty() ? SK::accent : faded, 2));
+        EXPECT_NEAR (shown.getLength(), word.isEmpty() ? 0.0f : juce::GlyphArrangement::getStringWidth (SK::font (16.0f, juce::Font::bold), word), 4.0f)
+            << shown.getStart() << " to " << shown.getEnd();
+        EXPECT_NEAR (static_cast<float> (shown.getStart() + shown.getEnd()) / 2.0f, word.isEmpty() ? 0.0f : plot().area().getCentreX(), 3.0f);
+    }
 }
 
 // Ticks repaint only where the spectrum moved, which must hold every pixel they change; the header is

@@ -87,8 +87,13 @@ void ReferenceDisplay::paint (juce::Graphics& g) const
         g.fillRect (juce::Rectangle<float>::leftTopRightBottom (halfRateX, area.getY(), area.getRight(), area.getBottom()));
     }
 
+    const auto bypassed = ownBypass || hostBypass;
+
     if (! bands.empty())
     {
+        if (bypassed)
+            g.beginTransparencyLayer (0.3f);
+
         g.setColour (withAlphaByte (SK::accent, 0x4C));
         g.strokePath (ResponseCurve (bands, sampleRate).path (plot), juce::PathStrokeType (1.5f));
 
@@ -129,6 +134,17 @@ void ReferenceDisplay::paint (juce::Graphics& g) const
             if (! isCut)
                 g.drawText (dbText, juce::Rectangle<float> (x - 24.0f, hzAbove ? y + 8.0f : y + 20.0f, 48.0f, 12.0f), juce::Justification::centred, false);
         }
+
+        if (bypassed)
+            g.endTransparencyLayer();
+    }
+
+    if (bypassed)
+    {
+        g.setFont (juce::FontOptions ("Helvetica Neue", 16.0f, juce::Font::bold));
+        g.setColour (SK::text);
+        g.drawText (ownBypass && hostBypass ? "BYPASSED + HOST BYPASS" : ownBypass ? "BYPASSED" : "HOST BYPASS",
+                    juce::Rectangle<float> (area.getX(), area.getY() + 4.0f, area.getWidth(), 24.0f), juce::Justification::centred, false);
     }
 
     g.restoreState();
