@@ -176,6 +176,24 @@ TEST (HostEditor, ClosedEditorTellsHowLongItWasOpenAndItsMessageThreadsShareOfAC
     EXPECT_LE (percent.getDoubleValue(), 100.0) << reports[0];
 }
 
+// The host learns the editor's limits the VST3 way, by asking the plug-in's view to check a size: one
+// asked beyond them is held to 500 x 300 at the least and 1400 x 900 at the most.
+TEST (HostEditor, TheViewHoldsSizesAskedOfItToTheEditorsLimits)
+{
+    ScratchFolder scratch;
+    auto arguments = screenshotArguments();
+    arguments.addArray ({ "--editor-size", "300x200", "--screenshot", scratch.path ("small.png"),
+                          "--editor-size", "2000x1500", "--screenshot", scratch.path ("large.png") });
+
+    const auto run = runHost (arguments, true);
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    const auto small = readPng (scratch.file ("small.png"));
+    EXPECT_EQ (small.getBounds(), juce::Rectangle<int> (500, 300));
+    const auto large = readPng (scratch.file ("large.png"));
+    EXPECT_EQ (large.getBounds(), juce::Rectangle<int> (1400, 900));
+}
+
 namespace
 {
 // The header's buttons and a point right of them, on the 800 x 500 editor.

@@ -538,7 +538,7 @@ struct BypassStep
 // button at once, the host's at the editor's next tick after a block went through it bypassed.
 TEST_F (EditorPicture, EachBypassFadesTheBandsAndSaysWhichIsOn)
 {
-    const auto band = peak (1000.0f, 6.0f);
+    const auto band = peak (1000.0f, 9.0f); // off the grid lines, which would show through the faded node
     openWith ({ band });
     const auto node = nodeOf (band).toInt();
     const auto strip = plot().area().withHeight (30.0f).getSmallestIntegerContainer();
