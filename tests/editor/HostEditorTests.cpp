@@ -593,38 +593,6 @@ TEST (HostEditor, EmptySpotMenuAddsABandOfTheChosenShape)
     EXPECT_FLOAT_EQ (saved[0].q, 0.71f);
 }
 
-// A band's menu in the real window opens right of the pointer and below the band: the node and its
-// rings look as they did before the right-click, and the menu shows beside them.
-TEST (HostEditor, ABandsMenuOpensBesideThePointerLeavingTheBandInSight)
-{
-    ScratchFolder scratch;
-    const auto state = stateWithOneBand(); // a +6 dB bell at 1 kHz
-    ASSERT_TRUE (scratch.file ("band.state").replaceWithData (state.getData(), state.getSize()));
-
-    // No signal, so that nothing but the menu changes the picture; a click first leaves the band in hand.
-    const auto node = plotPoint (1000.0, 6.0);
-    const auto run = runHost ({ builtBundle().getFullPathName(), "--xvfb", "--wait", "0.5", "--load-component-state", scratch.path ("band.state"),
-                                "--click", argumentOf (node), "--screenshot", scratch.path ("in-hand.png"),
-                                "--right-click", argumentOf (node), "--screenshot", scratch.path ("menu.png") },
-                              true);
-    ASSERT_EQ (run.exitCode, 0) << run.output;
-
-    const auto before = readPng (scratch.file ("in-hand.png"));
-    const auto withMenu = readPng (scratch.file ("menu.png"));
-    const auto rings = juce::Rectangle<int> (32, 32).withCentre (node);
-    int changed = 0;
-
-    for (auto y = rings.getY(); y < rings.getBottom(); ++y)
-        for (auto x = rings.getX(); x < rings.getRight(); ++x)
-            changed += withMenu.getPixelAt (x, y) == before.getPixelAt (x, y) ? 0 : 1;
-
-    EXPECT_EQ (changed, 0) << "pixels of the node and its rings covered";
-
-    const auto besideBelow = node + juce::Point<int> (4, 50); // left of the items' texts and ticks
-    EXPECT_TRUE (isColour (withMenu.getPixelAt (besideBelow.x, besideBelow.y), juce::Colour (0xff2c2c30), 0))
-        << "no menu at " << besideBelow.toString() << ": " << withMenu.getPixelAt (besideBelow.x, besideBelow.y).toDisplayString (true);
-}
-
 // The menu is a window of its own; closing the editor under it must leave the plug-in whole.
 TEST (HostEditor, EditorClosesWithItsMenuOpen)
 {

@@ -2,6 +2,7 @@
 #include "editor/NodeReadout.h"
 #include "look/Fonts.h"
 
+#include <dlfcn.h>
 #include <tuple>
 #include <typeinfo>
 
@@ -402,6 +403,73 @@ TEST_F (EditorGestures, TheBandInHandShowsItsExactValues)
 
     editor->mouseExit (mouseAt (0.0f, 0.0f));
     EXPECT_FALSE (readoutShows()) << "the pointer gone";
+}
+
+namespace
+{
+// A bare X server knows none of a window manager's atoms, and the framework names some of them on the
+// menu's window; as a host does, the test lets the server's protocol errors pass instead of exiting.
+void ignoreXProtocolErrors()
+{
+    using ErrorHandler = int (*) (void*, void*);
+
+    if (auto* x11 = dlopen ("libX11.so.6", RTLD_NOW | RTLD_NOLOAD))
+    {
+        if (auto* setHandler = reinterpret_cast<ErrorHandler (*) (ErrorHandler)> (dlsym (x11, "XSetErrorHandler")))
+            setHandler ([] (void*, void*) { return 0; });
+
+        dlclose (x11);
+    }
+}
+} // namespace
+
+struct MenuPlacement
+{
+    const char* name;
+    juce::RectanglePlacement editorOnScreen;
+    juce::Point<float> pointerFromNode;
+    bool opensBelow, opensRightOfThePointer;
+};
+
+// A band's menu opens right of the pointer and below the band, above it where the screen ends below,
+// moved left where it ends on the right; never over the band's node and rings, nor under the pointer.
+TEST_F (EditorGestures, TheBandsMenuOpensBesideThePointerLeavingTheBandInSight)
+{
+    using Placement = juce::RectanglePlacement;
+    setBands (processor, { peak (15000.0f, -12.0f) });
+    const auto node = nodeOf (processor.getDocument().bands()[0]);
+    const auto screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+    ignoreXProtocolErrors();
+
+    const MenuPlacement placements[] = {
+        { "screen's top left", Placement::xLeft | Placement::yTop, { 0.0f, 0.0f }, true, true },
+        { "screen's top left, pointer above and left of the node", Placement::xLeft | Placement::yTop, { -11.0f, -11.0f }, true, true },
+        { "screen's bottom left", Placement::xLeft | Placement::yBottom, { 0.0f, 0.0f }, false, true },
+        { "screen's bottom left, pointer below and right of the node", Placement::xLeft | Placement::yBottom, { 11.0f, 11.0f }, false, true },
+        { "screen's top right", Placement::xRight | Placement::yTop, { 0.0f, 0.0f }, true, false },
+        { "screen's bottom right", Placement::xRight | Placement::yBottom, { 5.0f, -10.0f }, false, false },
+    };
+
+    for (const auto& p : placements)
+    {
+        SCOPED_TRACE (p.name);
+        editor->setBounds (juce::RectanglePlacement (p.editorOnScreen.getFlags() | juce::RectanglePlacement::doNotResize).appliedTo (editor->getLocalBounds(), screen));
+        const auto pointer = node + p.pointerFromNode;
+        press (pointer.x, pointer.y, 1, juce::ModifierKeys::rightButtonModifier);
+
+        auto* menu = juce::ModalComponentManager::getInstance()->getModalComponent (0);
+        ASSERT_NE (menu, nullptr);
+        const auto shown = menu->getScreenBounds().toFloat();
+        const auto rings = editor->localAreaToGlobal (juce::Rectangle<float> (2.0f * NodeReadout::nodeReach, 2.0f * NodeReadout::nodeReach).withCentre (node));
+        const auto pointerOnScreen = editor->localPointToGlobal (pointer);
+        juce::PopupMenu::dismissAllActiveMenus();
+
+        EXPECT_FALSE (shown.intersects (rings)) << shown.toString() << " over " << rings.toString();
+        EXPECT_FALSE (shown.reduced (0.5f).contains (pointerOnScreen)) << shown.toString();
+        EXPECT_EQ (shown.getY() > pointerOnScreen.y, p.opensBelow) << shown.toString();
+        EXPECT_EQ (shown.getX() >= std::floor (pointerOnScreen.x), p.opensRightOfThePointer) << shown.toString();
+        EXPECT_TRUE (screen.toFloat().contains (shown)) << shown.toString();
+    }
 }
 
 // The picture follows edits and what the processor hears.
