@@ -466,8 +466,9 @@ TEST_F (EditorGestures, TheBandsMenuOpensBesideThePointerLeavingTheBandInSight)
 
         EXPECT_FALSE (shown.intersects (rings)) << shown.toString() << " over " << rings.toString();
         EXPECT_FALSE (shown.reduced (0.5f).contains (pointerOnScreen)) << shown.toString();
-        EXPECT_EQ (shown.getY() > pointerOnScreen.y, p.opensBelow) << shown.toString();
-        EXPECT_EQ (shown.getX() >= std::floor (pointerOnScreen.x), p.opensRightOfThePointer) << shown.toString();
+        EXPECT_NEAR (p.opensBelow ? shown.getY() : shown.getBottom(), p.opensBelow ? rings.getBottom() : rings.getY(), 1.0f) << shown.toString();
+        EXPECT_NEAR (p.opensRightOfThePointer ? shown.getX() : shown.getRight(), p.opensRightOfThePointer ? pointerOnScreen.x : static_cast<float> (screen.getRight()), 8.0f)
+            << shown.toString();
         EXPECT_TRUE (screen.toFloat().contains (shown)) << shown.toString();
     }
 }
