@@ -443,25 +443,18 @@ const juce::Image& DisplayScene::filledBackdrop (float pixelsPerUnit)
     return backdrop;
 }
 
-// Bypassed, the bands keep their places but fade; the readout of the band in hand stays clear.
+// Bypassed, the bands keep their places but fade; the readout of the band in hand stays clear. Each
+// colour fades by itself: a transparency layer would triple the cost of a tick's repaint.
 void DisplayScene::paintBands (juce::Graphics& g)
 {
-    const auto dimmed = ownBypass || hostBypass;
-
-    if (dimmed)
-        g.beginTransparencyLayer (bypassedBandsOpacity);
-
-    paintCurve (g);
-    paintNodes (g);
-
-    if (dimmed)
-        g.endTransparencyLayer();
-
+    const auto opacity = ownBypass || hostBypass ? bypassedBandsOpacity : 1.0f;
+    paintCurve (g, opacity);
+    paintNodes (g, opacity);
     paintReadout (g);
 }
 
 // Stroking the curve anew on every paint would cost as much as filling it.
-void DisplayScene::paintCurve (juce::Graphics& g)
+void DisplayScene::paintCurve (juce::Graphics& g, float opacity)
 {
     const auto pixelsPerUnit = g.getInternalContext().getPhysicalPixelScaleFactor();
 
@@ -472,7 +465,7 @@ void DisplayScene::paintCurve (juce::Graphics& g)
         curveOutlineScale = pixelsPerUnit;
     }
 
-    g.setColour (alpha (SK::accent, 0x4C));
+    g.setColour (alpha (SK::accent, 0x4C).withMultipliedAlpha (opacity));
     g.fillPath (curveOutline);
 }
 
@@ -514,8 +507,10 @@ void DisplayScene::paintBeyondHalfRate (juce::Graphics& g) const
     }
 }
 
-void DisplayScene::paintNodes (juce::Graphics& g) const
+void DisplayScene::paintNodes (juce::Graphics& g, float opacity) const
 {
+    const auto setColour = [&g, opacity] (juce::Colour colour) { g.setColour (colour.withMultipliedAlpha (opacity)); };
+
     for (size_t i = 0; i < shownBands.size(); ++i)
     {
         const auto& band = shownBands[i];
@@ -531,26 +526,26 @@ void DisplayScene::paintNodes (juce::Graphics& g) const
 
         if (band.enabled)
         {
-            g.setColour (alpha (colour, 0x4C));
+            setColour (alpha (colour, 0x4C));
             g.fillEllipse (disc (24.0f));
-            g.setColour (alpha (colour, 0x14));
+            setColour (alpha (colour, 0x14));
             g.fillEllipse (disc (32.0f));
-            g.setColour (colour);
+            setColour (colour);
             g.fillEllipse (disc (10.0f));
-            g.setColour (SK::bg);
+            setColour (SK::bg);
             g.drawEllipse (disc (10.0f), 1.0f);
         }
         else
         {
             // Hollow: the band keeps its place on the plot but does nothing.
-            g.setColour (colour);
+            setColour (colour);
             g.drawEllipse (disc (10.0f), 1.5f);
         }
 
         if (i == bandInHand)
             continue;
 
-        g.setColour (band.enabled ? alpha (colour, 0xB2) : colour);
+        setColour (band.enabled ? alpha (colour, 0xB2) : colour);
 
         for (const auto& text : nodeTexts[i])
             text.draw (g);

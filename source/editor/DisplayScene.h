@@ -9,9 +9,9 @@
 // The editor's picture: the header strip and, below it, the plot: the spectrum, the grid with both
 // axes' labels, the response curve and the band nodes, the band in hand with its exact values; the
 // plot above half the rate, where no filter acts, is dimmed. While there is no signal a message says
-// so in the header's free corner; while a bypass is on, the bands fade and a word names the bypass. Drawn with plain juce::Graphics calls, the
-// same at every display scale; what changes only on an edit, a resize, a new rate or a new accent is
-// kept between paints. The spectrum is drawn as it was last shown, column by column, so that a tick
+// so in the header's free corner; while a bypass is on, the bands fade and a word names the bypass.
+// Drawn with plain juce::Graphics calls, the same at every display scale; what changes only on an
+// edit, a resize, a new rate or a new accent is kept between paints. The spectrum is drawn as it was last shown, column by column, so that a tick
 // changes, and asks to repaint, only the columns where it moved visibly.
 class DisplayScene
 {
@@ -63,11 +63,11 @@ private:
     const juce::Image& filledBackdrop (float pixelsPerUnit);
     juce::ColourGradient spectrumGradient() const;
     void paintBands (juce::Graphics&);
-    void paintCurve (juce::Graphics&);
+    void paintCurve (juce::Graphics&, float opacity);
     void paintGrid (juce::Graphics&) const;
     void paintAxisLabels (juce::Graphics&) const;
     void paintBeyondHalfRate (juce::Graphics&) const;
-    void paintNodes (juce::Graphics&) const;
+    void paintNodes (juce::Graphics&, float opacity) const;
     void paintReadout (juce::Graphics&) const;
     void paintNoSignalMessage (juce::Graphics&) const;
 

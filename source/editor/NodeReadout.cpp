@@ -8,7 +8,7 @@ namespace
 {
 constexpr float lineHeight = 13.0f;
 constexpr float padding = 5.0f;
-constexpr float width = 70.0f; // at least; wider for a longer line
+constexpr float minimumWidth = 70.0f;
 constexpr float gap = 4.0f;
 constexpr float cornerSize = 3.0f;
 
@@ -43,7 +43,7 @@ float widthFor (const juce::StringArray& lines)
     for (const auto& line : lines)
         widest = juce::jmax (widest, juce::GlyphArrangement::getStringWidth (readoutFont(), line));
 
-    return juce::jmax (width, std::ceil (widest) + 2.0f * padding);
+    return juce::jmax (minimumWidth, std::ceil (widest) + 2.0f * padding);
 }
 
 // Right of the node first, as the eye reads on from it, then left, below and above.

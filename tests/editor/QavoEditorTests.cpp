@@ -561,9 +561,10 @@ TEST_F (EditorPicture, EachBypassFadesTheBandsAndSaysWhichIsOn)
 {
     const auto band = peak (1000.0f, 9.0f); // off the grid lines, which would show through the faded node
     openWith ({ band });
-    const auto node = nodeOf (band).toInt();
+    const auto disc = nodeOf (band).toInt() - juce::Point<int> (0, 3); // above the curve through the node
     const auto strip = plot().area().withHeight (30.0f).getSmallestIntegerContainer();
-    const auto faded = SK::bg.interpolatedWith (SK::accent, 0.3f);
+    const auto fadedAccent = [] (int alphaByte) { return SK::accent.withAlpha (static_cast<juce::uint8> (alphaByte)).withMultipliedAlpha (0.3f); };
+    const auto faded = SK::bg.overlaidWith (fadedAccent (0x4C)).overlaidWith (fadedAccent (0x14)).overlaidWith (fadedAccent (0xFF));
 
     const BypassStep steps[] = {
         { "none", false, false, "" },
@@ -591,11 +592,11 @@ TEST_F (EditorPicture, EachBypassFadesTheBandsAndSaysWhichIsOn)
 
         tick();
         const auto image = snapshot();
-        const auto centre = image.getPixelAt (node.x, node.y);
+        const auto discPixel = image.getPixelAt (disc.x, disc.y);
         const juce::String word (step.word);
         const auto shown = textColumns (image, strip);
 
-        EXPECT_TRUE (isColour (centre, word.isEmpty() ? SK::accent : faded, 2));
+        EXPECT_TRUE (isColour (discPixel, word.isEmpty() ? SK::accent : faded, 2));
         EXPECT_NEAR (shown.getLength(), word.isEmpty() ? 0.0f : juce::GlyphArrangement::getStringWidth (SK::font (16.0f, juce::Font::bold), word), 4.0f)
             << shown.getStart() << " to " << shown.getEnd();
         EXPECT_NEAR (static_cast<float> (shown.getStart() + shown.getEnd()) / 2.0f, word.isEmpty() ? 0.0f : plot().area().getCentreX(), 3.0f);

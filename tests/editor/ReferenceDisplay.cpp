@@ -91,10 +91,8 @@ void ReferenceDisplay::paint (juce::Graphics& g) const
 
     if (! bands.empty())
     {
-        if (bypassed)
-            g.beginTransparencyLayer (0.3f);
-
-        g.setColour (withAlphaByte (SK::accent, 0x4C));
+        const auto faded = [bypassed] (juce::Colour c) { return c.withMultipliedAlpha (bypassed ? 0.3f : 1.0f); };
+        g.setColour (faded (withAlphaByte (SK::accent, 0x4C)));
         g.strokePath (ResponseCurve (bands, sampleRate).path (plot), juce::PathStrokeType (1.5f));
 
         g.setFont (juce::FontOptions ("Helvetica Neue", 10.0f, juce::Font::bold));
@@ -109,19 +107,19 @@ void ReferenceDisplay::paint (juce::Graphics& g) const
 
             if (band.enabled)
             {
-                g.setColour (withAlphaByte (colour, 0x4C));
+                g.setColour (faded (withAlphaByte (colour, 0x4C)));
                 g.fillEllipse (x - 12.0f, y - 12.0f, 24.0f, 24.0f);
-                g.setColour (withAlphaByte (colour, 0x14));
+                g.setColour (faded (withAlphaByte (colour, 0x14)));
                 g.fillEllipse (x - 16.0f, y - 16.0f, 32.0f, 32.0f);
-                g.setColour (colour);
+                g.setColour (faded (colour));
                 g.fillEllipse (x - 5.0f, y - 5.0f, 10.0f, 10.0f);
-                g.setColour (SK::bg);
+                g.setColour (faded (SK::bg));
                 g.drawEllipse (x - 5.0f, y - 5.0f, 10.0f, 10.0f, 1.0f);
-                g.setColour (withAlphaByte (colour, 0xB2));
+                g.setColour (faded (withAlphaByte (colour, 0xB2)));
             }
             else
             {
-                g.setColour (colour);
+                g.setColour (faded (colour));
                 g.drawEllipse (x - 5.0f, y - 5.0f, 10.0f, 10.0f, 1.5f);
             }
 
@@ -134,9 +132,6 @@ void ReferenceDisplay::paint (juce::Graphics& g) const
             if (! isCut)
                 g.drawText (dbText, juce::Rectangle<float> (x - 24.0f, hzAbove ? y + 8.0f : y + 20.0f, 48.0f, 12.0f), juce::Justification::centred, false);
         }
-
-        if (bypassed)
-            g.endTransparencyLayer();
     }
 
     if (bypassed)
