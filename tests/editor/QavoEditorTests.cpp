@@ -426,7 +426,7 @@ void ignoreXProtocolErrors()
 struct MenuPlacement
 {
     const char* name;
-    juce::RectanglePlacement editorOnScreen;
+    int editorOnScreen; // where a juce::RectanglePlacement puts it
     juce::Point<float> pointerFromNode;
     bool opensBelow, opensRightOfThePointer;
 };
@@ -453,7 +453,7 @@ TEST_F (EditorGestures, TheBandsMenuOpensBesideThePointerLeavingTheBandInSight)
     for (const auto& p : placements)
     {
         SCOPED_TRACE (p.name);
-        editor->setBounds (juce::RectanglePlacement (p.editorOnScreen.getFlags() | juce::RectanglePlacement::doNotResize).appliedTo (editor->getLocalBounds(), screen));
+        editor->setBounds (Placement (p.editorOnScreen | Placement::doNotResize).appliedTo (editor->getLocalBounds(), screen));
         const auto pointer = node + p.pointerFromNode;
         press (pointer.x, pointer.y, 1, juce::ModifierKeys::rightButtonModifier);
 
