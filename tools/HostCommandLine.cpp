@@ -346,11 +346,11 @@ Editor steps:
   These go through the X server as a real mouse and keyboard do, on the open editor;
   they open it when none is open. X,Y counts from the editor's top-left corner.
 
-  A pop-up menu the plug-in opens at the pointer takes these keys while the plug-in
-  holds the keyboard for it: the item under the pointer starts highlighted (a menu that
-  opens downwards puts its first item there), Down and Up move the highlight past
-  separators and lines that cannot be chosen, wrapping at the ends, Return chooses the
-  highlighted item and Escape closes the menu. A --click on an item inside the editor's
+  A pop-up menu the plug-in opens takes these keys while the plug-in holds the keyboard
+  for it: an item under the pointer starts highlighted, else none is and the first Down
+  highlights the first item; Down and Up move the highlight past separators and lines
+  that cannot be chosen, wrapping at the ends, Return chooses the highlighted item and
+  Escape closes the menu. A --click on an item inside the editor's
   bounds chooses it too.
 
 Settings:

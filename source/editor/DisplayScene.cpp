@@ -11,6 +11,9 @@ constexpr auto headerHeight = static_cast<float> (HeaderLayout::height);
 constexpr float labelFontHeight = 15.0f;
 constexpr float messageFontHeight = 11.0f;
 constexpr float nodeLabelFontHeight = 10.0f;
+constexpr float bypassWordHeight = 16.0f;
+// Faint enough to read as out of play, clear enough to still show where the bands lie.
+constexpr float bypassedBandsOpacity = 0.3f;
 constexpr float traceHaloThickness = 2.5f;
 constexpr float traceThickness = 1.2f;
 constexpr float peakThickness = 0.8f;
@@ -60,6 +63,20 @@ const juce::Font& nodeFont()
 {
     static const juce::Font font (SK::font (nodeLabelFontHeight, juce::Font::bold));
     return font;
+}
+
+const juce::Font& bypassFont()
+{
+    static const juce::Font font (SK::font (bypassWordHeight, juce::Font::bold));
+    return font;
+}
+
+juce::String bypassText (bool own, bool host)
+{
+    if (own && host)
+        return "BYPASSED + HOST BYPASS";
+
+    return own ? "BYPASSED" : "HOST BYPASS";
 }
 
 juce::String nodeGainText (float gainDb)
@@ -176,6 +193,17 @@ bool DisplayScene::setBandInHand (std::optional<size_t> index)
     return changed;
 }
 
+bool DisplayScene::setBypass (bool own, bool host)
+{
+    if (own == ownBypass && host == hostBypass)
+        return false;
+
+    ownBypass = own;
+    hostBypass = host;
+    placeTexts();
+    return true;
+}
+
 void DisplayScene::layOut()
 {
     trace = SpectrumTrace (plot, sampleRate);
@@ -244,6 +272,13 @@ void DisplayScene::placeTexts()
                                 juce::Rectangle<float> (centre.x - 24.0f, centre.y + (frequencyAbove ? 8.0f : 20.0f), 48.0f, 12.0f),
                                 juce::Justification::centred);
     }
+
+    bypassWord.reset();
+
+    // At the top of the plot, where the eye finds it first.
+    if (ownBypass || hostBypass)
+        bypassWord.emplace (bypassFont(), bypassText (ownBypass, hostBypass), area.withHeight (bypassWordHeight + 8.0f).translated (0.0f, 4.0f),
+                            juce::Justification::centred);
 }
 
 void DisplayScene::showSpectrum (const SpectrumLevels& levels)
@@ -303,9 +338,12 @@ void DisplayScene::paint (juce::Graphics& g)
         paintBeyondHalfRate (g);
 
         if (! shownBands.empty())
+            paintBands (g);
+
+        if (bypassWord.has_value())
         {
-            paintCurve (g);
-            paintNodes (g);
+            g.setColour (SK::text);
+            bypassWord->draw (g);
         }
     }
 
@@ -405,8 +443,18 @@ const juce::Image& DisplayScene::filledBackdrop (float pixelsPerUnit)
     return backdrop;
 }
 
+// Bypassed, the bands keep their places but fade; the readout of the band in hand stays clear. Each
+// colour fades by itself: a transparency layer would triple the cost of a tick's repaint.
+void DisplayScene::paintBands (juce::Graphics& g)
+{
+    const auto opacity = ownBypass || hostBypass ? bypassedBandsOpacity : 1.0f;
+    paintCurve (g, opacity);
+    paintNodes (g, opacity);
+    paintReadout (g);
+}
+
 // Stroking the curve anew on every paint would cost as much as filling it.
-void DisplayScene::paintCurve (juce::Graphics& g)
+void DisplayScene::paintCurve (juce::Graphics& g, float opacity)
 {
     const auto pixelsPerUnit = g.getInternalContext().getPhysicalPixelScaleFactor();
 
@@ -417,7 +465,7 @@ void DisplayScene::paintCurve (juce::Graphics& g)
         curveOutlineScale = pixelsPerUnit;
     }
 
-    g.setColour (alpha (SK::accent, 0x4C));
+    g.setColour (alpha (SK::accent, 0x4C).withMultipliedAlpha (opacity));
     g.fillPath (curveOutline);
 }
 
@@ -459,8 +507,10 @@ void DisplayScene::paintBeyondHalfRate (juce::Graphics& g) const
     }
 }
 
-void DisplayScene::paintNodes (juce::Graphics& g) const
+void DisplayScene::paintNodes (juce::Graphics& g, float opacity) const
 {
+    const auto setColour = [&g, opacity] (juce::Colour colour) { g.setColour (colour.withMultipliedAlpha (opacity)); };
+
     for (size_t i = 0; i < shownBands.size(); ++i)
     {
         const auto& band = shownBands[i];
@@ -476,33 +526,36 @@ void DisplayScene::paintNodes (juce::Graphics& g) const
 
         if (band.enabled)
         {
-            g.setColour (alpha (colour, 0x4C));
+            setColour (alpha (colour, 0x4C));
             g.fillEllipse (disc (24.0f));
-            g.setColour (alpha (colour, 0x14));
+            setColour (alpha (colour, 0x14));
             g.fillEllipse (disc (32.0f));
-            g.setColour (colour);
+            setColour (colour);
             g.fillEllipse (disc (10.0f));
-            g.setColour (SK::bg);
+            setColour (SK::bg);
             g.drawEllipse (disc (10.0f), 1.0f);
         }
         else
         {
             // Hollow: the band keeps its place on the plot but does nothing.
-            g.setColour (colour);
+            setColour (colour);
             g.drawEllipse (disc (10.0f), 1.5f);
         }
 
         if (i == bandInHand)
             continue;
 
-        g.setColour (band.enabled ? alpha (colour, 0xB2) : colour);
+        setColour (band.enabled ? alpha (colour, 0xB2) : colour);
 
         for (const auto& text : nodeTexts[i])
             text.draw (g);
     }
+}
 
+void DisplayScene::paintReadout (juce::Graphics& g) const
+{
     if (bandInHand.has_value() && *bandInHand < shownBands.size())
-        NodeReadout (shownBands[*bandInHand], plot).paint (g, SK::accent);
+        NodeReadout (shownBands[*bandInHand], *bandInHand, plot).paint (g, SK::accent);
 }
 
 // In the header's free corner, where it covers nothing of the plot.
