@@ -193,6 +193,9 @@ private:
         else if (option == "--save-state")           addStep (steps, Kind::saveState).file = nextFile (option);
         else if (option == "--load-component-state") addStep (steps, Kind::loadComponentState).file = nextFile (option);
         else if (option == "--save-component-state") addStep (steps, Kind::saveComponentState).file = nextFile (option);
+        else if (option == "--load-preset")          addStep (steps, Kind::loadPreset).file = nextFile (option);
+        else if (option == "--save-preset")          addStep (steps, Kind::savePreset).file = nextFile (option);
+        else if (option == "--check-restore")        addStep (steps, Kind::checkRestore).file = nextFile (option);
         else if (option == "--bypass")               addStep (steps, Kind::bypass).bypassOn = parseSwitch (option, nextValue (option));
         else if (option == "--render")
         {
@@ -264,7 +267,8 @@ bool HostStep::isEditorInput() const
 
 bool HostStep::reportsNotices() const
 {
-    return kind != Kind::list && kind != Kind::saveState && kind != Kind::saveComponentState;
+    return kind != Kind::list && kind != Kind::saveState && kind != Kind::saveComponentState && kind != Kind::savePreset
+        && kind != Kind::checkRestore;
 }
 
 bool HostCommandLine::needsWindow() const
@@ -299,6 +303,19 @@ Steps:
   --save-component-state FILE   save the raw bytes of the component's state
   --load-component-state FILE   hand raw bytes to the component as its state, as a
                                 project chunk (the plug-in's own state bytes will do)
+  --save-preset FILE            save the state as a VST3 preset file (.vstpreset), the
+                                component's and the controller's state in one, as DAWs
+                                keep presets
+  --load-preset FILE            load a VST3 preset file
+  --check-restore FILE          hand FILE, a component state, to a fresh instance made
+                                through the raw VST3 interfaces as Ardour loads a
+                                preset: IComponent::setState, then the controller's
+                                setComponentState, while holding a lock that the host's
+                                restartComponent takes again; prints the parameter
+                                values read as soon as it returns and the calls the
+                                plug-in made to the host inside the restore and after
+                                it; fails when it calls restartComponent inside, where
+                                such a host waits for ever
   --change-at S FILE            during the next --render, hand FILE to the component as
                                 --load-component-state does when the render reaches S
                                 seconds of the source (the block is split there);
@@ -329,11 +346,11 @@ Editor steps:
   These go through the X server as a real mouse and keyboard do, on the open editor;
   they open it when none is open. X,Y counts from the editor's top-left corner.
 
-  A pop-up menu the plug-in opens at the pointer takes these keys while the plug-in
-  holds the keyboard for it: the item under the pointer starts highlighted (a menu that
-  opens downwards puts its first item there), Down and Up move the highlight past
-  separators and lines that cannot be chosen, wrapping at the ends, Return chooses the
-  highlighted item and Escape closes the menu. A --click on an item inside the editor's
+  A pop-up menu the plug-in opens takes these keys while the plug-in holds the keyboard
+  for it: an item under the pointer starts highlighted, else none is and the first Down
+  highlights the first item; Down and Up move the highlight past separators and lines
+  that cannot be chosen, wrapping at the ends, Return chooses the highlighted item and
+  Escape closes the menu. A --click on an item inside the editor's
   bounds chooses it too.
 
 Settings:
@@ -355,9 +372,9 @@ Settings:
   --xvfb                        open the editor on an Xvfb server of its own even when
                                 DISPLAY is set, where no other window can cover it
 
-After each step that acts on the plug-in (all but --list and the --save steps) a line
-tells how many times the plug-in asked the host to save its state meanwhile (VST3's
-setDirty, sent on an edit the host's parameters do not show):
+After each step that acts on the plug-in (all but --list, --check-restore and the --save
+steps) a line tells how many times the plug-in asked the host to save its state meanwhile
+(VST3's setDirty, sent on an edit the host's parameters do not show):
   click 400,200: 1 state change notice
 
 While an editor is open, the window around it holds the keyboard as a DAW's does: it

@@ -46,7 +46,8 @@ struct HostStep
 {
     enum class Kind
     {
-        list, loadState, saveState, loadComponentState, saveComponentState, bypass, render, screenshot,
+        list, loadState, saveState, loadComponentState, saveComponentState, loadPreset, savePreset, checkRestore,
+        bypass, render, screenshot,
         openEditor, closeEditor, keepOpen, click, rightClick, middleClick, doubleClick, drag, wheel, key
     };
 

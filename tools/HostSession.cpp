@@ -4,6 +4,7 @@
 #include "HostError.h"
 #include "OutputFile.h"
 #include "PluginListing.h"
+#include "RestoreCheck.h"
 
 #include <sys/utsname.h>
 
@@ -60,6 +61,22 @@ double rmsLevelDb (const juce::AudioBuffer<float>& audio)
 
     const auto count = juce::jmax (1, audio.getNumChannels() * audio.getNumSamples());
     return juce::Decibels::gainToDecibels (std::sqrt (sumOfSquares / count), -300.0);
+}
+
+// Preset files are the VST3 side's own, reached through the instance's extensions.
+template <typename Action>
+void visitVST3Client (juce::AudioPluginInstance& instance, Action&& action)
+{
+    struct Visitor final : public juce::ExtensionsVisitor
+    {
+        explicit Visitor (Action& actionToTake) : act (actionToTake) {}
+        void visitVST3Client (const VST3Client& client) override { act (client); }
+
+        Action& act;
+    };
+
+    Visitor visitor (action);
+    instance.getExtensions (visitor);
 }
 
 struct ScheduledChange
@@ -232,6 +249,9 @@ void HostSession::perform (const HostStep& step)
         case Kind::loadState:          loadState (step.file); break;
         case Kind::saveComponentState: saveComponentState (step.file); break;
         case Kind::loadComponentState: loadComponentState (step.file); break;
+        case Kind::savePreset:         savePreset (step.file); break;
+        case Kind::loadPreset:         loadPreset (step.file); break;
+        case Kind::checkRestore:       checkRestore (step.file); break;
         case Kind::openEditor:         openEditor (step.settings); break;
         case Kind::closeEditor:        closeEditor(); break;
         case Kind::keepOpen:           keepOpen (step); break;
@@ -433,4 +453,31 @@ void HostSession::setComponentState (const juce::MemoryBlock& componentState)
     juce::MemoryBlock state;
     juce::AudioProcessor::copyXmlToBinary (xml, state);
     instance->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+}
+
+void HostSession::savePreset (const juce::File& file)
+{
+    juce::MemoryBlock preset;
+    visitVST3Client (*instance, [&preset] (const auto& client) { preset = client.getPreset(); });
+
+    if (preset.isEmpty())
+        throw HostError ("the plug-in gave no VST3 preset");
+
+    OutputFile::write (file, preset);
+}
+
+void HostSession::loadPreset (const juce::File& file)
+{
+    const auto preset = readInputFile (file, "preset file");
+    auto loaded = false;
+    visitVST3Client (*instance, [&] (const auto& client) { loaded = client.setPreset (preset); });
+
+    if (! loaded)
+        throw HostError ("not a VST3 preset file for this plug-in: " + file.getFullPathName());
+}
+
+// On an instance of its own, so that nothing the host tool set up for this one takes part.
+void HostSession::checkRestore (const juce::File& file)
+{
+    RestoreCheck::run (findModuleBinary (bundle), readInputFile (file, "component state file"), std::cout);
 }

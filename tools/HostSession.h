@@ -53,6 +53,9 @@ private:
     void saveComponentState (const juce::File& file);
     void loadComponentState (const juce::File& file);
     void setComponentState (const juce::MemoryBlock& componentState);
+    void savePreset (const juce::File& file);
+    void loadPreset (const juce::File& file);
+    void checkRestore (const juce::File& file);
 
     void openEditor (const StepSettings& settings);
     void keepOpen (const HostStep& step);

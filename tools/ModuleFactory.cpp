@@ -1,6 +1,6 @@
 #include "ModuleFactory.h"
 
-#include "HostError.h"
+#include "PluginModule.h"
 
 #include <pluginterfaces/base/ibstream.h>
 #include <pluginterfaces/base/iplugincompatibility.h>
@@ -10,20 +10,6 @@
 
 namespace
 {
-using GetFactoryFunction = Steinberg::IPluginFactory* (PLUGIN_API*) ();
-using ModuleEntryFunction = bool (PLUGIN_API*) (void*);
-using ModuleExitFunction = bool (PLUGIN_API*) ();
-
-template <typename Function>
-Function findFunction (juce::DynamicLibrary& library, const char* name)
-{
-    Function function = nullptr;
-    auto* address = library.getFunction (name);
-    static_assert (sizeof (function) == sizeof (address));
-    std::memcpy (&function, &address, sizeof (function));
-    return function;
-}
-
 juce::String classIdToHex (const Steinberg::TUID classId)
 {
     return juce::String::toHexString (classId, sizeof (Steinberg::TUID), 0).toUpperCase();
@@ -138,46 +124,12 @@ FactoryClass describe (Steinberg::IPluginFactory& factory, Steinberg::IPluginFac
     return result;
 }
 
-// Enters the module for as long as it is walked, as a host's scanner does.
-class EnteredModule
-{
-public:
-    explicit EnteredModule (const juce::File& binary)
-    {
-        if (! library.open (binary.getFullPathName()))
-            throw HostError ("cannot load the module " + binary.getFullPathName());
-
-        if (auto entry = findFunction<ModuleEntryFunction> (library, "ModuleEntry"))
-            entered = entry (library.getNativeHandle());
-    }
-
-    ~EnteredModule()
-    {
-        if (auto exit = findFunction<ModuleExitFunction> (library, "ModuleExit"); exit != nullptr && entered)
-            exit();
-    }
-
-    juce::DynamicLibrary library;
-
-private:
-    bool entered = false;
-
-    JUCE_DECLARE_NON_COPYABLE (EnteredModule)
-};
 } // namespace
 
 ModuleFactory ModuleFactory::read (const juce::File& moduleBinary)
 {
-    EnteredModule module (moduleBinary);
-    auto getFactory = findFunction<GetFactoryFunction> (module.library, "GetPluginFactory");
-
-    if (getFactory == nullptr)
-        throw HostError ("the module exports no GetPluginFactory: " + moduleBinary.getFullPathName());
-
-    auto* factory = getFactory();
-
-    if (factory == nullptr)
-        throw HostError ("the module's GetPluginFactory returned no factory");
+    PluginModule module (moduleBinary);
+    auto* factory = &module.factory();
 
     ModuleFactory result;
 

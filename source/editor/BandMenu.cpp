@@ -136,6 +136,13 @@ juce::PopupMenu toPopupMenu (const std::vector<Item>& items)
     return menu;
 }
 
+juce::Rectangle<float> openingArea (juce::Point<float> pointer, juce::Rectangle<float> keptInSight)
+{
+    const auto span = keptInSight.isEmpty() ? juce::Range<float> (pointer.y, pointer.y + 1.0f)
+                                            : keptInSight.getVerticalRange().getUnionWith (pointer.y);
+    return { pointer.x, span.getStart(), 1.0f, span.getLength() };
+}
+
 std::optional<BandEdit> editOf (const std::vector<Band>& bands, size_t index, int chosenId)
 {
     if (index >= bands.size())

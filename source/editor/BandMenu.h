@@ -45,6 +45,12 @@ juce::String shapeName (juce::int32 type);
 
 juce::PopupMenu toPopupMenu (const std::vector<Item>& items);
 
+// The area the menu is shown against: the framework opens it with its left edge there and below it,
+// or above it when there is too little room below, and moves it left only as far as the screen
+// needs. The area spans the pointer and what must stay in sight, such as the band's node and rings,
+// so the menu opens to the right of the pointer and below or above its band, never over it.
+juce::Rectangle<float> openingArea (juce::Point<float> pointer, juce::Rectangle<float> keptInSight);
+
 // The edit a choice on that band makes; nothing for a choice that changes nothing, or a stale index.
 std::optional<BandEdit> editOf (const std::vector<Band>& bands, size_t index, int chosenId);
 

@@ -19,6 +19,9 @@ constexpr float nodeLabelHeight = 12.0f;
 constexpr float nodeLabelGap = 8.0f;
 // The framework's resizer, in the editor's bottom right corner.
 constexpr float resizeCornerSize = 18.0f;
+constexpr float bypassWordHeight = 16.0f;
+// Faint enough to read as out of play, clear enough to still show where the bands lie.
+constexpr float bypassedBandsOpacity = 0.3f;
 constexpr float traceHaloThickness = 2.5f;
 constexpr float traceThickness = 1.2f;
 constexpr float peakThickness = 0.8f;
@@ -63,6 +66,20 @@ const juce::Font& nodeFont()
 {
     static const juce::Font font (SK::font (nodeLabelFontHeight, juce::Font::bold));
     return font;
+}
+
+const juce::Font& bypassFont()
+{
+    static const juce::Font font (SK::font (bypassWordHeight, juce::Font::bold));
+    return font;
+}
+
+juce::String bypassText (bool own, bool host)
+{
+    if (own && host)
+        return "BYPASSED + HOST BYPASS";
+
+    return own ? "BYPASSED" : "HOST BYPASS";
 }
 
 // Bands past the filter slots are not heard, nor are switched-off ones, so they are not drawn as working.
@@ -193,6 +210,17 @@ bool DisplayScene::setBandInHand (std::optional<size_t> index)
     return changed;
 }
 
+bool DisplayScene::setBypass (bool own, bool host)
+{
+    if (own == ownBypass && host == hostBypass)
+        return false;
+
+    ownBypass = own;
+    hostBypass = host;
+    placeTexts();
+    return true;
+}
+
 void DisplayScene::layOut()
 {
     trace = SpectrumTrace (plot, sampleRate);
@@ -292,6 +320,13 @@ void DisplayScene::placeTexts()
     for (const auto& band : shownBands)
         nodeTexts.push_back (nodeLabels (band));
 
+    bypassWord.reset();
+
+    // At the top of the plot, where the eye finds it first.
+    if (ownBypass || hostBypass)
+        bypassWord.emplace (bypassFont(), bypassText (ownBypass, hostBypass), area.withHeight (bypassWordHeight + 8.0f).translated (0.0f, 4.0f),
+                            juce::Justification::centred);
+
     placeExcursionMarks();
 }
 
@@ -310,6 +345,9 @@ void DisplayScene::placeExcursionMarks()
         for (const auto& label : nodeTexts[i])
             taken.push_back (label.area);
     }
+
+    if (bypassWord.has_value())
+        taken.push_back (bypassWord->shown().bounds);
 
     excursionStrips.clear();
     excursionTexts.clear();
@@ -426,10 +464,12 @@ void DisplayScene::paint (juce::Graphics& g)
         paintBeyondHalfRate (g);
 
         if (! shownBands.empty())
+            paintBands (g);
+
+        if (bypassWord.has_value())
         {
-            paintCurve (g);
-            paintExcursionMarks (g);
-            paintNodes (g);
+            g.setColour (SK::text);
+            bypassWord->draw (g);
         }
     }
 
@@ -529,8 +569,19 @@ const juce::Image& DisplayScene::filledBackdrop (float pixelsPerUnit)
     return backdrop;
 }
 
+// Bypassed, the bands keep their places but fade; the readout of the band in hand stays clear. Each
+// colour fades by itself: a transparency layer would triple the cost of a tick's repaint.
+void DisplayScene::paintBands (juce::Graphics& g)
+{
+    const auto opacity = ownBypass || hostBypass ? bypassedBandsOpacity : 1.0f;
+    paintCurve (g, opacity);
+    paintExcursionMarks (g, opacity);
+    paintNodes (g, opacity);
+    paintReadout (g);
+}
+
 // Stroking the curve anew on every paint would cost as much as filling it.
-void DisplayScene::paintCurve (juce::Graphics& g)
+void DisplayScene::paintCurve (juce::Graphics& g, float opacity)
 {
     const auto pixelsPerUnit = g.getInternalContext().getPhysicalPixelScaleFactor();
 
@@ -541,13 +592,13 @@ void DisplayScene::paintCurve (juce::Graphics& g)
         curveOutlineScale = pixelsPerUnit;
     }
 
-    g.setColour (alpha (SK::accent, 0x4C));
+    g.setColour (alpha (SK::accent, 0x4C).withMultipliedAlpha (opacity));
     g.fillPath (curveOutline);
 }
 
-void DisplayScene::paintExcursionMarks (juce::Graphics& g) const
+void DisplayScene::paintExcursionMarks (juce::Graphics& g, float opacity) const
 {
-    g.setColour (SK::warning);
+    g.setColour (SK::warning.withMultipliedAlpha (opacity));
 
     for (const auto& strip : excursionStrips)
         g.fillRect (strip);
@@ -594,8 +645,10 @@ void DisplayScene::paintBeyondHalfRate (juce::Graphics& g) const
     }
 }
 
-void DisplayScene::paintNodes (juce::Graphics& g) const
+void DisplayScene::paintNodes (juce::Graphics& g, float opacity) const
 {
+    const auto setColour = [&g, opacity] (juce::Colour colour) { g.setColour (colour.withMultipliedAlpha (opacity)); };
+
     for (size_t i = 0; i < shownBands.size(); ++i)
     {
         const auto& band = shownBands[i];
@@ -611,33 +664,36 @@ void DisplayScene::paintNodes (juce::Graphics& g) const
 
         if (band.enabled)
         {
-            g.setColour (alpha (colour, 0x4C));
+            setColour (alpha (colour, 0x4C));
             g.fillEllipse (disc (24.0f));
-            g.setColour (alpha (colour, 0x14));
+            setColour (alpha (colour, 0x14));
             g.fillEllipse (disc (32.0f));
-            g.setColour (colour);
+            setColour (colour);
             g.fillEllipse (disc (10.0f));
-            g.setColour (SK::bg);
+            setColour (SK::bg);
             g.drawEllipse (disc (10.0f), 1.0f);
         }
         else
         {
             // Hollow: the band keeps its place on the plot but does nothing.
-            g.setColour (colour);
+            setColour (colour);
             g.drawEllipse (disc (10.0f), 1.5f);
         }
 
         if (i == bandInHand)
             continue;
 
-        g.setColour (band.enabled ? alpha (colour, 0xB2) : colour);
+        setColour (band.enabled ? alpha (colour, 0xB2) : colour);
 
         for (const auto& text : nodeTexts[i])
             text.draw (g);
     }
+}
 
+void DisplayScene::paintReadout (juce::Graphics& g) const
+{
     if (bandInHand.has_value() && *bandInHand < shownBands.size())
-        NodeReadout (shownBands[*bandInHand], plot).paint (g, SK::accent);
+        NodeReadout (shownBands[*bandInHand], *bandInHand, plot).paint (g, SK::accent);
 }
 
 // In the header's free corner, where it covers nothing of the plot.

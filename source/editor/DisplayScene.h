@@ -7,12 +7,14 @@
 #include <vector>
 
 // The editor's picture: the header strip and, below it, the plot: the spectrum, the grid with both
+// The editor's picture: the header strip and, below it, the plot: the spectrum, the grid with both
 // axes' labels, the response curve, marked where it goes beyond the plot's range, and the band nodes,
 // the band in hand with its exact values; the plot above half the rate, where no filter acts, is
-// dimmed. While there is no signal a message says so in the header's free corner. Drawn with plain
-// juce::Graphics calls, the same at every display scale; what changes only on an edit, a resize, a
-// new rate or a new accent is kept between paints. The spectrum is drawn as it was last shown, column
-// by column, so that a tick changes, and asks to repaint, only the columns where it moved visibly.
+// dimmed. While there is no signal a message says so in the header's free corner; while a bypass is
+// on, the bands fade and a word names the bypass. Drawn with plain juce::Graphics calls, the same at
+// every display scale; what changes only on an edit, a resize, a new rate or a new accent is kept
+// between paints. The spectrum is drawn as it was last shown, column by column, so that a tick
+// changes, and asks to repaint, only the columns where it moved visibly.
 class DisplayScene
 {
 public:
@@ -25,6 +27,10 @@ public:
     // The band whose exact values are shown beside its node instead of its short labels; true when
     // that changes the picture.
     bool setBandInHand (std::optional<size_t> index);
+
+    // Which bypass is on, the BYPASS button's or the host's: while either is, the curve and nodes are
+    // dimmed and a word over the plot names it. True when that changes the picture.
+    bool setBypass (bool own, bool host);
 
     const PlotGeometry& geometry() const noexcept { return plot; }
 
@@ -77,12 +83,14 @@ private:
     void paintTrace (juce::Graphics&) const;
     const juce::Image& filledBackdrop (float pixelsPerUnit);
     juce::ColourGradient spectrumGradient() const;
-    void paintCurve (juce::Graphics&);
-    void paintExcursionMarks (juce::Graphics&) const;
+    void paintBands (juce::Graphics&);
+    void paintCurve (juce::Graphics&, float opacity);
+    void paintExcursionMarks (juce::Graphics&, float opacity) const;
     void paintGrid (juce::Graphics&) const;
     void paintAxisLabels (juce::Graphics&) const;
     void paintBeyondHalfRate (juce::Graphics&) const;
-    void paintNodes (juce::Graphics&) const;
+    void paintNodes (juce::Graphics&, float opacity) const;
+    void paintReadout (juce::Graphics&) const;
     void paintNoSignalMessage (juce::Graphics&) const;
 
     int width;
@@ -98,6 +106,8 @@ private:
     std::vector<std::vector<PlacedText>> nodeTexts; // a band's frequency, then its gain where it has one
     std::vector<juce::Rectangle<float>> excursionStrips;
     std::vector<PlacedText> excursionTexts;
+    bool ownBypass = false, hostBypass = false;
+    std::optional<PlacedText> bypassWord;
 
     // The curve's outline as a stroke gives it at one display scale, kept until an edit or resize.
     juce::Path curveOutline;

@@ -8,7 +8,7 @@ namespace
 {
 constexpr float lineHeight = 13.0f;
 constexpr float padding = 5.0f;
-constexpr float width = 70.0f;
+constexpr float minimumWidth = 70.0f;
 constexpr float gap = 4.0f;
 constexpr float cornerSize = 3.0f;
 
@@ -17,7 +17,7 @@ juce::Font readoutFont()
     return SK::font (11.0f);
 }
 
-juce::StringArray linesFor (const Band& band)
+juce::StringArray linesFor (const Band& band, size_t place)
 {
     const auto readout = ValueText::readout (band);
     juce::StringArray lines { readout.shape, readout.frequency };
@@ -26,7 +26,24 @@ juce::StringArray linesFor (const Band& band)
         lines.add (readout.gain);
 
     lines.add ("Q " + readout.q);
+
+    if (! band.enabled)
+        lines.add ("off");
+
+    if (place >= numHeardBands)
+        lines.add ("not heard: eight bands play");
+
     return lines;
+}
+
+float widthFor (const juce::StringArray& lines)
+{
+    auto widest = 0.0f;
+
+    for (const auto& line : lines)
+        widest = juce::jmax (widest, juce::GlyphArrangement::getStringWidth (readoutFont(), line));
+
+    return juce::jmax (minimumWidth, std::ceil (widest) + 2.0f * padding);
 }
 
 // Right of the node first, as the eye reads on from it, then left, below and above.
@@ -50,10 +67,10 @@ juce::Rectangle<float> placeBeside (juce::Point<float> node, juce::Point<float> 
 }
 } // namespace
 
-NodeReadout::NodeReadout (const Band& band, const PlotGeometry& plot)
-    : lines (linesFor (band))
+NodeReadout::NodeReadout (const Band& band, size_t place, const PlotGeometry& plot)
+    : lines (linesFor (band, place))
 {
-    const juce::Point<float> size { width, 2.0f * padding + lineHeight * static_cast<float> (lines.size()) };
+    const juce::Point<float> size { widthFor (lines), 2.0f * padding + lineHeight * static_cast<float> (lines.size()) };
     box = placeBeside (plot.nodeCentre (band), size, plot.area());
 }
 

@@ -1,4 +1,5 @@
 #include "QavoEditor.h"
+#include "NodeReadout.h"
 #include "look/Fonts.h"
 
 namespace
@@ -9,6 +10,11 @@ constexpr int initialHeight = 500;
 juce::Point<float> positionOf (const juce::MouseEvent& e)
 {
     return { static_cast<float> (e.x), static_cast<float> (e.y) };
+}
+
+juce::Rectangle<float> ringsAround (juce::Point<float> centre)
+{
+    return juce::Rectangle<float> (2.0f * NodeReadout::nodeReach, 2.0f * NodeReadout::nodeReach).withCentre (centre);
 }
 } // namespace
 
@@ -234,9 +240,12 @@ void QavoEditor::showMenuAt (juce::Point<float> position)
     // The menu answers the arrow keys, Return and Escape while it is open.
     hostKeyboard.borrow();
 
+    const auto band = spot->bandIndex.has_value() ? ringsAround (geometry().nodeCentre (spot->bandAtOpening)) : juce::Rectangle<float>();
+    const auto opening = localAreaToGlobal (BandMenu::openingArea (position, band)).getSmallestIntegerContainer();
+
     // Never modal: the choice comes back later, by when the editor may have closed. The callback goes
     // after the menu's window, so the look it holds outlasts the window.
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withMousePosition(),
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withTargetScreenArea (opening),
                         [editor = juce::Component::SafePointer<QavoEditor> (this), spot = *spot, keptLook = menuLook] (int chosenId)
                         {
                             juce::ignoreUnused (keptLook);
@@ -309,17 +318,18 @@ void QavoEditor::timerCallback()
     if (rateChanged)
         followSampleRate();
 
-    repaintAfterTick (rateChanged);
+    const auto bypassChanged = showBypass();
+    repaintAfterTick (rateChanged || bypassChanged);
 }
 
-void QavoEditor::repaintAfterTick (bool rateChanged)
+void QavoEditor::repaintAfterTick (bool wholeChanged)
 {
     // Between edits, which repaint by themselves, only the spectrum moves, and only in the columns where
     // it moved visibly: without a signal nothing is repainted, and the title and buttons are left alone
     // unless the spectrum reaches into the header.
     lastSpectrumRepaint = scene.followSpectrum (levels);
 
-    if (rateChanged)
+    if (wholeChanged)
     {
         repaint();
         return;
@@ -340,8 +350,21 @@ void QavoEditor::followSampleRate()
 // Off with no bands, suspended with bands kept but not heard, equalising with bands heard.
 void QavoEditor::showProcessingState()
 {
-    bypassButton.setButtonText (document.isEngaged() || document.bands().empty() ? "BYPASS" : "BYPASSED");
+    bypassButton.setButtonText (isOwnBypassOn() ? "BYPASSED" : "BYPASS");
+    showBypass();
     showHistory();
+}
+
+// The host's bypass is seen on the audio thread, so it is looked at on every tick; true when the
+// picture changed.
+bool QavoEditor::showBypass()
+{
+    return scene.setBypass (isOwnBypassOn(), processorRef.isHostBypassed());
+}
+
+bool QavoEditor::isOwnBypassOn() const
+{
+    return ! document.isEngaged() && ! document.bands().empty();
 }
 
 void QavoEditor::showHistory()

@@ -13,8 +13,8 @@
 
 // The editor window: the header with the title and the UNDO, REDO, CLEAR and BYPASS buttons over the
 // plot. It turns mouse gestures and menu choices into edits of the processor's band document, draws
-// the document whenever it changes, whoever changed it, and follows the rate and, on a timer, the
-// spectrum of the incoming signal.
+// the document whenever it changes, whoever changed it, and follows the rate, the host's bypass and,
+// on a timer, the spectrum of the incoming signal.
 class QavoEditor : public juce::AudioProcessorEditor,
                    public juce::Timer,
                    private BandDocument::Listener
@@ -50,8 +50,10 @@ private:
     void showBandInHand (std::optional<size_t> index);
     void followSampleRate();
     void showProcessingState();
+    bool showBypass();
+    bool isOwnBypassOn() const;
     void showHistory();
-    void repaintAfterTick (bool rateChanged);
+    void repaintAfterTick (bool wholeChanged);
     void showMenuAt (juce::Point<float> position);
     void menuClosed (const BandGestures::MenuSpot&, int chosenId);
     void applyMenuChoice (const BandGestures::MenuSpot&, int chosenId);

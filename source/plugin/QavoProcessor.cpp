@@ -41,6 +41,7 @@ void QavoProcessor::process (juce::AudioBuffer<float>& buffer, bool hostBypassed
 {
     juce::ScopedNoDenormals noDenormals;
 
+    hostBypassedLatest.store (hostBypassed, std::memory_order_relaxed);
     clearOutputsWithoutInput (buffer);
     analyzer.analyzeBlock (buffer);
 
@@ -107,6 +108,7 @@ BandDocument& QavoProcessor::getDocument() noexcept { return document; }
 double QavoProcessor::getFilterSampleRate() const noexcept { return bandStore.getSampleRate(); }
 
 const AudioAnalyzer& QavoProcessor::getAnalyzer() const noexcept { return analyzer; }
+bool QavoProcessor::isHostBypassed() const noexcept { return hostBypassedLatest.load (std::memory_order_relaxed); }
 
 void QavoProcessor::prepareFilters (double sampleRate)
 {

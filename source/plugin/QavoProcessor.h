@@ -50,6 +50,9 @@ public:
     // The spectrum of the incoming signal, written on the audio thread.
     const AudioAnalyzer& getAnalyzer() const noexcept;
 
+    // Whether the host's bypass was on for the latest block processed.
+    bool isHostBypassed() const noexcept;
+
 private:
     void process (juce::AudioBuffer<float>& buffer, bool hostBypassed) noexcept;
     void clearOutputsWithoutInput (juce::AudioBuffer<float>& buffer) const noexcept;
@@ -65,6 +68,10 @@ private:
     // A tail that ends where the ringing lies this far below where it started is silence.
     static constexpr double tailDecibels = 90.0;
     std::atomic<double> tailSeconds { 0.0 };
+
+    // Set on the audio thread, read by the editor's timer.
+    std::atomic<bool> hostBypassedLatest { false };
+    static_assert (std::atomic<bool>::is_always_lock_free);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QavoProcessor)
 };

@@ -150,6 +150,41 @@ TEST (BandMenuContent, ThePopupMenuHoldsTheItemsAsListed)
     EXPECT_EQ (index, items.size());
 }
 
+struct OpeningCase
+{
+    const char* name;
+    juce::Point<float> pointer;
+    juce::Rectangle<float> keptInSight;
+};
+
+// The framework opens the menu at the area's left edge, below the area or, short of room, above it:
+// either way right of the pointer, off it, and clear of the band.
+TEST (BandMenuOpening, BesideThePointerAndNeverOverItsBand)
+{
+    const auto rings = juce::Rectangle<float> (32.0f, 32.0f).withCentre ({ 300.0f, 200.0f });
+    const OpeningCase cases[] = {
+        { "on the node", { 300.0f, 200.0f }, rings },
+        { "above and left of the node, within reach", { 287.0f, 186.0f }, rings },
+        { "below and right of the node, within reach", { 313.0f, 214.0f }, rings },
+        { "on an empty spot", { 300.0f, 200.0f }, {} },
+    };
+    const juce::Point<float> menuSize { 150.0f, 220.0f };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto area = BandMenu::openingArea (c.pointer, c.keptInSight);
+        EXPECT_FLOAT_EQ (area.getX(), c.pointer.x);
+
+        for (const auto& menu : { juce::Rectangle<float> (area.getX(), area.getBottom(), menuSize.x, menuSize.y),
+                                  juce::Rectangle<float> (area.getX(), area.getY() - menuSize.y, menuSize.x, menuSize.y) })
+        {
+            EXPECT_FALSE (menu.intersects (c.keptInSight)) << menu.toString();
+            EXPECT_FALSE (menu.reduced (0.5f).contains (c.pointer)) << menu.toString();
+        }
+    }
+}
+
 struct ChoiceCase
 {
     const char* name;

@@ -580,6 +580,7 @@ struct Scene
     std::vector<Band> bands;
     float scale = 1.0f; // a host drawing at more than one pixel per point
     double rate = 48000.0;
+    bool ownBypass = false, hostBypass = false;
 };
 
 // The scene draws from what it keeps; one scene, resized and given new bands from case to case, must look
@@ -617,6 +618,11 @@ TEST_F (DisplaySceneTest, PictureMatchesThePlainDrawing)
         { "signal, bands, at 22.05 kHz", 800, 500, true, crowded, 1.0f, 22050.0 },
         { "silent, bands, at 8 kHz", 800, 500, false, crowded, 1.0f, 8000.0 },
         { "signal, bands, back to 48 kHz", 800, 500, true, crowded },
+        { "signal, bands, BYPASS on", 800, 500, true, crowded, 1.0f, 48000.0, true, false },
+        { "signal, bands, host's bypass on", 800, 500, true, crowded, 1.0f, 48000.0, false, true },
+        { "silent, bands, both bypasses on, double scale", 800, 500, false, crowded, 2.0f, 48000.0, true, true },
+        { "signal, no bands, host's bypass on, smallest", 500, 300, true, {}, 1.0f, 48000.0, false, true },
+        { "signal, bands, both off again", 800, 500, true, crowded },
     };
 
     for (const auto& c : scenes)
@@ -625,6 +631,7 @@ TEST_F (DisplaySceneTest, PictureMatchesThePlainDrawing)
         resize (c.width, c.height);
         scene.setSampleRate (c.rate);
         scene.setBands (c.bands);
+        scene.setBypass (c.ownBypass, c.hostBypass);
         levels = {};
         setSpectrum ([&c] (size_t k) { return c.withSignal ? 2000.0f / static_cast<float> (1 + k) * (1.0f + 0.5f * std::sin (static_cast<float> (k))) : 0.0f; });
 
@@ -633,6 +640,8 @@ TEST_F (DisplaySceneTest, PictureMatchesThePlainDrawing)
         reference.height = c.height;
         reference.sampleRate = c.rate;
         reference.bands = c.bands;
+        reference.ownBypass = c.ownBypass;
+        reference.hostBypass = c.hostBypass;
 
         for (int i = 0; i < 40; ++i)
         {

@@ -111,6 +111,42 @@ TEST (HostEditor, BandsFromTheStateSurviveClosingAndReopening)
     }
 }
 
+// The host's bypass switched with the editor open: the band fades and a word over the plot names the
+// bypass, until the host switches it off again.
+TEST (HostEditor, TheHostsBypassShowsInTheOpenEditor)
+{
+    ScratchFolder scratch;
+    const auto state = stateWithOneBand();
+    ASSERT_TRUE (scratch.file ("band.state").replaceWithData (state.getData(), state.getSize()));
+
+    auto arguments = screenshotArguments();
+    arguments.addArray ({ "--load-component-state", scratch.path ("band.state"), "--open-editor", "--bypass", "on",
+                          "--screenshot", scratch.path ("bypassed.png"), "--bypass", "off", "--screenshot", scratch.path ("back.png") });
+
+    const auto run = runHost (arguments, true);
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    const auto node = plotPoint (1000.0, 6.0);
+    const auto topOfThePlot = plot.area().withHeight (30.0f).getSmallestIntegerContainer();
+
+    for (const auto& [name, bypassed] : { std::pair ("bypassed.png", true), std::pair ("back.png", false) })
+    {
+        SCOPED_TRACE (name);
+        const auto shot = readPng (scratch.file (name));
+        expectPlotWithSpectrum (shot);
+        EXPECT_EQ (isColour (shot.getPixelAt (node.x, node.y), accent, 2), ! bypassed) << shot.getPixelAt (node.x, node.y).toDisplayString (true);
+
+        int whitePixels = 0;
+
+        for (auto y = topOfThePlot.getY(); y < topOfThePlot.getBottom(); ++y)
+            for (auto x = topOfThePlot.getX(); x < topOfThePlot.getRight(); ++x)
+                if (const auto c = shot.getPixelAt (x, y); juce::jmin (c.getRed(), c.getGreen(), c.getBlue()) > 0xB0)
+                    ++whitePixels;
+
+        EXPECT_EQ (whitePixels > 50, bypassed) << whitePixels << " near-white pixels at the top of the plot";
+    }
+}
+
 // What the editor costs the host's message thread is read while it is open, at the size a user gave it.
 TEST (HostEditor, ClosedEditorTellsHowLongItWasOpenAndItsMessageThreadsShareOfACore)
 {
@@ -138,6 +174,24 @@ TEST (HostEditor, ClosedEditorTellsHowLongItWasOpenAndItsMessageThreadsShareOfAC
     EXPECT_GE (seconds.getDoubleValue(), 2.5) << reports[0]; // kept open, then the capture's wait
     EXPECT_GT (percent.getDoubleValue(), 0.0) << reports[0];
     EXPECT_LE (percent.getDoubleValue(), 100.0) << reports[0];
+}
+
+// The host learns the editor's limits the VST3 way, by asking the plug-in's view to check a size: one
+// asked beyond them is held to 500 x 300 at the least and 1400 x 900 at the most.
+TEST (HostEditor, TheViewHoldsSizesAskedOfItToTheEditorsLimits)
+{
+    ScratchFolder scratch;
+    auto arguments = screenshotArguments();
+    arguments.addArray ({ "--editor-size", "300x200", "--screenshot", scratch.path ("small.png"),
+                          "--editor-size", "2000x1500", "--screenshot", scratch.path ("large.png") });
+
+    const auto run = runHost (arguments, true);
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    const auto small = readPng (scratch.file ("small.png"));
+    EXPECT_EQ (small.getBounds(), juce::Rectangle<int> (500, 300));
+    const auto large = readPng (scratch.file ("large.png"));
+    EXPECT_EQ (large.getBounds(), juce::Rectangle<int> (1400, 900));
 }
 
 namespace
@@ -210,7 +264,7 @@ TEST (HostEditor, HostHearsOfEachFinishedEditOnce)
         { { "--right-click", other }, { "right-click " + other, 0 } }, // opens the menu to add a band
         { { "--key", "Down", "--key", "Down" }, { "key Down", 0 } },
         { {}, { "key Down", 0 } },
-        { { "--key", "Return" }, { "key Return", 1 } }, // adds a high shelf
+        { { "--key", "Return" }, { "key Return", 1 } }, // adds a low shelf
         { { "--click", clearButton }, { "click " + clearButton, 1 } },
         { { "--click", bypassButton }, { "click " + bypassButton, 0 } }, // nothing left to bypass
         { { "--load-component-state", scratch.path ("band.state") }, { "load-component-state " + scratch.path ("band.state"), 0 } },
@@ -438,13 +492,13 @@ std::vector<Band> bandsSavedIn (const juce::File& file)
     return restored.getDocument().bands();
 }
 
-// Keys a menu the plug-in opened at the pointer takes: it opens downwards here, with its first item
-// under the pointer and so highlighted; each Down moves one item on, past separators.
+// Keys a menu the plug-in opened beside the pointer takes: nothing starts highlighted, the first Down
+// highlights the first item and each further one moves one item on, past separators.
 juce::StringArray choose (int itemsAfterTheFirst)
 {
     juce::StringArray keys;
 
-    for (int i = 0; i < itemsAfterTheFirst; ++i)
+    for (int i = 0; i <= itemsAfterTheFirst; ++i)
         keys.addArray ({ "--key", "Down" });
 
     keys.addArray ({ "--key", "Return" });

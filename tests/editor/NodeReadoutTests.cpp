@@ -1,4 +1,5 @@
 #include "editor/NodeReadout.h"
+#include "look/Fonts.h"
 #include "support/EngineTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -12,10 +13,16 @@ Band ofType (Band band, juce::int32 type)
     band.type = type;
     return band;
 }
+
+Band switchedOff (Band band)
+{
+    band.enabled = false;
+    return band;
+}
 } // namespace
 
 // Wherever the node lies, at the editor's smallest, first and largest sizes, the readout stays inside
-// the plot and leaves the node, its rings included, in view.
+// the plot and leaves the node, its rings included, in view, with the readout's longest words too.
 TEST (NodeReadout, StaysInsideThePlotAndNeverCoversItsNode)
 {
     for (const auto& [width, height] : { std::pair (500, 300), std::pair (800, 500), std::pair (1400, 900) })
@@ -28,17 +35,59 @@ TEST (NodeReadout, StaysInsideThePlotAndNeverCoversItsNode)
             {
                 for (const auto type : { Band::Peak, Band::HighPass })
                 {
-                    const auto band = ofType (peak (frequencyHz, gainDb), type);
-                    const NodeReadout readout (band, plot);
-                    const auto node = plot.nodeCentre (band);
-                    const auto reach = juce::Rectangle<float> (2.0f * NodeReadout::nodeReach, 2.0f * NodeReadout::nodeReach).withCentre (node);
-                    SCOPED_TRACE (std::to_string (width) + "x" + std::to_string (height) + " " + std::to_string (frequencyHz) + " Hz "
-                                  + std::to_string (gainDb) + " dB type " + std::to_string (type));
+                    for (const auto& [enabled, place] : { std::pair (true, size_t { 0 }), std::pair (false, numHeardBands) })
+                    {
+                        auto band = ofType (peak (frequencyHz, gainDb), type);
+                        band.enabled = enabled;
+                        const NodeReadout readout (band, place, plot);
+                        const auto node = plot.nodeCentre (band);
+                        const auto reach = juce::Rectangle<float> (2.0f * NodeReadout::nodeReach, 2.0f * NodeReadout::nodeReach).withCentre (node);
+                        SCOPED_TRACE (std::to_string (width) + "x" + std::to_string (height) + " " + std::to_string (frequencyHz) + " Hz "
+                                      + std::to_string (gainDb) + " dB type " + std::to_string (type) + " place " + std::to_string (place));
 
-                    EXPECT_TRUE (plot.area().contains (readout.bounds())) << readout.bounds().toString();
-                    EXPECT_FALSE (readout.bounds().intersects (reach)) << readout.bounds().toString();
+                        EXPECT_TRUE (plot.area().contains (readout.bounds())) << readout.bounds().toString();
+                        EXPECT_FALSE (readout.bounds().intersects (reach)) << readout.bounds().toString();
+                    }
                 }
             }
         }
+    }
+}
+
+struct HeardCase
+{
+    const char* name;
+    Band band;
+    size_t place;
+    juce::StringArray said; // after the band's values
+};
+
+// The first eight bands in the list take the slots, switched off or not; the rest are not heard.
+TEST (NodeReadout, SaysWhenItsBandIsOffOrNotHeard)
+{
+    const HeardCase cases[] = {
+        { "on, first", peak (1000.0f, 3.0f), 0, {} },
+        { "on, eighth", peak (1000.0f, 3.0f), numHeardBands - 1, {} },
+        { "off, first", switchedOff (peak (1000.0f, 3.0f)), 0, { "off" } },
+        { "off cut, eighth", switchedOff (ofType (peak (1000.0f, 3.0f), Band::LowPass)), numHeardBands - 1, { "off" } },
+        { "on, ninth", peak (1000.0f, 3.0f), numHeardBands, { "not heard: eight bands play" } },
+        { "off, tenth", switchedOff (peak (1000.0f, 3.0f)), numHeardBands + 1, { "off", "not heard: eight bands play" } },
+    };
+    const auto plot = PlotGeometry::forEditorSize (800, 500);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const NodeReadout readout (c.band, c.place, plot);
+        const auto& text = readout.text();
+        const auto valueLines = c.band.usesGain() ? 4 : 3;
+
+        ASSERT_GE (text.size(), valueLines);
+        EXPECT_TRUE (text[valueLines - 1].startsWith ("Q ")) << text.joinIntoString (" | ");
+        EXPECT_EQ (juce::StringArray (text.begin() + valueLines, text.size() - valueLines), c.said) << text.joinIntoString (" | ");
+
+        // Every line whole inside the box, beside its padding.
+        for (const auto& line : text)
+            EXPECT_LE (juce::GlyphArrangement::getStringWidth (SK::font (11.0f), line) + 10.0f, readout.bounds().getWidth()) << line;
     }
 }

@@ -1,6 +1,8 @@
 #include "EditorTestSupport.h"
 #include "editor/NodeReadout.h"
+#include "look/Fonts.h"
 
+#include <dlfcn.h>
 #include <tuple>
 #include <typeinfo>
 
@@ -453,7 +455,7 @@ TEST_F (EditorGestures, TheBandInHandShowsItsExactValues)
     const auto node = plot().nodeCentre (processor.getDocument().bands()[0]);
     const auto readoutShows = [this]
     {
-        const auto corner = NodeReadout (processor.getDocument().bands()[0], plot()).bounds().reduced (2.0f).getTopLeft().toInt();
+        const auto corner = NodeReadout (processor.getDocument().bands()[0], 0, plot()).bounds().reduced (2.0f).getTopLeft().toInt();
         return ! isColour (snapshot().getPixelAt (corner.x, corner.y), SK::bg, 8);
     };
 
@@ -470,6 +472,74 @@ TEST_F (EditorGestures, TheBandInHandShowsItsExactValues)
 
     editor->mouseExit (mouseAt (0.0f, 0.0f));
     EXPECT_FALSE (readoutShows()) << "the pointer gone";
+}
+
+namespace
+{
+// A bare X server knows none of a window manager's atoms, and the framework names some of them on the
+// menu's window; as a host does, the test lets the server's protocol errors pass instead of exiting.
+void ignoreXProtocolErrors()
+{
+    using ErrorHandler = int (*) (void*, void*);
+
+    if (auto* x11 = dlopen ("libX11.so.6", RTLD_NOW | RTLD_NOLOAD))
+    {
+        if (auto* setHandler = reinterpret_cast<ErrorHandler (*) (ErrorHandler)> (dlsym (x11, "XSetErrorHandler")))
+            setHandler ([] (void*, void*) { return 0; });
+
+        dlclose (x11);
+    }
+}
+} // namespace
+
+struct MenuPlacement
+{
+    const char* name;
+    int editorOnScreen; // where a juce::RectanglePlacement puts it
+    juce::Point<float> pointerFromNode;
+    bool opensBelow, opensRightOfThePointer;
+};
+
+// A band's menu opens right of the pointer and below the band, above it where the screen ends below,
+// moved left where it ends on the right; never over the band's node and rings, nor under the pointer.
+TEST_F (EditorGestures, TheBandsMenuOpensBesideThePointerLeavingTheBandInSight)
+{
+    using Placement = juce::RectanglePlacement;
+    setBands (processor, { peak (15000.0f, -12.0f) });
+    const auto node = nodeOf (processor.getDocument().bands()[0]);
+    const auto screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+    ignoreXProtocolErrors();
+
+    const MenuPlacement placements[] = {
+        { "screen's top left", Placement::xLeft | Placement::yTop, { 0.0f, 0.0f }, true, true },
+        { "screen's top left, pointer above and left of the node", Placement::xLeft | Placement::yTop, { -11.0f, -11.0f }, true, true },
+        { "screen's bottom left", Placement::xLeft | Placement::yBottom, { 0.0f, 0.0f }, false, true },
+        { "screen's bottom left, pointer below and right of the node", Placement::xLeft | Placement::yBottom, { 11.0f, 11.0f }, false, true },
+        { "screen's top right", Placement::xRight | Placement::yTop, { 0.0f, 0.0f }, true, false },
+        { "screen's bottom right", Placement::xRight | Placement::yBottom, { 5.0f, -10.0f }, false, false },
+    };
+
+    for (const auto& p : placements)
+    {
+        SCOPED_TRACE (p.name);
+        editor->setBounds (Placement (p.editorOnScreen | Placement::doNotResize).appliedTo (editor->getLocalBounds(), screen));
+        const auto pointer = node + p.pointerFromNode;
+        press (pointer.x, pointer.y, 1, juce::ModifierKeys::rightButtonModifier);
+
+        auto* menu = juce::ModalComponentManager::getInstance()->getModalComponent (0);
+        ASSERT_NE (menu, nullptr);
+        const auto shown = menu->getScreenBounds().toFloat();
+        const auto rings = editor->localAreaToGlobal (juce::Rectangle<float> (2.0f * NodeReadout::nodeReach, 2.0f * NodeReadout::nodeReach).withCentre (node));
+        const auto pointerOnScreen = editor->localPointToGlobal (pointer);
+        juce::PopupMenu::dismissAllActiveMenus();
+
+        EXPECT_FALSE (shown.intersects (rings)) << shown.toString() << " over " << rings.toString();
+        EXPECT_FALSE (shown.reduced (0.5f).contains (pointerOnScreen)) << shown.toString();
+        EXPECT_NEAR (p.opensBelow ? shown.getY() : shown.getBottom(), p.opensBelow ? rings.getBottom() : rings.getY(), 1.0f) << shown.toString();
+        EXPECT_NEAR (p.opensRightOfThePointer ? shown.getX() : shown.getRight(), p.opensRightOfThePointer ? pointerOnScreen.x : static_cast<float> (screen.getRight()), 8.0f)
+            << shown.toString();
+        EXPECT_TRUE (screen.toFloat().contains (shown)) << shown.toString();
+    }
 }
 
 // The picture follows edits and what the processor hears.
@@ -529,6 +599,77 @@ TEST_F (EditorPicture, BandsPastTheEighthAreDimmedAndLeaveTheCurveAlone)
     const auto raisedY = plot().gainToY (designedDb (bands, plot().xToFrequency (besideNinth), sampleRate));
     ASSERT_LT (raisedY, expectedY - 20.0f);
     EXPECT_NEAR (curveYNear (image, besideNinth, raisedY), raisedY, 1.0f);
+}
+
+namespace
+{
+// The columns of a strip where near-white text lies.
+juce::Range<int> textColumns (const juce::Image& image, juce::Rectangle<int> strip)
+{
+    juce::Range<int> found;
+
+    for (auto x = strip.getX(); x < strip.getRight(); ++x)
+        for (auto y = strip.getY(); y < strip.getBottom(); ++y)
+            if (const auto c = image.getPixelAt (x, y); juce::jmin (c.getRed(), c.getGreen(), c.getBlue()) > 0xB0)
+                found = found.isEmpty() ? juce::Range<int> (x, x + 1) : found.getUnionWith (juce::Range<int> (x, x + 1));
+
+    return found;
+}
+
+struct BypassStep
+{
+    const char* name;
+    bool own, host;
+    const char* word; // over the plot, none when empty
+};
+} // namespace
+
+// Either bypass fades the bands and names itself over the plot as soon as it is switched: the BYPASS
+// button at once, the host's at the editor's next tick after a block went through it bypassed.
+TEST_F (EditorPicture, EachBypassFadesTheBandsAndSaysWhichIsOn)
+{
+    const auto band = peak (1000.0f, 9.0f); // off the grid lines, which would show through the faded node
+    openWith ({ band });
+    const auto disc = nodeOf (band).toInt() - juce::Point<int> (0, 3); // above the curve through the node
+    const auto strip = plot().area().withHeight (30.0f).getSmallestIntegerContainer();
+    const auto fadedAccent = [] (int alphaByte) { return SK::accent.withAlpha (static_cast<juce::uint8> (alphaByte)).withMultipliedAlpha (0.3f); };
+    const auto faded = SK::bg.overlaidWith (fadedAccent (0x4C)).overlaidWith (fadedAccent (0x14)).overlaidWith (fadedAccent (0xFF));
+
+    const BypassStep steps[] = {
+        { "none", false, false, "" },
+        { "BYPASS", true, false, "BYPASSED" },
+        { "both", true, true, "BYPASSED + HOST BYPASS" },
+        { "the host's", false, true, "HOST BYPASS" },
+        { "none again", false, false, "" },
+    };
+
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.name);
+
+        if (step.own == processor.getDocument().isEngaged())
+            bypassButton().onClick();
+
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+        buffer.clear();
+
+        if (step.host)
+            processor.processBlockBypassed (buffer, midi);
+        else
+            processor.processBlock (buffer, midi);
+
+        tick();
+        const auto image = snapshot();
+        const auto discPixel = image.getPixelAt (disc.x, disc.y);
+        const juce::String word (step.word);
+        const auto shown = textColumns (image, strip);
+
+        EXPECT_TRUE (isColour (discPixel, word.isEmpty() ? SK::accent : faded, 2));
+        EXPECT_NEAR (shown.getLength(), word.isEmpty() ? 0.0f : juce::GlyphArrangement::getStringWidth (SK::font (16.0f, juce::Font::bold), word), 4.0f)
+            << shown.getStart() << " to " << shown.getEnd();
+        EXPECT_NEAR (static_cast<float> (shown.getStart() + shown.getEnd()) / 2.0f, word.isEmpty() ? 0.0f : plot().area().getCentreX(), 3.0f);
+    }
 }
 
 // Ticks repaint only where the spectrum moved, which must hold every pixel they change; the header is

@@ -158,9 +158,12 @@ void ReferenceDisplay::paint (juce::Graphics& g) const
         g.fillRect (juce::Rectangle<float>::leftTopRightBottom (halfRateX, area.getY(), area.getRight(), area.getBottom()));
     }
 
+    const auto bypassed = ownBypass || hostBypass;
+
     if (! bands.empty())
     {
-        g.setColour (withAlphaByte (SK::accent, 0x4C));
+        const auto faded = [bypassed] (juce::Colour c) { return c.withMultipliedAlpha (bypassed ? 0.3f : 1.0f); };
+        g.setColour (faded (withAlphaByte (SK::accent, 0x4C)));
         const ResponseCurve curve (bands, sampleRate);
         g.strokePath (curve.path (plot), juce::PathStrokeType (1.5f));
 
@@ -177,7 +180,7 @@ void ReferenceDisplay::paint (juce::Graphics& g) const
                 taken.push_back (label.second);
         }
 
-        g.setColour (SK::warning);
+        g.setColour (faded (SK::warning));
 
         for (const auto& excursion : curve.excursionsBeyond ({ -18.0f, 18.0f }))
         {
@@ -203,25 +206,33 @@ void ReferenceDisplay::paint (juce::Graphics& g) const
 
             if (band.enabled)
             {
-                g.setColour (withAlphaByte (colour, 0x4C));
+                g.setColour (faded (withAlphaByte (colour, 0x4C)));
                 g.fillEllipse (x - 12.0f, y - 12.0f, 24.0f, 24.0f);
-                g.setColour (withAlphaByte (colour, 0x14));
+                g.setColour (faded (withAlphaByte (colour, 0x14)));
                 g.fillEllipse (x - 16.0f, y - 16.0f, 32.0f, 32.0f);
-                g.setColour (colour);
+                g.setColour (faded (colour));
                 g.fillEllipse (x - 5.0f, y - 5.0f, 10.0f, 10.0f);
-                g.setColour (SK::bg);
+                g.setColour (faded (SK::bg));
                 g.drawEllipse (x - 5.0f, y - 5.0f, 10.0f, 10.0f, 1.0f);
-                g.setColour (withAlphaByte (colour, 0xB2));
+                g.setColour (faded (withAlphaByte (colour, 0xB2)));
             }
             else
             {
-                g.setColour (colour);
+                g.setColour (faded (colour));
                 g.drawEllipse (x - 5.0f, y - 5.0f, 10.0f, 10.0f, 1.5f);
             }
 
             for (const auto& [text, box] : nodeLabels (band, plot, g.getCurrentFont()))
                 g.drawText (text, box, juce::Justification::centred, false);
         }
+    }
+
+    if (bypassed)
+    {
+        g.setFont (juce::FontOptions ("Helvetica Neue", 16.0f, juce::Font::bold));
+        g.setColour (SK::text);
+        g.drawText (ownBypass && hostBypass ? "BYPASSED + HOST BYPASS" : ownBypass ? "BYPASSED" : "HOST BYPASS",
+                    juce::Rectangle<float> (area.getX(), area.getY() + 4.0f, area.getWidth(), 24.0f), juce::Justification::centred, false);
     }
 
     g.restoreState();

@@ -15,6 +15,7 @@ struct ReferenceDisplay
     int height = 500;
     double sampleRate = 44100.0;
     std::vector<Band> bands;
+    bool ownBypass = false, hostBypass = false;
     SpectrumLevels levels;
 
     void tick (const AudioAnalyzer& analyzer) { levels.update (analyzer); }

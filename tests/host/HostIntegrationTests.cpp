@@ -235,24 +235,6 @@ TEST (HostSignals, GeneratedSignalsHaveTheirLevels)
     EXPECT_EQ (silence.audio.getMagnitude (0, 48000), 0.0f);
 }
 
-namespace
-{
-juce::MemoryBlock freshProcessorState()
-{
-    std::unique_ptr<juce::AudioProcessor> processor (createPluginFilter());
-    juce::MemoryBlock state;
-    processor->getStateInformation (state);
-    return state;
-}
-
-juce::MemoryBlock loadBytes (const juce::File& file)
-{
-    juce::MemoryBlock bytes;
-    EXPECT_TRUE (file.loadFileAsData (bytes)) << file.getFullPathName();
-    return bytes;
-}
-} // namespace
-
 TEST (HostState, FreshStateHoldsTheProcessorsStateAndTheBypassSwitchOnly)
 {
     ScratchFolder scratch;
@@ -364,6 +346,8 @@ INSTANTIATE_TEST_SUITE_P (
         BadInputCase { "no source", { "@bundle", "--render", "@out.wav" }, "no source" },
         BadInputCase { "missing state", { "@bundle", "--load-state", "@missing.state" }, "no such state file" },
         BadInputCase { "foreign state", { "@bundle", "--load-state", "@text.txt" }, "not a state file" },
+        BadInputCase { "foreign preset", { "@bundle", "--load-preset", "@text.txt" }, "not a VST3 preset file" },
+        BadInputCase { "missing state to check", { "@bundle", "--check-restore", "@missing.state" }, "no such component state file" },
         BadInputCase { "only empty blocks", { "@bundle", "--block", "0", "--signal", "sine", "--render", "@out.wav" }, "--block" },
         BadInputCase { "bad number", { "@bundle", "--rate", "fast", "--signal", "sine", "--render", "@out.wav" }, "--rate" },
         BadInputCase { "input wider than the source", { "@bundle", "--signal", "sine", "--channels", "1", "--input-channels", "2", "--render", "@out.wav" }, "--input-channels" },

@@ -1,8 +1,10 @@
 #include "HostTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cstring>
+#include <memory>
 
 namespace host_test
 {
@@ -27,6 +29,27 @@ HostRun runHost (const juce::StringArray& arguments, bool captureErrors)
 
     run.output = process.readAllProcessOutput();
     process.waitForProcessToFinish (120000);
+    run.exitCode = static_cast<int> (process.getExitCode());
+    return run;
+}
+
+HostRun runCommand (const juce::StringArray& command, int timeoutSeconds)
+{
+    // Stopped with TERM, so that timeout itself exits (124) and the exit code tells of it; KILL follows.
+    juce::StringArray bounded { "timeout", "--kill-after=10", juce::String (timeoutSeconds) };
+    bounded.addArray (command);
+
+    juce::ChildProcess process;
+    HostRun run;
+
+    if (! process.start (bounded, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+    {
+        ADD_FAILURE() << "cannot start " << command[0];
+        return run;
+    }
+
+    run.output = process.readAllProcessOutput();
+    process.waitForProcessToFinish (-1);
     run.exitCode = static_cast<int> (process.getExitCode());
     return run;
 }
@@ -124,5 +147,20 @@ ComponentState splitComponentState (const juce::MemoryBlock& data)
     result.privateData = juce::ValueTree::readFromData (bytes + privateStart, privateSize);
     result.wellFormed = true;
     return result;
+}
+
+juce::MemoryBlock freshProcessorState()
+{
+    std::unique_ptr<juce::AudioProcessor> processor (createPluginFilter());
+    juce::MemoryBlock state;
+    processor->getStateInformation (state);
+    return state;
+}
+
+juce::MemoryBlock loadBytes (const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    EXPECT_TRUE (file.loadFileAsData (bytes)) << file.getFullPathName();
+    return bytes;
 }
 } // namespace host_test

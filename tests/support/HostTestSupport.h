@@ -21,6 +21,10 @@ struct HostRun
 // Runs qavohost on the given arguments; captures stdout, or stderr alone when asked.
 HostRun runHost (const juce::StringArray& arguments, bool captureErrors = false);
 
+// Runs a command with both its outputs captured, stopped if it still runs after the given seconds
+// (exit code 124).
+HostRun runCommand (const juce::StringArray& command, int timeoutSeconds);
+
 // The "key: value" lines of a listing.
 std::map<juce::String, juce::String> parseListing (const juce::String& listing);
 
@@ -62,4 +66,9 @@ struct ComponentState
 };
 
 ComponentState splitComponentState (const juce::MemoryBlock& data);
+
+// The state a newly made processor saves: no bands.
+juce::MemoryBlock freshProcessorState();
+
+juce::MemoryBlock loadBytes (const juce::File& file);
 } // namespace host_test
