@@ -1,6 +1,7 @@
 # Settings shared by every target that compiles the plug-in's code or JUCE.
 
 set(QAVO_MODEL_SOURCES
+    source/model/BandShape.cpp
     source/model/BandDesign.cpp
     source/model/BandEdit.cpp
     source/model/EditHistory.cpp

@@ -1,35 +1,17 @@
 #include "BandMenu.h"
 
-
 namespace BandMenu
 {
 namespace
 {
-constexpr float bellQ = 1.0f;
-constexpr float shelfAndCutQ = 0.71f;
-
-struct Shape
+int idOf (const BandShape& shape)
 {
-    ItemId id;
-    juce::int32 type;
-    const char* text;
-};
+    return 1 + shape.shape;
+}
 
-constexpr Shape shapes[] = {
-    { bell, Band::Peak, "Bell" },
-    { lowShelf, Band::LowShelf, "Low shelf" },
-    { highShelf, Band::HighShelf, "High shelf" },
-    { lowCut, Band::HighPass, "Low cut" },
-    { highCut, Band::LowPass, "High cut" },
-};
-
-const Shape* shapeOf (int chosenId)
+const BandShape* shapeOf (int chosenId)
 {
-    for (const auto& shape : shapes)
-        if (shape.id == chosenId)
-            return &shape;
-
-    return nullptr;
+    return BandShape::find (chosenId - 1);
 }
 
 bool isHeard (size_t index)
@@ -41,8 +23,8 @@ std::vector<Item> shapeItems (const Band* current)
 {
     std::vector<Item> items;
 
-    for (const auto& shape : shapes)
-        items.push_back ({ shape.id, shape.text, current != nullptr && current->type == shape.type });
+    for (const auto& shape : bandShapes)
+        items.push_back ({ idOf (shape), shape.name, current != nullptr && current->type == shape.shape });
 
     return items;
 }
@@ -51,33 +33,6 @@ void addUnheardNote (std::vector<Item>& items)
 {
     items.push_back ({});
     items.push_back ({ unheardNote, "Only the first eight bands are heard", false, false });
-}
-
-Band startingBand (const Shape& shape, float frequencyHz, float gainDb)
-{
-    Band band;
-    band.frequencyHz = frequencyHz;
-    band.gainDb = gainDb;
-    band.q = bellQ;
-    band.type = shape.type;
-    band.enabled = true;
-
-    switch (shape.type)
-    {
-        case Band::HighPass:
-        case Band::LowPass:
-            band.gainDb = 0.0f;
-            band.q = shelfAndCutQ;
-            break;
-        case Band::LowShelf:
-        case Band::HighShelf:
-            band.q = shelfAndCutQ;
-            break;
-        default:
-            break;
-    }
-
-    return band;
 }
 } // namespace
 
@@ -112,15 +67,6 @@ std::vector<Item> forEmptySpot (const std::vector<Band>& bands)
     return items;
 }
 
-juce::String shapeName (juce::int32 type)
-{
-    for (const auto& shape : shapes)
-        if (shape.type == type)
-            return shape.text;
-
-    return shapes[0].text;
-}
-
 juce::PopupMenu toPopupMenu (const std::vector<Item>& items)
 {
     juce::PopupMenu menu;
@@ -152,7 +98,7 @@ std::optional<BandEdit> editOf (const std::vector<Band>& bands, size_t index, in
 
     // The gain stays as it was, so a cut turned back into a bell or shelf gets it again.
     if (const auto* shape = shapeOf (chosenId))
-        return band.type == shape->type ? std::nullopt : std::optional (BandEdit::setShape (index, shape->type));
+        return band.type == shape->shape ? std::nullopt : std::optional (BandEdit::setShape (index, shape->shape));
 
     if (chosenId == onOff)
         return BandEdit::switchOn (index, ! band.enabled);
@@ -170,6 +116,6 @@ std::optional<BandEdit> addAtSpot (float frequencyHz, float gainDb, int chosenId
     if (shape == nullptr)
         return std::nullopt;
 
-    return BandEdit::add (startingBand (*shape, frequencyHz, gainDb));
+    return BandEdit::add (shape->startingBand (frequencyHz, gainDb));
 }
 } // namespace BandMenu

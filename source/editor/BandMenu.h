@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/BandEdit.h"
+#include "model/BandShape.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -11,7 +12,7 @@
 // the menu and hands the chosen id back here.
 namespace BandMenu
 {
-// A shape's id is its type plus one, since a menu gives 0 when nothing was chosen.
+// A shape's id is its value plus one, since a menu gives 0 when nothing was chosen.
 enum ItemId : int
 {
     bell = 1 + Band::Peak,
@@ -39,9 +40,6 @@ std::vector<Item> forBand (const std::vector<Band>& bands, size_t index);
 
 // The shapes a band can be added in.
 std::vector<Item> forEmptySpot (const std::vector<Band>& bands);
-
-// The shape's name as the menu offers it; a type outside the known ones is designed as a bell.
-juce::String shapeName (juce::int32 type);
 
 juce::PopupMenu toPopupMenu (const std::vector<Item>& items);
 

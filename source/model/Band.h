@@ -21,8 +21,8 @@ struct Band
     juce::int32 type = Peak;
     bool enabled = true;
 
-    // A cut's filter has no gain: whatever the field holds, it acts at 0 dB.
-    bool usesGain() const noexcept { return type != HighPass && type != LowPass; }
+    // A cut's filter has no gain: whatever the field holds, it acts at 0 dB (BandShape says which).
+    bool usesGain() const noexcept;
 
     bool operator== (const Band& other) const noexcept
     {

@@ -93,13 +93,13 @@ double longestRingSeconds (double sampleRate, double decibels)
 {
     auto longest = 0.0;
 
-    for (const auto type : { Band::Peak, Band::LowShelf, Band::HighShelf, Band::HighPass, Band::LowPass })
+    for (const auto& shape : bandShapes)
     {
         for (const auto gain : { BandRange::gainDb.lowest, BandRange::gainDb.highest })
         {
             for (const auto q : { BandRange::q.lowest, BandRange::q.highest })
             {
-                if (const auto design = designBand ({ BandRange::frequencyHz.lowest, gain, q, type, true }, sampleRate))
+                if (const auto design = designBand ({ BandRange::frequencyHz.lowest, gain, q, shape.shape, true }, sampleRate))
                 {
                     const auto* c = design->getRawCoefficients();
                     longest = juce::jmax (longest, ringTimeConstant (c[3], c[4]));

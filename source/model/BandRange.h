@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Band.h"
+#include "BandShape.h"
 
 #include <cmath>
 #include <optional>
@@ -29,7 +29,7 @@ inline constexpr Limits q { 0.1f, 10.0f };
 inline std::optional<Band> held (Band band)
 {
     if (! (std::isfinite (band.frequencyHz) && std::isfinite (band.gainDb) && std::isfinite (band.q))
-        || band.type < Band::Peak || band.type > Band::LowPass)
+        || BandShape::find (band.type) == nullptr)
         return std::nullopt;
 
     band.frequencyHz = frequencyHz.hold (band.frequencyHz);

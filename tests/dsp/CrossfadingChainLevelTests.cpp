@@ -1,4 +1,5 @@
 #include "dsp/CrossfadingChain.h"
+#include "model/BandShape.h"
 #include "support/EngineTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -21,8 +22,6 @@ struct Transition
 
 std::vector<Transition> transitions()
 {
-    const int shapes[] = { Band::Peak, Band::LowShelf, Band::HighShelf, Band::HighPass, Band::LowPass };
-    const char* shapeNames[] = { "bell", "low shelf", "high shelf", "low cut", "high cut" };
     const auto band = [] (int shape, float frequency, float gain = 6.0f, float q = 0.71f)
     {
         return Band { frequency, gain, q, shape, true };
@@ -57,11 +56,11 @@ std::vector<Transition> transitions()
                                   { band (Band::HighPass, 20.0f) }, { band (Band::Peak, frequency, gain, q) } });
 
     for (const auto frequency : { 20.0f, 1000.0f, 15000.0f })
-        for (size_t from = 0; from < std::size (shapes); ++from)
-            for (size_t to = 0; to < std::size (shapes); ++to)
-                if (from != to)
-                    list.push_back ({ juce::String (shapeNames[from]) + " to " + shapeNames[to] + " at " + juce::String (frequency) + " Hz",
-                                      { band (shapes[from], frequency) }, { band (shapes[to], frequency) } });
+        for (const auto& from : bandShapes)
+            for (const auto& to : bandShapes)
+                if (from.shape != to.shape)
+                    list.push_back ({ juce::String (from.name) + " to " + to.name + " at " + juce::String (frequency) + " Hz",
+                                      { band (from.shape, frequency) }, { band (to.shape, frequency) } });
 
     return list;
 }

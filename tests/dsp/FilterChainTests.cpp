@@ -1,4 +1,5 @@
 #include "dsp/FilterChain.h"
+#include "model/BandShape.h"
 #include "support/EngineTestSupport.h"
 #include "support/ReferenceEqualiser.h"
 
@@ -228,7 +229,6 @@ Residual residualOf (const std::vector<float>& actual, const std::vector<long do
 // the chain adds to a -12 dBFS tone stays 120 dB below it, and no DC appears above -120 dBFS.
 TEST (FilterChain, AddsNoAudibleNoiseOrDcAtAnyFrequencyOrRate)
 {
-    const int shapes[] = { Band::Peak, Band::LowShelf, Band::HighShelf, Band::HighPass, Band::LowPass };
     const float frequencies[] = { 20.0f, 25.0f, 30.0f, 100.0f, 1000.0f, 10000.0f, 20000.0f };
     auto worstResidual = 1000.0, worstDc = -1000.0;
 
@@ -238,12 +238,12 @@ TEST (FilterChain, AddsNoAudibleNoiseOrDcAtAnyFrequencyOrRate)
         {
             const Tone tone (toneHz, rate);
 
-            for (const auto shape : shapes)
+            for (const auto& known : bandShapes)
                 for (const auto frequency : frequencies)
                     for (const auto q : { 0.1f, 0.71f, 4.0f, 10.0f })
                         for (const auto gain : { -18.0f, 12.0f, 18.0f })
                         {
-                            const Band band { frequency, gain, q, shape, true };
+                            const Band band { frequency, gain, q, known.shape, true };
                             const auto design = designBand (band, rate);
                             ASSERT_NE (design, nullptr);
 
@@ -256,7 +256,7 @@ TEST (FilterChain, AddsNoAudibleNoiseOrDcAtAnyFrequencyOrRate)
                             const auto residual = residualOf (output, exactlyFiltered (tone.samples, *design), tone);
                             worstResidual = juce::jmin (worstResidual, residual.belowToneDb);
                             worstDc = juce::jmax (worstDc, residual.dcDbfs);
-                            const auto name = "shape " + juce::String (shape) + " at " + juce::String (frequency) + " Hz, Q "
+                            const auto name = juce::String (known.name) + " at " + juce::String (frequency) + " Hz, Q "
                                             + juce::String (q) + ", " + juce::String (gain) + " dB, " + juce::String (rate)
                                             + " Hz, tone " + juce::String (toneHz);
 
