@@ -70,7 +70,7 @@ void BM_MoveOneBandOfEight (benchmark::State& state)
                         {
                             offset = offset > 0.0f ? -10.0f : 10.0f;
                             const auto move = gestures.dragTo (node + juce::Point<float> (offset, offset), plot);
-                            document.edit (drag, move->edit);
+                            document.edit (drag, *move);
                         },
                         reference);
 }

@@ -186,7 +186,7 @@ void QavoEditor::mouseDrag (const juce::MouseEvent& e)
 {
     if (const auto move = gestures.dragTo (positionOf (e), geometry(), e.mods.isShiftDown()))
     {
-        document.edit (dragOf (*gestures.heldBand()), move->edit);
+        document.edit (dragOf (*gestures.heldBand()), *move);
         showBandInHand (gestures.heldBand());
     }
 }

@@ -1,5 +1,7 @@
 #include "BandDocument.h"
 
+#include <utility>
+
 namespace
 {
 bool isMessageThread()
