@@ -60,6 +60,8 @@ void BM_MoveOneBandOfEight (benchmark::State& state)
     const auto node = plot.nodeCentre (eightBands()[3]);
     BandGestures gestures;
     gestures.press (document.bands(), node, plot);
+    const BandDocument::Gesture drag { BandDocument::Gesture::Kind::drag, 3 };
+    document.begin (drag);
     InstallReference reference;
     float offset = 0.0f;
 
@@ -68,7 +70,7 @@ void BM_MoveOneBandOfEight (benchmark::State& state)
                         {
                             offset = offset > 0.0f ? -10.0f : 10.0f;
                             const auto move = gestures.dragTo (node + juce::Point<float> (offset, offset), plot);
-                            document.apply (move->edit, move->first ? BandDocument::Step::own : BandDocument::Step::sameGesture);
+                            document.edit (drag, *move);
                         },
                         reference);
 }

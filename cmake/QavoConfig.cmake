@@ -15,6 +15,7 @@ set(QAVO_SOURCES
     source/dsp/FilterChain.cpp
     source/plugin/BandStore.cpp
     source/plugin/BandDocument.cpp
+    source/plugin/EditNotifier.cpp
     source/plugin/QavoProcessor.cpp
     source/look/LookAndFeel.cpp
     source/editor/PlotGeometry.cpp
@@ -24,7 +25,6 @@ set(QAVO_SOURCES
     source/editor/DisplayScene.cpp
     source/editor/BandGestures.cpp
     source/editor/BandMenu.cpp
-    source/editor/EditNotifier.cpp
     source/editor/HostKeyboardFocus.cpp
     source/editor/ValueText.cpp
     source/editor/ValueEntryBox.cpp

@@ -44,7 +44,6 @@ std::optional<BandEdit> BandGestures::press (const std::vector<Band>& bands, juc
     {
         held = index;
         heldAtPickUp = bands[*index];
-        movedSincePickUp = false;
         anchor = { position, fine ? plot.nodeCentre (heldAtPickUp) : position, fine };
         lastPointer = anchor.pointer;
         lastNode = anchor.node;
@@ -59,7 +58,7 @@ std::optional<BandEdit> BandGestures::press (const std::vector<Band>& bands, juc
     return BandMenu::addAtSpot (plot.xToFrequency (position.x), plot.yToGain (position.y), BandMenu::bell);
 }
 
-std::optional<BandGestures::Move> BandGestures::dragTo (juce::Point<float> position, const PlotGeometry& plot, bool fine)
+std::optional<BandEdit> BandGestures::dragTo (juce::Point<float> position, const PlotGeometry& plot, bool fine)
 {
     if (! held.has_value())
         return std::nullopt;
@@ -71,9 +70,7 @@ std::optional<BandGestures::Move> BandGestures::dragTo (juce::Point<float> posit
     lastPointer = position;
     lastNode = anchor.node + (position - anchor.pointer) * (fine ? fineSpeed : 1.0f);
 
-    const auto first = ! movedSincePickUp;
-    movedSincePickUp = true;
-    return Move { BandEdit::move (*held, plot.xToFrequency (lastNode.x), plot.yToGain (lastNode.y)), first };
+    return BandEdit::move (*held, plot.xToFrequency (lastNode.x), plot.yToGain (lastNode.y));
 }
 
 bool BandGestures::release (const std::vector<Band>& bands)

@@ -34,15 +34,8 @@ public:
 
     // A move of the held band with the pointer, held to the plot; a cut only follows it in frequency.
     // At full speed the node is where the pointer is, finely it moves a tenth as far; a change of speed
-    // carries on from where the node is, without a jump. The first of a hold begins a step, the later
-    // ones belong to it.
-    struct Move
-    {
-        BandEdit edit;
-        bool first;
-    };
-
-    std::optional<Move> dragTo (juce::Point<float> position, const PlotGeometry&, bool fine = false);
+    // carries on from where the node is, without a jump.
+    std::optional<BandEdit> dragTo (juce::Point<float> position, const PlotGeometry&, bool fine = false);
     bool isHolding() const noexcept { return held.has_value(); }
 
     // Lets go of the held band; true when it ends somewhere other than where it was picked up.
@@ -89,7 +82,6 @@ private:
 
     std::optional<size_t> held;
     Band heldAtPickUp;
-    bool movedSincePickUp = false;
     bool lastPressAdded = false;
     Anchor anchor;
     juce::Point<float> lastPointer, lastNode;

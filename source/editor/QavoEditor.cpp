@@ -22,7 +22,6 @@ QavoEditor::QavoEditor (QavoProcessor& p)
     : juce::AudioProcessorEditor (p),
       processorRef (p),
       document (p.getDocument()),
-      editNotifier ([&p] { p.updateHostDisplay (juce::AudioProcessor::ChangeDetails().withNonParameterStateChanged (true)); }),
       displayedSampleRate (p.getFilterSampleRate()),
       scene (initialWidth, initialHeight, displayedSampleRate)
 {
@@ -45,10 +44,10 @@ QavoEditor::QavoEditor (QavoProcessor& p)
         addAndMakeVisible (button);
     }
 
-    bypassButton.onClick = [this] { applyFinishedEdit (BandEdit::engage (! document.isEngaged())); };
-    clearButton.onClick = [this] { applyFinishedEdit (BandEdit::clear()); };
-    undoButton.onClick = [this] { onUndoClicked(); };
-    redoButton.onClick = [this] { onRedoClicked(); };
+    bypassButton.onClick = [this] { apply (BandEdit::engage (! document.isEngaged())); };
+    clearButton.onClick = [this] { apply (BandEdit::clear()); };
+    undoButton.onClick = [this] { document.undo(); };
+    redoButton.onClick = [this] { document.redo(); };
 
     // A child of the editor, so that it shows inside the host's window; made after the buttons, so it
     // comes after them among the children.
@@ -64,9 +63,11 @@ QavoEditor::QavoEditor (QavoProcessor& p)
     startTimer (16);
 }
 
+// A wheel run still open ends with the editor.
 QavoEditor::~QavoEditor()
 {
     document.removeListener (this);
+    document.end (this);
     stopTimer();
     setLookAndFeel (nullptr);
 }
@@ -108,36 +109,26 @@ void QavoEditor::paint (juce::Graphics& g)
 }
 
 //==============================================================================
-bool QavoEditor::applyEdit (const BandEdit& edit, BandDocument::Step step)
+void QavoEditor::apply (const std::optional<BandEdit>& edit)
 {
-    const juce::ScopedValueSetter<bool> ownEdit (applyingOwnEdit, true);
-    return document.apply (edit, step);
+    if (edit.has_value())
+        document.apply (*edit, this);
 }
 
-void QavoEditor::applyFinishedEdit (const std::optional<BandEdit>& edit)
+BandDocument::Gesture QavoEditor::dragOf (size_t band) const noexcept
 {
-    if (edit.has_value() && applyEdit (*edit))
-        editNotifier.editFinished();
+    return { BandDocument::Gesture::Kind::drag, band, this };
 }
 
-void QavoEditor::onUndoClicked()
+// Whoever changed the document, it is drawn as it is now. A change that is no gesture of this editor's,
+// a state the host restored, an undo or another editor's edit, replaced the list a held band belonged
+// to, so that band is let go; the document has ended the drag that held it.
+void QavoEditor::documentChanged (const BandDocument::Change& change)
 {
-    if (document.undo())
-        editNotifier.editFinished();
-}
+    if (change.why == BandDocument::Change::Why::finished)
+        return;
 
-void QavoEditor::onRedoClicked()
-{
-    if (document.redo())
-        editNotifier.editFinished();
-}
-
-// Whoever changed the document, it is drawn as it is now. A change the editor did not make, a state
-// the host restored, replaced the list a held band belonged to, so that band is let go and the drag
-// that held it changes nothing more.
-void QavoEditor::documentChanged()
-{
-    if (! applyingOwnEdit)
+    if (change.gesture.source != this)
     {
         gestures.letGo();
         closeValueBox();
@@ -179,14 +170,14 @@ void QavoEditor::mouseDown (const juce::MouseEvent& e)
 
     if (e.getNumberOfClicks() == 2)
     {
-        applyFinishedEdit (gestures.doubleClick (document.bands(), position, geometry()));
+        apply (gestures.doubleClick (document.bands(), position, geometry()));
         return;
     }
 
-    applyFinishedEdit (gestures.press (document.bands(), position, geometry(), e.mods.isShiftDown()));
+    apply (gestures.press (document.bands(), position, geometry(), e.mods.isShiftDown()));
 
-    if (gestures.isHolding())
-        engagedAtPickUp = document.isEngaged();
+    if (const auto held = gestures.heldBand())
+        document.begin (dragOf (*held));
 
     showBandInHand (BandGestures::bandUnder (document.bands(), position, geometry()));
 }
@@ -195,7 +186,7 @@ void QavoEditor::mouseDrag (const juce::MouseEvent& e)
 {
     if (const auto move = gestures.dragTo (positionOf (e), geometry(), e.mods.isShiftDown()))
     {
-        applyEdit (move->edit, move->first ? BandDocument::Step::own : BandDocument::Step::sameGesture);
+        document.edit (dragOf (*gestures.heldBand()), *move);
         showBandInHand (gestures.heldBand());
     }
 }
@@ -206,12 +197,8 @@ void QavoEditor::mouseUp (const juce::MouseEvent& e)
         return;
 
     showBandInHand (BandGestures::bandUnder (document.bands(), positionOf (e), geometry()));
-
-    // Even a band dragged back where it began brings a suspended list back into play.
-    const auto reengaged = document.isEngaged() != engagedAtPickUp;
-
-    if (gestures.release (document.bands()) || reengaged)
-        editNotifier.editFinished();
+    gestures.letGo();
+    document.end (this);
 }
 
 void QavoEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
@@ -219,10 +206,10 @@ void QavoEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWhe
     // Some systems turn a wheel turned with Shift held into a sideways scroll.
     const auto fine = e.mods.isShiftDown();
     const auto delta = fine && juce::exactlyEqual (wheel.deltaY, 0.0f) ? wheel.deltaX : wheel.deltaY;
-    const auto edit = BandGestures::wheel (document.bands(), positionOf (e), delta, geometry(), fine);
+    const auto band = BandGestures::bandInReach (document.bands(), positionOf (e), geometry());
 
-    if (edit.has_value() && applyEdit (*edit, BandDocument::Step::run))
-        editNotifier.stepTaken();
+    if (const auto edit = BandGestures::wheel (document.bands(), positionOf (e), delta, geometry(), fine))
+        document.turn ({ BandDocument::Gesture::Kind::wheel, *band, this }, *edit);
 
     showBandInHand (BandGestures::bandInReach (document.bands(), positionOf (e), geometry()));
 }
@@ -265,7 +252,7 @@ void QavoEditor::applyMenuChoice (const BandGestures::MenuSpot& spot, int chosen
 {
     if (chosenId != BandMenu::typeValues)
     {
-        applyFinishedEdit (gestures.choose (document.bands(), spot, chosenId));
+        apply (gestures.choose (document.bands(), spot, chosenId));
         return;
     }
 
@@ -281,7 +268,7 @@ void QavoEditor::openValueBox (size_t index)
     valueBox = std::make_unique<ValueEntryBox> (document.bands()[index]);
     valueBox->onApply = [this] (const Band& typed)
     {
-        applyFinishedEdit (BandEdit::setValues (valueBoxBand, typed.frequencyHz, typed.gainDb, typed.q));
+        apply (BandEdit::setValues (valueBoxBand, typed.frequencyHz, typed.gainDb, typed.q));
         closeValueBox();
     };
     valueBox->onDismiss = [this] { closeValueBox(); };
@@ -310,7 +297,6 @@ void QavoEditor::closeValueBox()
 //==============================================================================
 void QavoEditor::timerCallback()
 {
-    editNotifier.tellDueStep();
     levels.update (processorRef.getAnalyzer());
 
     const auto rateChanged = displayedSampleRate != processorRef.getFilterSampleRate();

@@ -2,7 +2,6 @@
 
 #include "BandGestures.h"
 #include "DisplayScene.h"
-#include "EditNotifier.h"
 #include "HeaderButton.h"
 #include "HeaderLayout.h"
 #include "HostKeyboardFocus.h"
@@ -42,11 +41,9 @@ public:
 
 private:
     void keepKeyboardFocusAway();
-    bool applyEdit (const BandEdit&, BandDocument::Step = BandDocument::Step::own);
-    void applyFinishedEdit (const std::optional<BandEdit>&);
-    void onUndoClicked();
-    void onRedoClicked();
-    void documentChanged() override;
+    void apply (const std::optional<BandEdit>&);
+    BandDocument::Gesture dragOf (size_t band) const noexcept;
+    void documentChanged (const BandDocument::Change&) override;
     void showBandInHand (std::optional<size_t> index);
     void followSampleRate();
     void showProcessingState();
@@ -81,9 +78,6 @@ private:
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;
 
     BandGestures gestures;
-    bool engagedAtPickUp = false;
-    bool applyingOwnEdit = false;
-    EditNotifier editNotifier;
 
     double displayedSampleRate;
     SpectrumLevels levels;

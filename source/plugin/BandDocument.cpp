@@ -1,5 +1,7 @@
 #include "BandDocument.h"
 
+#include <utility>
+
 namespace
 {
 bool isMessageThread()
@@ -8,6 +10,11 @@ bool isMessageThread()
     return messageManager == nullptr || messageManager->isThisTheMessageThread();
 }
 } // namespace
+
+bool BandDocument::Gesture::operator== (const Gesture& other) const noexcept
+{
+    return kind == other.kind && band == other.band && source == other.source;
+}
 
 BandDocument::BandDocument (BandStore& bandStore, Clock clock) : store (bandStore), now (std::move (clock))
 {
@@ -18,48 +25,80 @@ BandDocument::~BandDocument()
     cancelPendingUpdate();
 }
 
-// A restore still on its way to the message thread is what the host saves meanwhile.
 BandState BandDocument::getState() const
 {
-    const juce::ScopedLock scopedLock (stateLock);
-    return pendingRestore.value_or (current);
+    return store.installedState();
 }
 
-bool BandDocument::apply (const BandEdit& edit, Step step)
+void BandDocument::begin (const Gesture& gesture)
 {
+    if (open.has_value())
+        end (open->gesture.source);
+
+    open = OpenGesture { gesture, current };
+}
+
+// The step is kept from the gesture's first edit, so the history shows it while the gesture goes on;
+// an edit that brings the state back where the gesture began takes the step away again.
+bool BandDocument::edit (const Gesture& gesture, const BandEdit& edit)
+{
+    if (! open.has_value() || open->gesture != gesture)
+        return false;
+
     auto next = edit.appliedTo (current);
 
     if (! next.has_value())
         return false;
 
-    if (joinsLastStep (edit, step))
+    if (open->leftStep)
         steps.extendLast (*next);
     else
         steps.record (edit.name(), current);
 
-    openStep = OpenStep { edit.name(), now() };
-    change (std::move (*next));
+    open->leftStep = *next != open->start;
+    open->lastEditMs = now();
+    change (std::move (*next), { Change::Why::editing, gesture });
     return true;
 }
 
-bool BandDocument::joinsLastStep (const BandEdit& edit, Step step) const
+void BandDocument::end (const void* source)
 {
-    if (step == Step::own || ! openStep.has_value() || openStep->name != edit.name() || ! steps.canUndo())
-        return false;
+    if (! open.has_value() || open->gesture.source != source)
+        return;
 
-    return step == Step::sameGesture || now() - openStep->lastEditMs < runGapMs;
+    const auto ended = *std::exchange (open, std::nullopt);
+
+    if (ended.leftStep)
+        tell ({ Change::Why::finished, ended.gesture });
+}
+
+bool BandDocument::apply (const BandEdit& edit, const void* source)
+{
+    const Gesture single { Gesture::Kind::single, 0, source };
+    begin (single);
+    const auto changed = this->edit (single, edit);
+    end (source);
+    return changed;
+}
+
+bool BandDocument::turn (const Gesture& run, const BandEdit& edit)
+{
+    if (! open.has_value() || open->gesture != run || now() - open->lastEditMs >= runGapMs)
+        begin (run);
+
+    return this->edit (run, edit);
 }
 
 void BandDocument::restore (const BandState& state)
 {
     if (isMessageThread())
     {
-        takeRestored (state);
+        takeRestored (state, true);
         return;
     }
 
     {
-        const juce::ScopedLock scopedLock (stateLock);
+        const juce::ScopedLock scopedLock (pendingLock);
         pendingRestore = state;
     }
 
@@ -72,52 +111,56 @@ void BandDocument::handleAsyncUpdate()
     std::optional<BandState> restored;
 
     {
-        const juce::ScopedLock scopedLock (stateLock);
+        const juce::ScopedLock scopedLock (pendingLock);
         restored.swap (pendingRestore);
     }
 
+    // Already in the store, unless an edit came in between.
     if (restored.has_value())
-        takeRestored (*restored);
+        takeRestored (*restored, store.installedState() != *restored);
 }
 
-void BandDocument::takeRestored (const BandState& state)
+// A restore ends any gesture under way without a word: the restore is what the listeners hear.
+void BandDocument::takeRestored (const BandState& state, bool install)
 {
     {
-        const juce::ScopedLock scopedLock (stateLock);
+        const juce::ScopedLock scopedLock (pendingLock);
         pendingRestore.reset();
     }
 
     const auto opensProject = ! restoredBefore && ! steps.canUndo();
     restoredBefore = true;
+    open.reset();
 
     if (! opensProject)
     {
-        apply (BandEdit::replace (state));
-        return;
+        if (state == current)
+            return;
+
+        steps.record (BandEdit::replace (state).name(), current);
     }
 
-    openStep.reset();
-    change (state);
+    change (state, { Change::Why::restored, {} }, install);
 }
 
 bool BandDocument::undo()
 {
-    return goTo (steps.undo (current));
+    return goTo (steps.undo (current), Change::Why::undone);
 }
 
 bool BandDocument::redo()
 {
-    return goTo (steps.redo (current));
+    return goTo (steps.redo (current), Change::Why::redone);
 }
 
-// A step taken back or done again starts no gesture that later edits could join.
-bool BandDocument::goTo (std::optional<BandState> state)
+// A step taken back or done again ends any gesture, so that later edits make a step of their own.
+bool BandDocument::goTo (std::optional<BandState> state, Change::Why why)
 {
     if (! state.has_value())
         return false;
 
-    openStep.reset();
-    change (std::move (*state));
+    open.reset();
+    change (std::move (*state), { why, {} });
     return true;
 }
 
@@ -129,13 +172,17 @@ double BandDocument::steadyClock()
     return juce::Time::getMillisecondCounterHiRes();
 }
 
-void BandDocument::change (BandState next)
+void BandDocument::change (BandState next, const Change& why, bool install)
 {
-    {
-        const juce::ScopedLock scopedLock (stateLock);
-        current = std::move (next);
-    }
+    current = std::move (next);
 
-    store.install (current);
-    listeners.call ([] (Listener& l) { l.documentChanged(); });
+    if (install)
+        store.install (current);
+
+    tell (why);
+}
+
+void BandDocument::tell (const Change& why)
+{
+    listeners.call ([&why] (Listener& l) { l.documentChanged (why); });
 }

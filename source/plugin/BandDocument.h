@@ -9,31 +9,57 @@
 #include <functional>
 #include <optional>
 
-// The one band list, with whether the equaliser is engaged: changed only by named edits on the
-// message thread, each kept as a step that can be undone, designed and handed to the audio thread
-// through the store, and told to the listeners.
+// The one band list, with whether the equaliser is engaged, changed only by gestures on the message
+// thread: each gesture begins, takes edits and ends, and a gesture that leaves the state changed is
+// one step that can be undone. Every change is designed and handed to the audio thread through the
+// store, and told to the listeners with why it came.
 class BandDocument : private juce::AsyncUpdater
 {
 public:
     using Clock = std::function<double()>; // milliseconds, steadily rising
 
-    // Wheel turns less than this far apart are one step.
+    // Wheel notches less than this far apart are one run.
     static constexpr double runGapMs = 500.0;
+
+    // What a gesture is, which is what joins its edits into one step: a drag or a wheel run on one
+    // band, or an edit made at once, as a menu choice, a value box applied or a button. The source,
+    // the editor making it, keeps two editors' gestures apart.
+    struct Gesture
+    {
+        enum class Kind
+        {
+            single,
+            drag,
+            wheel
+        };
+
+        Kind kind = Kind::single;
+        size_t band = 0;
+        const void* source = nullptr;
+
+        bool operator== (const Gesture&) const noexcept;
+        bool operator!= (const Gesture& other) const noexcept { return ! operator== (other); }
+    };
+
+    struct Change
+    {
+        enum class Why
+        {
+            editing,   // an edit of a gesture still open
+            finished,  // a gesture ended, leaving a step
+            undone,
+            redone,
+            restored   // by the host
+        };
+
+        Why why;
+        Gesture gesture; // the gesture editing or finished
+    };
 
     struct Listener
     {
         virtual ~Listener() = default;
-        virtual void documentChanged() = 0;
-    };
-
-    // How an edit joins the history: as a step of its own, as more of the gesture that made the last
-    // step (a drag's later moves), or as more of a run when it follows the last step closely (a wheel
-    // turn).
-    enum class Step
-    {
-        own,
-        sameGesture,
-        run
+        virtual void documentChanged (const Change&) = 0;
     };
 
     explicit BandDocument (BandStore&, Clock clock = steadyClock);
@@ -46,8 +72,21 @@ public:
     // Any thread, as hosts ask for the state to save from where they like.
     BandState getState() const;
 
-    // False when the edit changes nothing; then nothing is kept, handed over or told.
-    bool apply (const BandEdit&, Step = Step::own);
+    // Opens a gesture, ending any other still open.
+    void begin (const Gesture&);
+
+    // An edit of the open gesture; false when that gesture is not the one open, or when the edit
+    // changes nothing: then nothing is kept, handed over or told.
+    bool edit (const Gesture&, const BandEdit&);
+
+    // Ends the gesture the source has open, if any.
+    void end (const void* source);
+
+    // An edit that is a gesture of its own.
+    bool apply (const BandEdit&, const void* source = nullptr);
+
+    // A wheel notch: more of the run when it follows the run's last notch closely, else a new run.
+    bool turn (const Gesture& run, const BandEdit&);
 
     // A state the host restores, from any thread. The first one opens the project, so it is not a step
     // unless edits came before it; every later one, a preset loaded for instance, is one. From another
@@ -69,28 +108,33 @@ public:
     static double steadyClock();
 
 private:
-    void handleAsyncUpdate() override;
-    void takeRestored (const BandState&);
-    bool goTo (std::optional<BandState> state);
-    bool joinsLastStep (const BandEdit&, Step) const;
-    void change (BandState next);
-
-    struct OpenStep
+    struct OpenGesture
     {
-        juce::String name;
-        double lastEditMs;
+        Gesture gesture;
+        BandState start;
+        bool leftStep = false;
+        double lastEditMs = 0.0;
     };
+
+    void handleAsyncUpdate() override;
+    void takeRestored (const BandState&, bool install);
+    bool goTo (std::optional<BandState> state, Change::Why);
+    void change (BandState next, const Change&, bool install = true);
+    void tell (const Change&);
 
     BandStore& store;
     Clock now;
+
+    // The message thread's own: what it edits and shows. The store holds what was last handed to the
+    // audio thread, for any thread to save.
     BandState current;
     EditHistory steps;
-    std::optional<OpenStep> openStep;
+    std::optional<OpenGesture> open;
     bool restoredBefore = false;
-    std::optional<BandState> pendingRestore; // guarded by stateLock
 
-    // Guards `current` against readers on other threads, and a restore waiting for the message thread;
-    // the message thread, the only writer of `current`, reads it freely.
-    juce::CriticalSection stateLock;
+    // A restore from another thread, handed to the message thread.
+    juce::CriticalSection pendingLock;
+    std::optional<BandState> pendingRestore;
+
     juce::ListenerList<Listener> listeners;
 };

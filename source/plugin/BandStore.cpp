@@ -9,6 +9,12 @@ void BandStore::install (const BandState& state)
     publish();
 }
 
+BandState BandStore::installedState() const
+{
+    const juce::ScopedLock scopedLock (lock);
+    return installed;
+}
+
 void BandStore::setSampleRate (double newSampleRate)
 {
     sampleRate = newSampleRate;

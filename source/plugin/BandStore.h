@@ -10,8 +10,11 @@
 class BandStore
 {
 public:
-    // Message side.
+    // Any thread but the audio thread.
     void install (const BandState& state);
+
+    // Any thread: the state last installed, which is what is heard.
+    BandState installedState() const;
 
     // Designs the installed bands anew for this rate.
     void setSampleRate (double newSampleRate);
@@ -25,9 +28,9 @@ private:
     void design();
     void publish();
 
-    // Guards the message-side state, since a host may prepare from another thread; the audio
-    // thread never takes it.
-    juce::CriticalSection lock;
+    // Guards the installed state and its cascade, since a host may restore, prepare and save from
+    // threads of its own; the audio thread never takes it.
+    mutable juce::CriticalSection lock;
     BandState installed;
     Cascade cascade;
     std::atomic<double> sampleRate { 44100.0 };

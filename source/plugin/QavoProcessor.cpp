@@ -8,9 +8,13 @@ QavoProcessor::QavoProcessor()
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
 {
     prepareFilters (bandStore.getSampleRate());
+    document.addListener (&editNotifier);
 }
 
-QavoProcessor::~QavoProcessor() = default;
+QavoProcessor::~QavoProcessor()
+{
+    document.removeListener (&editNotifier);
+}
 
 const juce::String QavoProcessor::getName() const { return "Skarvel Qavo"; }
 

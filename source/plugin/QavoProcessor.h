@@ -2,6 +2,7 @@
 
 #include "BandDocument.h"
 #include "BandStore.h"
+#include "EditNotifier.h"
 #include "dsp/AudioAnalyzer.h"
 #include "dsp/CrossfadingChain.h"
 
@@ -62,6 +63,7 @@ private:
 
     BandStore bandStore;
     BandDocument document { bandStore };
+    EditNotifier editNotifier { [this] { updateHostDisplay (ChangeDetails().withNonParameterStateChanged (true)); } };
     AudioAnalyzer analyzer;
     CrossfadingChain filters;
 

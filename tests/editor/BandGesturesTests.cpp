@@ -51,7 +51,7 @@ public:
     bool dragTo (juce::Point<float> position, const PlotGeometry& geometry, bool fine = false)
     {
         const auto move = gestures.dragTo (position, geometry, fine);
-        return move.has_value() && apply (move->edit);
+        return move.has_value() && apply (*move);
     }
 
     bool isHolding() const { return gestures.isHolding(); }

@@ -1,6 +1,7 @@
 #include "EditorTestSupport.h"
 #include "editor/NodeReadout.h"
 #include "look/Fonts.h"
+#include "MessageLoop.h"
 
 #include <dlfcn.h>
 #include <tuple>
@@ -745,14 +746,15 @@ struct EditNotices : OpenEditorFixture
         counter.heard = 0;
     }
 
-    // Ticks until a waiting wheel step is told; ticks on a while longer when none is.
+    // Runs the message loop, where the processor tells the host, until a waiting wheel step is told;
+    // runs it on a while longer when none is.
     void tickUntilTold()
     {
         const auto before = counter.heard;
 
         for (int i = 0; i < 50 && counter.heard == before; ++i)
         {
-            juce::Thread::sleep (10);
+            MessageLoop::runFor (0.01);
             tick();
         }
     }
@@ -904,4 +906,33 @@ TEST_F (EditNotices, NothingButAnEditIsTold)
     closeEditor();
 
     EXPECT_EQ (counter.heard, 0);
+}
+
+// Two editors open on one processor: a gesture in either, and an undo, is told once; a drag in one
+// is let go once the other's gesture changes the bands, and each drag is a step of its own.
+TEST_F (EditNotices, GesturesInTwoEditorsAreToldAlikeAndNeverJoin)
+{
+    reopenWith ({ peak (1000.0f, 0.0f) }, false);
+    QavoEditor other (processor);
+    other.setSize (editor->getWidth(), editor->getHeight());
+    const auto node = nodeOf (peak (1000.0f, 0.0f));
+
+    press (node.x, node.y);
+    editor->mouseDrag (mouseAt (node.x + 20.0f, node.y - 20.0f));
+    const auto held = nodeOf (processor.getDocument().bands()[0]);
+
+    other.mouseDown (mouseAt (held.x, held.y));
+    other.mouseDrag (mouseAt (held.x + 40.0f, held.y));
+    other.mouseUp (mouseAt (held.x + 40.0f, held.y));
+    EXPECT_EQ (counter.heard, 2) << "the first drag, ended by the second's press, and the second on its release";
+
+    const auto afterOther = processor.getDocument().bands();
+    editor->mouseDrag (mouseAt (node.x + 80.0f, node.y - 80.0f));
+    editor->mouseUp (mouseAt (node.x + 80.0f, node.y - 80.0f));
+    EXPECT_EQ (processor.getDocument().bands(), afterOther);
+
+    undoButton().onClick();
+    undoButton().onClick();
+    EXPECT_EQ (processor.getDocument().bands(), (std::vector<Band> { peak (1000.0f, 0.0f) }));
+    EXPECT_EQ (counter.heard, 4);
 }

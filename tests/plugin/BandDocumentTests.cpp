@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 using namespace engine_test;
@@ -46,10 +47,19 @@ juce::AudioBuffer<float> soundOf (const BandState& state)
     return settledSound (*fresh);
 }
 
+using Why = BandDocument::Change::Why;
+using Gesture = BandDocument::Gesture;
+
 struct Listened : BandDocument::Listener
 {
-    void documentChanged() override { ++changes; }
+    void documentChanged (const BandDocument::Change& change) override
+    {
+        ++changes;
+        heard.push_back (change.why);
+    }
+
     int changes = 0;
+    std::vector<Why> heard;
 };
 
 // A clock the test moves by hand, in milliseconds.
@@ -150,26 +160,31 @@ TEST (BandDocument, GesturesAndRunsMakeOneStepEach)
     document.restore ({ twoBands, true });
     const auto start = document.getState();
 
-    document.apply (BandEdit::move (0, 1100.0f, 6.0f), BandDocument::Step::own);
-    document.apply (BandEdit::move (0, 1200.0f, 5.0f), BandDocument::Step::sameGesture);
-    document.apply (BandEdit::move (0, 1300.0f, 4.0f), BandDocument::Step::sameGesture);
+    const Gesture dragFirst { Gesture::Kind::drag, 0 }, dragSecond { Gesture::Kind::drag, 1 };
+    document.begin (dragFirst);
+    document.edit (dragFirst, BandEdit::move (0, 1100.0f, 6.0f));
+    document.edit (dragFirst, BandEdit::move (0, 1200.0f, 5.0f));
+    document.edit (dragFirst, BandEdit::move (0, 1300.0f, 4.0f));
+    document.end (nullptr);
     const auto dragged = document.getState();
 
-    document.apply (BandEdit::move (1, 250.0f, -4.0f), BandDocument::Step::own);
-    document.apply (BandEdit::move (1, 200.0f, -4.0f), BandDocument::Step::sameGesture);
+    document.begin (dragSecond);
+    document.edit (dragSecond, BandEdit::move (1, 250.0f, -4.0f));
+    document.edit (dragSecond, BandEdit::move (1, 200.0f, -4.0f));
+    document.end (nullptr);
     EXPECT_EQ (document.history().nextUndoName(), "move band 1") << "a drag back where it began is no step";
 
     for (const auto gapMs : { 0.0, 300.0, 499.0 })
     {
         time.now += gapMs;
-        document.apply (BandEdit::setQ (0, document.bands()[0].q + 0.5f), BandDocument::Step::run);
+        document.turn ({ Gesture::Kind::wheel, 0 }, BandEdit::setQ (0, document.bands()[0].q + 0.5f));
     }
 
     const auto turned = document.getState();
     time.now += 500.0;
-    document.apply (BandEdit::setQ (0, 5.0f), BandDocument::Step::run);
+    document.turn ({ Gesture::Kind::wheel, 0 }, BandEdit::setQ (0, 5.0f));
     time.now += 10.0;
-    document.apply (BandEdit::setQ (1, 5.0f), BandDocument::Step::run);
+    document.turn ({ Gesture::Kind::wheel, 1 }, BandEdit::setQ (1, 5.0f));
 
     const std::vector<BandState> expectedBackwards { turned, dragged, start };
     document.undo();
@@ -215,7 +230,7 @@ TEST (BandDocument, ARestoreFromAnotherThreadIsHeardAtOnceAndTakenInOnTheMessage
 
     struct OnWhichThread : BandDocument::Listener
     {
-        void documentChanged() override { onMessageThread = onMessageThread && juce::MessageManager::getInstance()->isThisTheMessageThread(); ++changes; }
+        void documentChanged (const BandDocument::Change&) override { onMessageThread = onMessageThread && juce::MessageManager::getInstance()->isThisTheMessageThread(); ++changes; }
         bool onMessageThread = true;
         int changes = 0;
     } listener;
@@ -246,4 +261,159 @@ TEST (BandDocument, ARestoreFromAnotherThreadIsHeardAtOnceAndTakenInOnTheMessage
     document.undo();
     EXPECT_EQ (document.bands(), twoBands);
     document.removeListener (&listener);
+}
+
+struct GestureCase
+{
+    const char* name;
+    std::vector<BandEdit> edits;
+    std::vector<Why> expectedHeard;
+    int expectedSteps;
+};
+
+// A gesture's edits are heard as they come and make one step, told as finished when the gesture
+// ends; one that leaves the state where it began is no step, and its end is not told.
+TEST (BandDocument, AGestureIsOneStepToldFinishedWhenItEndsChanged)
+{
+    const GestureCase cases[] = {
+        { "moves", { BandEdit::move (0, 1100.0f, 6.0f), BandEdit::move (0, 1200.0f, 3.0f) }, { Why::editing, Why::editing, Why::finished }, 1 },
+        { "back where it began", { BandEdit::move (0, 1100.0f, 6.0f), BandEdit::move (0, 1000.0f, 6.0f) }, { Why::editing, Why::editing }, 0 },
+        { "out, back and out again", { BandEdit::move (0, 900.0f, 6.0f), BandEdit::move (0, 1000.0f, 6.0f), BandEdit::move (0, 800.0f, 6.0f) },
+          { Why::editing, Why::editing, Why::editing, Why::finished }, 1 },
+        { "nothing changed", { BandEdit::move (0, 1000.0f, 6.0f) }, {}, 0 },
+        { "no edits", {}, {}, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        BandStore store;
+        BandDocument document (store);
+        document.restore ({ twoBands, true });
+        Listened listener;
+        document.addListener (&listener);
+
+        const Gesture drag { Gesture::Kind::drag, 0 };
+        document.begin (drag);
+
+        for (const auto& edit : c.edits)
+            document.edit (drag, edit);
+
+        document.end (nullptr);
+        EXPECT_EQ (listener.heard, c.expectedHeard);
+
+        int steps = 0;
+
+        while (document.undo())
+            ++steps;
+
+        EXPECT_EQ (steps, c.expectedSteps);
+        EXPECT_EQ (document.bands(), twoBands);
+        document.removeListener (&listener);
+    }
+}
+
+// Two editors each make their own gestures: one begun ends the other, whose later edits change
+// nothing, and the same drag of the same band from each is a step of its own.
+TEST (BandDocument, GesturesOfTwoEditorsNeverJoin)
+{
+    BandStore store;
+    BandDocument document (store);
+    document.restore ({ twoBands, true });
+    Listened listener;
+    document.addListener (&listener);
+
+    const int first = 0, second = 0;
+    const Gesture dragInFirst { Gesture::Kind::drag, 0, &first }, dragInSecond { Gesture::Kind::drag, 0, &second };
+
+    document.begin (dragInFirst);
+    ASSERT_TRUE (document.edit (dragInFirst, BandEdit::move (0, 1100.0f, 6.0f)));
+    document.begin (dragInSecond);
+    EXPECT_FALSE (document.edit (dragInFirst, BandEdit::move (0, 5000.0f, 6.0f))) << "ended when the second began";
+    ASSERT_TRUE (document.edit (dragInSecond, BandEdit::move (0, 1200.0f, 6.0f)));
+    document.end (&first);
+    EXPECT_FALSE (document.edit (dragInFirst, BandEdit::move (0, 5000.0f, 6.0f)));
+    document.end (&second);
+
+    EXPECT_EQ (listener.heard, (std::vector<Why> { Why::editing, Why::finished, Why::editing, Why::finished }));
+    EXPECT_FLOAT_EQ (document.bands()[0].frequencyHz, 1200.0f);
+    ASSERT_TRUE (document.undo());
+    EXPECT_FLOAT_EQ (document.bands()[0].frequencyHz, 1100.0f);
+    ASSERT_TRUE (document.undo());
+    EXPECT_EQ (document.bands(), twoBands);
+    document.removeListener (&listener);
+}
+
+// Each change not made by a gesture is told with its reason; one during a gesture ends it without
+// telling it finished, and later edits of it change nothing.
+TEST (BandDocument, UndoRedoAndRestoreAreToldWithTheirReasonAndEndAGestureUnderWay)
+{
+    struct ReasonCase
+    {
+        const char* name;
+        std::function<bool (BandDocument&)> change;
+        Why expected;
+    };
+
+    const ReasonCase cases[] = {
+        { "undo", [] (BandDocument& d) { return d.undo(); }, Why::undone },
+        { "redo", [] (BandDocument& d) { return d.undo() && d.redo(); }, Why::redone },
+        { "restore", [] (BandDocument& d) { d.restore ({ { peak (80.0f, 3.0f) }, true }); return true; }, Why::restored },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        BandStore store;
+        BandDocument document (store);
+        document.restore ({ twoBands, true });
+        document.apply (BandEdit::clear());
+
+        const Gesture drag { Gesture::Kind::drag, 0 };
+        document.begin (drag);
+        Listened listener;
+        document.addListener (&listener);
+
+        ASSERT_TRUE (c.change (document));
+        EXPECT_EQ (listener.heard.back(), c.expected);
+        const auto afterChange = document.getState();
+
+        EXPECT_FALSE (document.edit (drag, BandEdit::move (0, 500.0f, 1.0f)));
+        document.end (nullptr);
+        EXPECT_EQ (listener.heard.back(), c.expected) << "no more of the gesture is told";
+        EXPECT_EQ (document.getState(), afterChange);
+        document.removeListener (&listener);
+    }
+}
+
+// The state a host restores from a thread of its own is handed to the audio thread once, when it
+// comes; the message thread takes it in without handing it over again, unless an edit came between.
+TEST (BandDocument, ARestoreFromAnotherThreadIsInstalledOnce)
+{
+    const BandState preset { { peak (3000.0f, -9.0f, 2.0f) }, true };
+
+    for (const auto editBetween : { false, true })
+    {
+        SCOPED_TRACE (editBetween ? "an edit between" : "nothing between");
+        BandStore store;
+        BandDocument document (store);
+        document.restore ({ twoBands, true });
+
+        std::thread ([&] { document.restore (preset); }).join();
+        const auto* heardAtOnce = &store.latestRequest();
+        EXPECT_EQ (document.getState(), preset);
+
+        if (editBetween)
+            document.apply (BandEdit::remove (1));
+
+        const auto* heardBefore = &store.latestRequest();
+        document.handleUpdateNowIfNeeded();
+        EXPECT_EQ (document.getState(), preset);
+        EXPECT_EQ (document.bands(), preset.bands);
+
+        if (editBetween)
+            EXPECT_NE (&store.latestRequest(), heardBefore) << "the restore wins over the edit";
+        else
+            EXPECT_EQ (&store.latestRequest(), heardAtOnce) << "handed over again";
+    }
 }

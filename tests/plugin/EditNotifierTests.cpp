@@ -1,4 +1,4 @@
-#include "editor/EditNotifier.h"
+#include "plugin/EditNotifier.h"
 
 #include <gtest/gtest.h>
 
