@@ -24,7 +24,7 @@ QavoEditor::QavoEditor (QavoProcessor& p)
       document (p.getDocument()),
       editNotifier ([&p] { p.updateHostDisplay (juce::AudioProcessor::ChangeDetails().withNonParameterStateChanged (true)); }),
       displayedSampleRate (p.getFilterSampleRate()),
-      scene (initialWidth, initialHeight, displayedSampleRate)
+      scene (levels, initialWidth, initialHeight, displayedSampleRate)
 {
     setLookAndFeel (&laf);
     SK::accent = juce::Colour (0xFF80D8FF);
@@ -98,7 +98,6 @@ void QavoEditor::resized()
     bypassButton.setBounds (HeaderLayout::bypass (w));
 
     scene.setSize (w, h);
-    scene.showSpectrum (levels);
     placeValueBox();
 }
 
@@ -327,7 +326,7 @@ void QavoEditor::repaintAfterTick (bool wholeChanged)
     // Between edits, which repaint by themselves, only the spectrum moves, and only in the columns where
     // it moved visibly: without a signal nothing is repainted, and the title and buttons are left alone
     // unless the spectrum reaches into the header.
-    lastSpectrumRepaint = scene.followSpectrum (levels);
+    lastSpectrumRepaint = scene.followSpectrum();
 
     if (wholeChanged)
     {
@@ -344,7 +343,6 @@ void QavoEditor::followSampleRate()
     // A new rate moves the bins, and the processor designs its filters anew for it.
     displayedSampleRate = processorRef.getFilterSampleRate();
     scene.setSampleRate (displayedSampleRate);
-    scene.showSpectrum (levels);
 }
 
 // Off with no bands, suspended with bands kept but not heard, equalising with bands heard.
