@@ -15,10 +15,11 @@ const juce::String& noSignalMessage()
 }
 } // namespace
 
-DisplayScene::DisplayScene (const SpectrumLevels& levels, int widthToUse, int heightToUse, double rate)
+DisplayScene::DisplayScene (const SpectrumLevels& levels, int widthToUse, int heightToUse, double rate, juce::Colour accentToUse)
     : width (widthToUse),
       height (heightToUse),
       sampleRate (rate),
+      accent (accentToUse),
       plot (PlotGeometry::forEditorSize (width, height)),
       spectrum (levels, plot, width, height, sampleRate)
 {
@@ -111,7 +112,7 @@ juce::RectangleList<int> DisplayScene::followSpectrum()
 
 void DisplayScene::paint (juce::Graphics& g)
 {
-    spectrum.paintBackground (g, SK::accent);
+    spectrum.paintBackground (g, accent);
 
     {
         // Nothing of the plot reaches into the header, whatever lies on the plot's top edge.
@@ -119,14 +120,14 @@ void DisplayScene::paint (juce::Graphics& g)
         g.reduceClipRegion (juce::Rectangle<int> (0, HeaderLayout::height + 1, width, height));
 
         if (spectrum.showsSignal())
-            spectrum.paintTrace (g, SK::accent);
+            spectrum.paintTrace (g, accent);
 
         paintGrid (g);
         paintAxisLabels (g);
         paintBeyondHalfRate (g);
 
         if (! shownBands.empty())
-            bandsPicture.paint (g, { shownBands, plot, labels, bandInHand, ownBypass || hostBypass, SK::accent });
+            bandsPicture.paint (g, { shownBands, plot, labels, bandInHand, ownBypass || hostBypass, accent });
 
         if (const auto& word = labels.bypassWord())
         {

@@ -11,13 +11,13 @@
 // axes' labels, the response curve, marked where it goes beyond the plot's range, and the band nodes,
 // the band in hand with its exact values; the plot above half the rate, where no filter acts, is
 // dimmed. While there is no signal a message says so in the header's free corner; while a bypass is
-// on, the bands fade and a word names the bypass. Drawn with plain juce::Graphics calls, the same at
-// every display scale; what changes only on an edit, a resize, a new rate or a new accent is kept
-// between paints. The spectrum shows the levels it is given, whatever the order of the calls.
+// on, the bands fade and a word names the bypass. Drawn with plain juce::Graphics calls in the accent
+// it is given, the same at every display scale; what changes only on an edit, a resize or a new rate
+// is kept between paints. The spectrum shows the levels it is given, whatever the order of the calls.
 class DisplayScene
 {
 public:
-    DisplayScene (const SpectrumLevels&, int width, int height, double sampleRate);
+    DisplayScene (const SpectrumLevels&, int width, int height, double sampleRate, juce::Colour accent);
 
     void setSize (int width, int height);
     void setSampleRate (double sampleRate);
@@ -60,6 +60,7 @@ private:
     int width;
     int height;
     double sampleRate;
+    const juce::Colour accent;
     std::vector<Band> shownBands;
     std::optional<size_t> bandInHand;
     bool ownBypass = false, hostBypass = false;

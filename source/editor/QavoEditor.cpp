@@ -18,16 +18,18 @@ juce::Rectangle<float> ringsAround (juce::Point<float> centre)
 }
 } // namespace
 
-QavoEditor::QavoEditor (QavoProcessor& p)
+QavoEditor::QavoEditor (QavoProcessor& p, juce::Colour accentToUse)
     : juce::AudioProcessorEditor (p),
       processorRef (p),
       document (p.getDocument()),
+      accent (accentToUse),
+      laf (accent),
+      menuLook (std::make_shared<SkarvelLAF> (accent)),
       editNotifier ([&p] { p.updateHostDisplay (juce::AudioProcessor::ChangeDetails().withNonParameterStateChanged (true)); }),
       displayedSampleRate (p.getFilterSampleRate()),
-      scene (levels, initialWidth, initialHeight, displayedSampleRate)
+      scene (levels, initialWidth, initialHeight, displayedSampleRate, accent)
 {
     setLookAndFeel (&laf);
-    SK::accent = juce::Colour (0xFF80D8FF);
 
     setSize (initialWidth, initialHeight);
     setResizable (true, true);
@@ -234,7 +236,7 @@ void QavoEditor::showMenuAt (juce::Point<float> position)
         return;
 
     auto menu = BandMenu::toPopupMenu (spot->items);
-    menu.setLookAndFeel (&menuLook.get());
+    menu.setLookAndFeel (menuLook.get());
 
     // The menu answers the arrow keys, Return and Escape while it is open.
     hostKeyboard.borrow();

@@ -18,8 +18,6 @@ struct DisplaySceneTest : testing::Test
 {
     static constexpr double sampleRate = 48000.0;
 
-    DisplaySceneTest() { SK::accent = accent; }
-
     void setSpectrum (const std::function<float (size_t)>& magnitudeOfBin)
     {
         for (size_t bin = 0; bin < analyzer.spectrum.size(); ++bin)
@@ -64,7 +62,7 @@ struct DisplaySceneTest : testing::Test
     int height = 500;
     AudioAnalyzer analyzer;
     SpectrumLevels levels;
-    DisplayScene scene { levels, width, height, sampleRate };
+    DisplayScene scene { levels, width, height, sampleRate, accent };
 };
 
 bool isBackground (juce::Colour c) { return channelDistance (c, SK::bg) == 0; }
@@ -180,7 +178,7 @@ TEST (DisplayLabels, AreTallEnoughAndStandOutFromTheBackground)
     {
         juce::Graphics g (image);
         const SpectrumLevels silence;
-        DisplayScene (silence, 800, 500, 48000.0).paint (g);
+        DisplayScene (silence, 800, 500, 48000.0, accent).paint (g);
     }
 
     const auto plot = PlotGeometry::forEditorSize (800, 500);
@@ -235,7 +233,7 @@ TEST_F (DisplaySceneTest, SpectrumShownBeforeASizeAndRateIsShownOnTheirColumns)
     scene.showSpectrum();
     scene.setSize (1000, 600);
     scene.setSampleRate (44100.0);
-    DisplayScene madeAfter { levels, 1000, 600, 44100.0 };
+    DisplayScene madeAfter { levels, 1000, 600, 44100.0, accent };
 
     const auto painted = [] (DisplayScene& s)
     {
