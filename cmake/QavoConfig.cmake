@@ -22,6 +22,10 @@ set(QAVO_SOURCES
     source/editor/SpectrumLevels.cpp
     source/editor/SpectrumTrace.cpp
     source/editor/ResponseCurve.cpp
+    source/editor/PlacedText.cpp
+    source/editor/PlotLabels.cpp
+    source/editor/SpectrumPicture.cpp
+    source/editor/BandsPicture.cpp
     source/editor/DisplayScene.cpp
     source/editor/BandGestures.cpp
     source/editor/BandMenu.cpp

@@ -4,6 +4,7 @@
 #include "HostError.h"
 #include "OutputFile.h"
 #include "PluginListing.h"
+#include "PluginStateFiles.h"
 #include "RestoreCheck.h"
 
 #include <sys/utsname.h>
@@ -20,35 +21,11 @@ namespace
 constexpr double settleSeconds = 0.5;
 constexpr double settleSecondsWithoutEditor = 0.05;
 
-const juce::String hostStateTag ("VST3PluginState");
-const juce::String componentStateTag ("IComponent");
-
 juce::String moduleArchitecture()
 {
     utsname machine {};
     uname (&machine);
     return juce::String (machine.machine) + "-linux";
-}
-
-juce::MemoryBlock readInputFile (const juce::File& file, const juce::String& what)
-{
-    const auto path = file.getFullPathName();
-
-    if (! file.existsAsFile())
-        throw HostError ((file.isDirectory() ? "the " + what + " is a folder: " : "no such " + what + ": ") + path);
-
-    juce::MemoryBlock contents;
-
-    if (! file.loadFileAsData (contents))
-        throw HostError ("cannot read the " + what + ": " + path);
-
-    return contents;
-}
-
-std::unique_ptr<juce::XmlElement> parseHostState (const juce::MemoryBlock& data)
-{
-    auto xml = juce::AudioProcessor::getXmlFromBinary (data.getData(), static_cast<int> (data.getSize()));
-    return xml != nullptr && xml->hasTagName (hostStateTag) ? std::move (xml) : nullptr;
 }
 
 double rmsLevelDb (const juce::AudioBuffer<float>& audio)
@@ -61,22 +38,6 @@ double rmsLevelDb (const juce::AudioBuffer<float>& audio)
 
     const auto count = juce::jmax (1, audio.getNumChannels() * audio.getNumSamples());
     return juce::Decibels::gainToDecibels (std::sqrt (sumOfSquares / count), -300.0);
-}
-
-// Preset files are the VST3 side's own, reached through the instance's extensions.
-template <typename Action>
-void visitVST3Client (juce::AudioPluginInstance& instance, Action&& action)
-{
-    struct Visitor final : public juce::ExtensionsVisitor
-    {
-        explicit Visitor (Action& actionToTake) : act (actionToTake) {}
-        void visitVST3Client (const VST3Client& client) override { act (client); }
-
-        Action& act;
-    };
-
-    Visitor visitor (action);
-    instance.getExtensions (visitor);
 }
 
 struct ScheduledChange
@@ -106,7 +67,7 @@ std::vector<ScheduledChange> scheduleChanges (const std::vector<TimedChange>& re
             throw HostError (optionFor (change) + " " + juce::String (change.seconds) + " s is past the end of the "
                              + juce::String (length / source.sampleRate) + " s source");
 
-        const auto state = change.kind == TimedChange::Kind::componentState ? readInputFile (change.file, "component state file")
+        const auto state = change.kind == TimedChange::Kind::componentState ? PluginStateFiles::readInputFile (change.file, "component state file")
                                                                             : juce::MemoryBlock();
         changes.push_back ({ sample, change.kind, state, change.bypassOn });
     }
@@ -245,12 +206,12 @@ void HostSession::perform (const HostStep& step)
         case Kind::render:             render (step); break;
         case Kind::screenshot:         screenshot (step); break;
         case Kind::bypass:             setBypass (step.bypassOn); break;
-        case Kind::saveState:          saveState (step.file); break;
-        case Kind::loadState:          loadState (step.file); break;
-        case Kind::saveComponentState: saveComponentState (step.file); break;
-        case Kind::loadComponentState: loadComponentState (step.file); break;
-        case Kind::savePreset:         savePreset (step.file); break;
-        case Kind::loadPreset:         loadPreset (step.file); break;
+        case Kind::saveState:          PluginStateFiles::saveState (*instance, step.file); break;
+        case Kind::loadState:          PluginStateFiles::loadState (*instance, step.file); break;
+        case Kind::saveComponentState: PluginStateFiles::saveComponentState (*instance, step.file); break;
+        case Kind::loadComponentState: PluginStateFiles::loadComponentState (*instance, step.file); break;
+        case Kind::savePreset:         PluginStateFiles::savePreset (*instance, step.file); break;
+        case Kind::loadPreset:         PluginStateFiles::loadPreset (*instance, step.file); break;
         case Kind::checkRestore:       checkRestore (step.file); break;
         case Kind::openEditor:         openEditor (step.settings); break;
         case Kind::closeEditor:        closeEditor(); break;
@@ -286,7 +247,7 @@ void HostSession::render (const HostStep& step)
         if (change.kind == TimedChange::Kind::bypass)
             setBypass (change.bypassOn);
         else
-            setComponentState (change.state);
+            PluginStateFiles::setComponentState (*instance, change.state);
     });
     OutputFile::write (step.file, OutputFile::encodeFloatWav (source.samples, source.sampleRate));
 
@@ -407,77 +368,8 @@ void HostSession::setBypass (bool on)
     bypass->setValueNotifyingHost (on ? 1.0f : 0.0f);
 }
 
-void HostSession::saveState (const juce::File& file)
-{
-    juce::MemoryBlock state;
-    instance->getStateInformation (state);
-    OutputFile::write (file, state);
-}
-
-void HostSession::loadState (const juce::File& file)
-{
-    const auto data = readInputFile (file, "state file");
-
-    if (parseHostState (data) == nullptr)
-        throw HostError ("not a state file written by --save-state: " + file.getFullPathName());
-
-    instance->setStateInformation (data.getData(), static_cast<int> (data.getSize()));
-}
-
-void HostSession::saveComponentState (const juce::File& file)
-{
-    juce::MemoryBlock state;
-    instance->getStateInformation (state);
-    const auto xml = parseHostState (state);
-    const auto* component = xml != nullptr ? xml->getChildByName (componentStateTag) : nullptr;
-
-    if (component == nullptr)
-        throw HostError ("the plug-in's component gave no state");
-
-    juce::MemoryBlock componentState;
-    componentState.fromBase64Encoding (component->getAllSubText());
-    OutputFile::write (file, componentState);
-}
-
-void HostSession::loadComponentState (const juce::File& file)
-{
-    setComponentState (readInputFile (file, "component state file"));
-}
-
-// The host's state format wraps the component's bytes, so they travel the same way a saved project does.
-void HostSession::setComponentState (const juce::MemoryBlock& componentState)
-{
-    juce::XmlElement xml (hostStateTag);
-    xml.createNewChildElement (componentStateTag)->addTextElement (componentState.toBase64Encoding());
-
-    juce::MemoryBlock state;
-    juce::AudioProcessor::copyXmlToBinary (xml, state);
-    instance->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
-}
-
-void HostSession::savePreset (const juce::File& file)
-{
-    juce::MemoryBlock preset;
-    visitVST3Client (*instance, [&preset] (const auto& client) { preset = client.getPreset(); });
-
-    if (preset.isEmpty())
-        throw HostError ("the plug-in gave no VST3 preset");
-
-    OutputFile::write (file, preset);
-}
-
-void HostSession::loadPreset (const juce::File& file)
-{
-    const auto preset = readInputFile (file, "preset file");
-    auto loaded = false;
-    visitVST3Client (*instance, [&] (const auto& client) { loaded = client.setPreset (preset); });
-
-    if (! loaded)
-        throw HostError ("not a VST3 preset file for this plug-in: " + file.getFullPathName());
-}
-
 // On an instance of its own, so that nothing the host tool set up for this one takes part.
 void HostSession::checkRestore (const juce::File& file)
 {
-    RestoreCheck::run (findModuleBinary (bundle), readInputFile (file, "component state file"), std::cout);
+    RestoreCheck::run (findModuleBinary (bundle), PluginStateFiles::readInputFile (file, "component state file"), std::cout);
 }

@@ -48,13 +48,6 @@ private:
     void render (const HostStep& step);
     void screenshot (const HostStep& step);
     void setBypass (bool on);
-    void saveState (const juce::File& file);
-    void loadState (const juce::File& file);
-    void saveComponentState (const juce::File& file);
-    void loadComponentState (const juce::File& file);
-    void setComponentState (const juce::MemoryBlock& componentState);
-    void savePreset (const juce::File& file);
-    void loadPreset (const juce::File& file);
     void checkRestore (const juce::File& file);
 
     void openEditor (const StepSettings& settings);

@@ -18,15 +18,17 @@ juce::Rectangle<float> ringsAround (juce::Point<float> centre)
 }
 } // namespace
 
-QavoEditor::QavoEditor (QavoProcessor& p)
+QavoEditor::QavoEditor (QavoProcessor& p, juce::Colour accentToUse)
     : juce::AudioProcessorEditor (p),
       processorRef (p),
       document (p.getDocument()),
+      accent (accentToUse),
+      laf (accent),
+      menuLook (std::make_shared<SkarvelLAF> (accent)),
       displayedSampleRate (p.getFilterSampleRate()),
-      scene (initialWidth, initialHeight, displayedSampleRate)
+      scene (levels, initialWidth, initialHeight, displayedSampleRate, accent)
 {
     setLookAndFeel (&laf);
-    SK::accent = juce::Colour (0xFF80D8FF);
 
     setSize (initialWidth, initialHeight);
     setResizable (true, true);
@@ -99,7 +101,6 @@ void QavoEditor::resized()
     bypassButton.setBounds (HeaderLayout::bypass (w));
 
     scene.setSize (w, h);
-    scene.showSpectrum (levels);
     placeValueBox();
 }
 
@@ -222,7 +223,7 @@ void QavoEditor::showMenuAt (juce::Point<float> position)
         return;
 
     auto menu = BandMenu::toPopupMenu (spot->items);
-    menu.setLookAndFeel (&menuLook.get());
+    menu.setLookAndFeel (menuLook.get());
 
     // The menu answers the arrow keys, Return and Escape while it is open.
     hostKeyboard.borrow();
@@ -313,7 +314,7 @@ void QavoEditor::repaintAfterTick (bool wholeChanged)
     // Between edits, which repaint by themselves, only the spectrum moves, and only in the columns where
     // it moved visibly: without a signal nothing is repainted, and the title and buttons are left alone
     // unless the spectrum reaches into the header.
-    lastSpectrumRepaint = scene.followSpectrum (levels);
+    lastSpectrumRepaint = scene.followSpectrum();
 
     if (wholeChanged)
     {
@@ -330,7 +331,6 @@ void QavoEditor::followSampleRate()
     // A new rate moves the bins, and the processor designs its filters anew for it.
     displayedSampleRate = processorRef.getFilterSampleRate();
     scene.setSampleRate (displayedSampleRate);
-    scene.showSpectrum (levels);
 }
 
 // Off with no bands, suspended with bands kept but not heard, equalising with bands heard.

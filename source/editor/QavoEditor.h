@@ -19,7 +19,7 @@ class QavoEditor : public juce::AudioProcessorEditor,
                    private BandDocument::Listener
 {
 public:
-    explicit QavoEditor (QavoProcessor&);
+    explicit QavoEditor (QavoProcessor&, juce::Colour accent = SK::standardAccent);
     ~QavoEditor() override;
 
     void mouseMove (const juce::MouseEvent&) override;
@@ -60,10 +60,11 @@ private:
 
     QavoProcessor& processorRef;
     BandDocument& document;
+    const juce::Colour accent;
     SkarvelLAF laf;
     // A menu is a window of its own, which takes its look from the menu rather than from the editor and
     // may outlive the editor by a moment.
-    juce::SharedResourcePointer<SkarvelLAF> menuLook;
+    std::shared_ptr<SkarvelLAF> menuLook;
     juce::Label titleLabel;
     HeaderButton bypassButton { "BYPASS" };
     HeaderButton clearButton { "CLEAR" };

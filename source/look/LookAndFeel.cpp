@@ -13,26 +13,21 @@ constexpr int menuTextEndGap = 14;
 constexpr int menuSeparatorInset = 8;
 } // namespace
 
-SkarvelLAF::SkarvelLAF()
+SkarvelLAF::SkarvelLAF (juce::Colour accentToUse)
+    : accent (accentToUse)
 {
     setColour (juce::ResizableWindow::backgroundColourId, SK::bg);
     setColour (juce::TextEditor::backgroundColourId, SK::surface);
     setColour (juce::TextEditor::textColourId, SK::text);
     setColour (juce::TextEditor::outlineColourId, SK::border);
-    setColour (juce::TextEditor::focusedOutlineColourId, SK::accent);
-    setColour (juce::ComboBox::backgroundColourId, SK::surface);
-    setColour (juce::ComboBox::textColourId, SK::text);
-    setColour (juce::ComboBox::outlineColourId, SK::border);
-    setColour (juce::ComboBox::arrowColourId, SK::textMuted);
+    setColour (juce::TextEditor::focusedOutlineColourId, accent);
     setColour (juce::PopupMenu::backgroundColourId, SK::surfaceRaised);
     setColour (juce::PopupMenu::textColourId, SK::text);
-    setColour (juce::PopupMenu::highlightedBackgroundColourId, SK::accentBg);
-    setColour (juce::PopupMenu::highlightedTextColourId, SK::accent);
-    setColour (juce::ScrollBar::thumbColourId, SK::border);
-    setColour (juce::ScrollBar::trackColourId, SK::bg);
+    setColour (juce::PopupMenu::highlightedBackgroundColourId, SK::accentBackground (accent));
+    setColour (juce::PopupMenu::highlightedTextColourId, accent);
     setColour (juce::TextButton::buttonColourId, SK::surfaceRaised);
     setColour (juce::TextButton::textColourOffId, SK::text);
-    setColour (juce::TextButton::textColourOnId, SK::accent);
+    setColour (juce::TextButton::textColourOnId, accent);
     setColour (juce::TooltipWindow::backgroundColourId, SK::surfaceRaised);
     setColour (juce::TooltipWindow::textColourId, SK::text);
     setColour (juce::TooltipWindow::outlineColourId, SK::border);
@@ -45,12 +40,12 @@ void SkarvelLAF::drawButtonBackground (juce::Graphics& g, juce::Button& button, 
 {
     const auto r = button.getLocalBounds().toFloat().reduced (0.5f);
 
-    g.setColour (shouldDrawButtonAsDown          ? SK::accentBg
+    g.setColour (shouldDrawButtonAsDown          ? SK::accentBackground (accent)
                  : shouldDrawButtonAsHighlighted ? SK::surfaceRaised
                                                  : SK::surface);
     g.fillRoundedRectangle (r, cornerSize);
 
-    g.setColour (shouldDrawButtonAsHighlighted ? SK::accent.withAlpha (static_cast<juce::uint8> (0x66)) : SK::border);
+    g.setColour (shouldDrawButtonAsHighlighted ? accent.withAlpha (static_cast<juce::uint8> (0x66)) : SK::border);
     g.drawRoundedRectangle (r, cornerSize, 0.5f);
 }
 
@@ -73,24 +68,6 @@ void SkarvelLAF::drawTextEditorOutline (juce::Graphics& g, int width, int height
     g.drawRoundedRectangle (0.5f, 0.5f, static_cast<float> (width) - 1.0f, static_cast<float> (height) - 1.0f, cornerSize, 1.0f);
 }
 
-void SkarvelLAF::drawComboBox (juce::Graphics& g, int width, int height, bool, int, int, int buttonW, int, juce::ComboBox&)
-{
-    const juce::Rectangle<float> box (static_cast<float> (width), static_cast<float> (height));
-
-    g.setColour (SK::surface);
-    g.fillRoundedRectangle (box, cornerSize);
-    g.setColour (SK::border);
-    g.drawRoundedRectangle (box, cornerSize, 0.5f);
-
-    const auto cx = static_cast<float> (width) - static_cast<float> (buttonW) / 2.0f;
-    const auto cy = static_cast<float> (height) / 2.0f;
-    juce::Path arrow;
-    arrow.addTriangle (cx - 5.0f, cy - 2.0f, cx + 3.0f, cy - 2.0f, cx - 1.0f, cy + 2.0f);
-
-    g.setColour (SK::textMuted);
-    g.fillPath (arrow);
-}
-
 void SkarvelLAF::drawPopupMenuBackground (juce::Graphics& g, int width, int height)
 {
     g.fillAll (SK::surfaceRaised);
@@ -103,8 +80,6 @@ juce::Rectangle<int> SkarvelLAF::popupMenuTickArea (juce::Rectangle<int> itemAre
     return itemArea.withWidth (menuTickColumn).withSizeKeepingCentre (10, 8);
 }
 
-// The palette is read at each paint rather than from the colour table, which holds the accent of
-// before the editor set it.
 void SkarvelLAF::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area, bool isSeparator, bool isActive,
                                     bool isHighlighted, bool isTicked, bool, const juce::String& text, const juce::String&,
                                     const juce::Drawable*, const juce::Colour* textColour)
@@ -120,7 +95,7 @@ void SkarvelLAF::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int
 
     if (highlighted)
     {
-        g.setColour (SK::accentBg);
+        g.setColour (SK::accentBackground (accent));
         g.fillRoundedRectangle (area.reduced (2, 1).toFloat(), cornerSize);
     }
 
@@ -132,12 +107,12 @@ void SkarvelLAF::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int
         mark.lineTo (tick.getX() + tick.getWidth() * 0.35f, tick.getBottom());
         mark.lineTo (tick.getRight(), tick.getY());
 
-        g.setColour (isActive ? SK::accent : SK::textMuted);
+        g.setColour (isActive ? accent : SK::textMuted);
         g.strokePath (mark, juce::PathStrokeType (1.5f));
     }
 
     const auto normalText = textColour != nullptr ? *textColour : SK::text;
-    g.setColour (highlighted ? SK::accent : isActive ? normalText : SK::textMuted);
+    g.setColour (highlighted ? accent : isActive ? normalText : SK::textMuted);
     g.setFont (getPopupMenuFont());
     g.drawText (text, area.withTrimmedLeft (menuTickColumn).withTrimmedRight (menuTextEndGap), juce::Justification::centredLeft,
                 true);

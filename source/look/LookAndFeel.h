@@ -7,7 +7,7 @@
 class SkarvelLAF : public juce::LookAndFeel_V4
 {
 public:
-    SkarvelLAF();
+    explicit SkarvelLAF (juce::Colour accent);
     ~SkarvelLAF() override;
 
     void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour,
@@ -19,9 +19,6 @@ public:
                          bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
 
     void drawTextEditorOutline (juce::Graphics&, int width, int height, juce::TextEditor&) override;
-
-    void drawComboBox (juce::Graphics&, int width, int height, bool isButtonDown,
-                       int buttonX, int buttonY, int buttonW, int buttonH, juce::ComboBox&) override;
 
     void drawPopupMenuBackground (juce::Graphics&, int width, int height) override;
 
@@ -41,5 +38,7 @@ public:
     static juce::Rectangle<int> popupMenuTickArea (juce::Rectangle<int> itemArea);
 
 private:
+    const juce::Colour accent;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SkarvelLAF)
 };

@@ -18,9 +18,13 @@ const juce::Colour axisLabel { 0xFF9A9A9A };
 // Marks what cannot be taken as it stands, such as a value typed that does not read.
 const juce::Colour warning { 0xFFFF5252 };
 
-// One value for the whole module: every editor recolours it when it is constructed.
-inline juce::Colour accent { 0xFFFF8A80 };
+// The accent an editor is drawn in unless it is given another; each editor hands its own to what
+// draws with it.
+const juce::Colour standardAccent { 0xFF80D8FF };
 
-// Stays on the original accent's hue, whatever accent becomes.
-const juce::Colour accentBg { 0x18FF8A80 };
+// The highlight that goes with an accent, on its hue.
+inline juce::Colour accentBackground (juce::Colour accent)
+{
+    return accent.withAlpha (static_cast<juce::uint8> (0x18));
+}
 } // namespace SK

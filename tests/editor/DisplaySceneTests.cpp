@@ -18,8 +18,6 @@ struct DisplaySceneTest : testing::Test
 {
     static constexpr double sampleRate = 48000.0;
 
-    DisplaySceneTest() { SK::accent = accent; }
-
     void setSpectrum (const std::function<float (size_t)>& magnitudeOfBin)
     {
         for (size_t bin = 0; bin < analyzer.spectrum.size(); ++bin)
@@ -53,7 +51,7 @@ struct DisplaySceneTest : testing::Test
                            juce::roundToInt (static_cast<float> (height) * scale), true, juce::SoftwareImageType());
         juce::Graphics g (image);
         g.addTransform (juce::AffineTransform::scale (scale));
-        scene.showSpectrum (levels);
+        scene.showSpectrum();
         scene.paint (g);
         return image;
     }
@@ -64,7 +62,7 @@ struct DisplaySceneTest : testing::Test
     int height = 500;
     AudioAnalyzer analyzer;
     SpectrumLevels levels;
-    DisplayScene scene { width, height, sampleRate };
+    DisplayScene scene { levels, width, height, sampleRate, accent };
 };
 
 bool isBackground (juce::Colour c) { return channelDistance (c, SK::bg) == 0; }
@@ -179,7 +177,8 @@ TEST (DisplayLabels, AreTallEnoughAndStandOutFromTheBackground)
     juce::Image image (juce::Image::RGB, 800, 500, true, juce::SoftwareImageType());
     {
         juce::Graphics g (image);
-        DisplayScene (800, 500, 48000.0).paint (g);
+        const SpectrumLevels silence;
+        DisplayScene (silence, 800, 500, 48000.0, accent).paint (g);
     }
 
     const auto plot = PlotGeometry::forEditorSize (800, 500);
@@ -224,6 +223,35 @@ TEST_F (DisplaySceneTest, TonePeaksAtItsFrequencyAndAtItsLevelRelativeToFullScal
         EXPECT_NEAR (topX, plot().frequencyToX (static_cast<float> (binFrequency)), 3.0f);
         EXPECT_NEAR (static_cast<float> (topY), plot().levelToY (0.8f), 4.0f);
     }
+}
+
+// A resize or a new rate shows the spectrum as it stands on the new columns, without being asked again.
+TEST_F (DisplaySceneTest, SpectrumShownBeforeASizeAndRateIsShownOnTheirColumns)
+{
+    playSine (1000.0, 0.1f, 8 * 2048);
+    tick (150);
+    scene.showSpectrum();
+    scene.setSize (1000, 600);
+    scene.setSampleRate (44100.0);
+    DisplayScene madeAfter { levels, 1000, 600, 44100.0, accent };
+
+    const auto painted = [] (DisplayScene& s)
+    {
+        juce::Image image (juce::Image::RGB, 1000, 600, true, juce::SoftwareImageType());
+        juce::Graphics g (image);
+        s.paint (g);
+        return image;
+    };
+    const auto expected = painted (madeAfter);
+    const auto shown = painted (scene);
+
+    int differing = 0;
+
+    for (int y = 0; y < shown.getHeight(); ++y)
+        for (int x = 0; x < shown.getWidth(); ++x)
+            differing += shown.getPixelAt (x, y) != expected.getPixelAt (x, y) ? 1 : 0;
+
+    EXPECT_EQ (differing, 0);
 }
 
 // The spectrum's line and fill end where the plot's range does: the bins between 20 kHz and half
@@ -276,11 +304,11 @@ TEST_F (DisplaySceneTest, SpectrumRepaintsOnlyTheColumnsWhereItMovedVisibly)
         levels = {};
         setSpectrum (steady);
         tick (400);
-        scene.showSpectrum (levels);
+        scene.showSpectrum();
 
         setSpectrum (c.magnitudeOfBin);
         tick();
-        const auto repaint = scene.followSpectrum (levels);
+        const auto repaint = scene.followSpectrum();
 
         if (! c.repaints)
         {
@@ -295,16 +323,16 @@ TEST_F (DisplaySceneTest, SpectrumRepaintsOnlyTheColumnsWhereItMovedVisibly)
         EXPECT_LT (repaint.getBounds().getHeight(), 20) << repaint.getBounds().toString();
 
         // Shown now, so the same levels again move nothing.
-        EXPECT_TRUE (scene.followSpectrum (levels).isEmpty());
+        EXPECT_TRUE (scene.followSpectrum().isEmpty());
     }
 
     setSpectrum ([] (size_t) { return 0.0f; });
     tick();
-    EXPECT_EQ (scene.followSpectrum (levels).getBounds(), juce::Rectangle<int> (width, height)) << "signal gone";
-    EXPECT_TRUE (scene.followSpectrum (levels).isEmpty()) << "silence moves nothing";
+    EXPECT_EQ (scene.followSpectrum().getBounds(), juce::Rectangle<int> (width, height)) << "signal gone";
+    EXPECT_TRUE (scene.followSpectrum().isEmpty()) << "silence moves nothing";
     setSpectrum (steady);
     tick();
-    EXPECT_EQ (scene.followSpectrum (levels).getBounds(), juce::Rectangle<int> (width, height)) << "signal back";
+    EXPECT_EQ (scene.followSpectrum().getBounds(), juce::Rectangle<int> (width, height)) << "signal back";
 }
 
 // A node off the plot's range sits on the plot's edge, where it can be taken hold of.

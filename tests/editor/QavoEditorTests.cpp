@@ -340,7 +340,7 @@ TEST_F (EditorShell, EveryRestoredBandIsDrawnReachableAndHeardAsDrawn)
 
         const auto node = nodeOf (kept);
         ASSERT_TRUE (plot().contains (node)) << node.toString();
-        EXPECT_TRUE (isColour (snapshot().getPixelAt (static_cast<int> (node.x), static_cast<int> (node.y)), SK::accent, 0));
+        EXPECT_TRUE (isColour (snapshot().getPixelAt (static_cast<int> (node.x), static_cast<int> (node.y)), SK::standardAccent, 0));
         EXPECT_EQ (kept.usesGain() ? kept.gainDb : 0.0f, std::round (plot().yToGain (node.y))) << "its node shows its gain";
 
         drag (node.x, node.y, plotCentreX, plotCentreY);
@@ -554,6 +554,25 @@ struct EditorPicture : OpenEditorFixture
     }
 };
 
+// Each editor draws in the accent it was given, while another is open beside it in another accent.
+TEST_F (EditorPicture, TwoOpenEditorsDrawEachInItsOwnAccent)
+{
+    const juce::Colour otherAccent (0xFFFFC400);
+    const auto band = peak (1000.0f, 6.0f);
+    openWith ({ band });
+    QavoEditor other (processor, otherAccent);
+    const auto node = nodeOf (band).toInt();
+
+    juce::Image otherImage (juce::Image::RGB, other.getWidth(), other.getHeight(), true, juce::SoftwareImageType());
+    {
+        juce::Graphics g (otherImage);
+        other.paintEntireComponent (g, true);
+    }
+
+    EXPECT_TRUE (isColour (snapshot().getPixelAt (node.x, node.y), SK::standardAccent, 0));
+    EXPECT_TRUE (isColour (otherImage.getPixelAt (node.x, node.y), otherAccent, 0));
+}
+
 TEST_F (EditorPicture, CurveFollowsTheRateTheFiltersAreDesignedAt)
 {
     const auto band = peak (14000.0f, 12.0f, 2.0f);
@@ -584,7 +603,7 @@ TEST_F (EditorPicture, BandsPastTheEighthAreDimmedAndLeaveTheCurveAlone)
                             .overlaidWith (SK::textDim.withAlpha (static_cast<juce::uint8> (0x14)))
                             .overlaidWith (SK::textDim);
 
-    EXPECT_TRUE (isColour (image.getPixelAt (centre (bands[7]).x, centre (bands[7]).y), SK::accent, 0));
+    EXPECT_TRUE (isColour (image.getPixelAt (centre (bands[7]).x, centre (bands[7]).y), SK::standardAccent, 0));
     EXPECT_TRUE (isColour (image.getPixelAt (centre (bands[8]).x, centre (bands[8]).y), dimmed, 1));
 
     // Not heard, so it does not shape the curve beside its node.
@@ -596,7 +615,7 @@ TEST_F (EditorPicture, BandsPastTheEighthAreDimmedAndLeaveTheCurveAlone)
     doubleClick (nodeOf (bands[0]).x, nodeOf (bands[0]).y);
     bands.erase (bands.begin());
     image = snapshot();
-    EXPECT_TRUE (isColour (image.getPixelAt (centre (bands[7]).x, centre (bands[7]).y), SK::accent, 0));
+    EXPECT_TRUE (isColour (image.getPixelAt (centre (bands[7]).x, centre (bands[7]).y), SK::standardAccent, 0));
     const auto raisedY = plot().gainToY (designedDb (bands, plot().xToFrequency (besideNinth), sampleRate));
     ASSERT_LT (raisedY, expectedY - 20.0f);
     EXPECT_NEAR (curveYNear (image, besideNinth, raisedY), raisedY, 1.0f);
@@ -633,7 +652,7 @@ TEST_F (EditorPicture, EachBypassFadesTheBandsAndSaysWhichIsOn)
     openWith ({ band });
     const auto disc = nodeOf (band).toInt() - juce::Point<int> (0, 3); // above the curve through the node
     const auto strip = plot().area().withHeight (30.0f).getSmallestIntegerContainer();
-    const auto fadedAccent = [] (int alphaByte) { return SK::accent.withAlpha (static_cast<juce::uint8> (alphaByte)).withMultipliedAlpha (0.3f); };
+    const auto fadedAccent = [] (int alphaByte) { return SK::standardAccent.withAlpha (static_cast<juce::uint8> (alphaByte)).withMultipliedAlpha (0.3f); };
     const auto faded = SK::bg.overlaidWith (fadedAccent (0x4C)).overlaidWith (fadedAccent (0x14)).overlaidWith (fadedAccent (0xFF));
 
     const BypassStep steps[] = {
@@ -666,7 +685,7 @@ TEST_F (EditorPicture, EachBypassFadesTheBandsAndSaysWhichIsOn)
         const juce::String word (step.word);
         const auto shown = textColumns (image, strip);
 
-        EXPECT_TRUE (isColour (discPixel, word.isEmpty() ? SK::accent : faded, 2));
+        EXPECT_TRUE (isColour (discPixel, word.isEmpty() ? SK::standardAccent : faded, 2));
         EXPECT_NEAR (shown.getLength(), word.isEmpty() ? 0.0f : juce::GlyphArrangement::getStringWidth (SK::font (16.0f, juce::Font::bold), word), 4.0f)
             << shown.getStart() << " to " << shown.getEnd();
         EXPECT_NEAR (static_cast<float> (shown.getStart() + shown.getEnd()) / 2.0f, word.isEmpty() ? 0.0f : plot().area().getCentreX(), 3.0f);
@@ -871,9 +890,9 @@ TEST_F (EditNotices, ARestoreDuringADragWinsOverIt)
         const auto image = snapshot();
 
         for (const auto& band : restored)
-            EXPECT_TRUE (isColour (image.getPixelAt (nodeOf (band).toInt().x, nodeOf (band).toInt().y), SK::accent, 0)) << band.frequencyHz;
+            EXPECT_TRUE (isColour (image.getPixelAt (nodeOf (band).toInt().x, nodeOf (band).toInt().y), SK::standardAccent, 0)) << band.frequencyHz;
 
-        EXPECT_FALSE (isColour (image.getPixelAt (static_cast<int> (node.x + 60.0f), static_cast<int> (node.y - 60.0f)), SK::accent, 0));
+        EXPECT_FALSE (isColour (image.getPixelAt (static_cast<int> (node.x + 60.0f), static_cast<int> (node.y - 60.0f)), SK::standardAccent, 0));
 
         // The next press takes hold of a restored band.
         const auto second = nodeOf (restored[1]);

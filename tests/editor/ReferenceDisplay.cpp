@@ -107,13 +107,13 @@ void ReferenceDisplay::paint (juce::Graphics& g) const
         fill.lineTo (firstColumn + static_cast<float> (line.size()), area.getBottom());
         fill.closeSubPath();
 
-        g.setGradientFill (juce::ColourGradient (withAlphaByte (SK::accent, 0x1F), 0.0f, area.getY(),
-                                                 withAlphaByte (SK::accent, 0x05), 0.0f, area.getBottom(), false));
+        g.setGradientFill (juce::ColourGradient (withAlphaByte (SK::standardAccent, 0x1F), 0.0f, area.getY(),
+                                                 withAlphaByte (SK::standardAccent, 0x05), 0.0f, area.getBottom(), false));
         g.fillPath (fill);
 
         const auto fillSpans = [&] (const std::vector<SpectrumTrace::Crossing>& crossings, float thickness, int alphaByte)
         {
-            g.setColour (withAlphaByte (SK::accent, alphaByte));
+            g.setColour (withAlphaByte (SK::standardAccent, alphaByte));
 
             for (size_t i = 0; i < crossings.size(); ++i)
                 g.fillRect (juce::Rectangle<float> (firstColumn + static_cast<float> (i), crossings[i].top - thickness / 2.0f, 1.0f,
@@ -163,7 +163,7 @@ void ReferenceDisplay::paint (juce::Graphics& g) const
     if (! bands.empty())
     {
         const auto faded = [bypassed] (juce::Colour c) { return c.withMultipliedAlpha (bypassed ? 0.3f : 1.0f); };
-        g.setColour (faded (withAlphaByte (SK::accent, 0x4C)));
+        g.setColour (faded (withAlphaByte (SK::standardAccent, 0x4C)));
         const ResponseCurve curve (bands, sampleRate);
         g.strokePath (curve.path (plot), juce::PathStrokeType (1.5f));
 
@@ -201,7 +201,7 @@ void ReferenceDisplay::paint (juce::Graphics& g) const
         for (size_t b = 0; b < bands.size(); ++b)
         {
             const auto& band = bands[b];
-            const auto colour = b >= 8 ? SK::textDim : band.enabled ? SK::accent : SK::textMuted;
+            const auto colour = b >= 8 ? SK::textDim : band.enabled ? SK::standardAccent : SK::textMuted;
             const auto [x, y] = plot.nodeCentre (band);
 
             if (band.enabled)

@@ -61,7 +61,7 @@ struct ValueEntryBoxFixture : testing::Test
             box->setLookAndFeel (nullptr);
     }
 
-    SkarvelLAF look;
+    SkarvelLAF look { SK::standardAccent };
     std::unique_ptr<ValueEntryBox> box;
     std::optional<Band> applied;
     int dismissals = 0;

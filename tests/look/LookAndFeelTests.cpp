@@ -31,16 +31,15 @@ struct ButtonLook
 
 TEST (SkarvelLookAndFeel, ButtonFillAndOutlineFollowHoverAndPress)
 {
-    SK::accent = juce::Colour (0xFF80D8FF);
-    SkarvelLAF laf;
+    SkarvelLAF laf { juce::Colour (0xFF80D8FF) };
     juce::TextButton button ("B");
     button.setSize (40, 20);
 
     const ButtonLook looks[] = {
         { "idle", false, false, 0xFF252528, 0x18FFFFFF },
         { "hovered", true, false, 0xFF2C2C30, 0x6680D8FF },
-        { "pressed", true, true, 0x18FF8A80, 0x6680D8FF },
-        { "down without hover", false, true, 0x18FF8A80, 0x18FFFFFF },
+        { "pressed", true, true, 0x1880D8FF, 0x6680D8FF },
+        { "down without hover", false, true, 0x1880D8FF, 0x18FFFFFF },
     };
 
     for (const auto& look : looks)
@@ -56,7 +55,7 @@ TEST (SkarvelLookAndFeel, ButtonFillAndOutlineFollowHoverAndPress)
 
 TEST (SkarvelLookAndFeel, ButtonIgnoresItsToggleStateAndOwnColoursAndGreysItsTextWhenDisabled)
 {
-    SkarvelLAF laf;
+    SkarvelLAF laf { SK::standardAccent };
     const auto render = [&laf] (bool enabled, bool toggled)
     {
         juce::TextButton button ("BYPASS");
@@ -106,7 +105,7 @@ TEST (SkarvelLookAndFeel, ButtonIgnoresItsToggleStateAndOwnColoursAndGreysItsTex
 
 TEST (SkarvelLookAndFeel, ButtonFontIsBoldAndAtMostTenHigh)
 {
-    SkarvelLAF laf;
+    SkarvelLAF laf { SK::standardAccent };
     juce::TextButton button;
 
     for (auto [height, expected] : { std::pair (24, 10.0f), std::pair (20, 8.4f), std::pair (60, 10.0f) })
@@ -119,7 +118,7 @@ TEST (SkarvelLookAndFeel, ButtonFontIsBoldAndAtMostTenHigh)
 
 TEST (SkarvelLookAndFeel, ButtonWithNoInsideDrawsOnlyItsEdge)
 {
-    SkarvelLAF laf;
+    SkarvelLAF laf { SK::standardAccent };
     juce::TextButton button;
 
     // A zero width gives an empty rectangle at x 0.5, not one reaching back to -0.5 or out to the right.
@@ -139,40 +138,16 @@ TEST (SkarvelLookAndFeel, ButtonWithNoInsideDrawsOnlyItsEdge)
     EXPECT_EQ (drawnOutside, 0);
 }
 
-TEST (SkarvelLookAndFeel, ComboBoxArrowPointsDownJustLeftOfTheButtonCentre)
-{
-    SkarvelLAF laf;
-    juce::ComboBox box;
-    const auto image = drawnOnBlack (100, 24, [&] (juce::Graphics& g) { laf.drawComboBox (g, 100, 24, true, 80, 0, 20, 24, box); });
-
-    const auto surface = onBlack (SK::surface);
-    const auto arrow = surface.overlaidWith (SK::textMuted);
-
-    // Corners (85, 10), (93, 10) and (89, 14).
-    for (auto [x, y] : { std::pair (86, 10), std::pair (91, 10), std::pair (88, 12) })
-        EXPECT_TRUE (isColour (image.getPixelAt (x, y), arrow)) << x << "," << y;
-
-    for (auto [x, y] : { std::pair (84, 10), std::pair (93, 10), std::pair (89, 9), std::pair (90, 13), std::pair (89, 14) })
-        EXPECT_TRUE (isColour (image.getPixelAt (x, y), surface, 12)) << x << "," << y;
-
-    EXPECT_TRUE (isColour (image.getPixelAt (50, 12), surface));
-}
-
 TEST (SkarvelLookAndFeel, ColourTableTakesTheAccentOfItsConstruction)
 {
-    SK::accent = juce::Colour (0xFF123456);
-    SkarvelLAF laf;
-    SK::accent = juce::Colour (0xFF80D8FF);
+    SkarvelLAF laf { juce::Colour (0xFF123456) };
 
     const std::pair<int, juce::uint32> table[] = {
         { juce::ResizableWindow::backgroundColourId, 0xFF1E1E1E }, { juce::TextEditor::backgroundColourId, 0xFF252528 },
         { juce::TextEditor::textColourId, 0xFFEEEEEE },            { juce::TextEditor::outlineColourId, 0x18FFFFFF },
-        { juce::TextEditor::focusedOutlineColourId, 0xFF123456 },  { juce::ComboBox::backgroundColourId, 0xFF252528 },
-        { juce::ComboBox::textColourId, 0xFFEEEEEE },              { juce::ComboBox::outlineColourId, 0x18FFFFFF },
-        { juce::ComboBox::arrowColourId, 0x80EEEEEE },             { juce::PopupMenu::backgroundColourId, 0xFF2C2C30 },
-        { juce::PopupMenu::textColourId, 0xFFEEEEEE },             { juce::PopupMenu::highlightedBackgroundColourId, 0x18FF8A80 },
-        { juce::PopupMenu::highlightedTextColourId, 0xFF123456 },  { juce::ScrollBar::thumbColourId, 0x18FFFFFF },
-        { juce::ScrollBar::trackColourId, 0xFF1E1E1E },            { juce::TextButton::buttonColourId, 0xFF2C2C30 },
+        { juce::TextEditor::focusedOutlineColourId, 0xFF123456 },  { juce::PopupMenu::backgroundColourId, 0xFF2C2C30 },
+        { juce::PopupMenu::textColourId, 0xFFEEEEEE },             { juce::PopupMenu::highlightedBackgroundColourId, 0x18123456 },
+        { juce::PopupMenu::highlightedTextColourId, 0xFF123456 },  { juce::TextButton::buttonColourId, 0xFF2C2C30 },
         { juce::TextButton::textColourOffId, 0xFFEEEEEE },         { juce::TextButton::textColourOnId, 0xFF123456 },
     };
 
@@ -224,12 +199,10 @@ struct MenuItemLook
 
 TEST (SkarvelLookAndFeel, MenuItemsLightUpOnlyWhenHighlightedAndActiveAndDimWhenDisabled)
 {
-    // As an editor does: its look is made before it sets the accent.
-    SK::accent = juce::Colour (0xFFFF8A80);
-    SkarvelLAF laf;
-    SK::accent = juce::Colour (0xFF80D8FF);
+    const juce::Colour accent (0xFF80D8FF);
+    SkarvelLAF laf { accent };
     const auto raised = 0xFF2C2C30;
-    const auto lit = juce::Colour (raised).overlaidWith (SK::accentBg).getARGB();
+    const auto lit = juce::Colour (raised).overlaidWith (SK::accentBackground (accent)).getARGB();
 
     const MenuItemLook looks[] = {
         { "plain", true, false, raised, false, 0xD0, 0xFF },
@@ -261,9 +234,7 @@ TEST (SkarvelLookAndFeel, MenuItemsLightUpOnlyWhenHighlightedAndActiveAndDimWhen
 
 TEST (SkarvelLookAndFeel, MenuTickIsAnAccentMarkInItsColumnAndNowhereElse)
 {
-    SK::accent = juce::Colour (0xFFFF8A80);
-    SkarvelLAF laf;
-    SK::accent = juce::Colour (0xFF80D8FF);
+    SkarvelLAF laf { juce::Colour (0xFF80D8FF) };
 
     for (const auto highlighted : { false, true })
     {
@@ -291,7 +262,7 @@ TEST (SkarvelLookAndFeel, MenuTickIsAnAccentMarkInItsColumnAndNowhereElse)
 
 TEST (SkarvelLookAndFeel, MenuSeparatorIsOneInsetBorderLineAcrossTheMiddle)
 {
-    SkarvelLAF laf;
+    SkarvelLAF laf { SK::standardAccent };
     int width = 0, height = 0;
     laf.getIdealPopupMenuItemSize ({}, true, 0, width, height);
     ASSERT_GT (height, 2);
@@ -316,7 +287,7 @@ TEST (SkarvelLookAndFeel, MenuSeparatorIsOneInsetBorderLineAcrossTheMiddle)
 
 TEST (SkarvelLookAndFeel, MenuItemsAreWideEnoughForTheirWholeText)
 {
-    SkarvelLAF laf;
+    SkarvelLAF laf { SK::standardAccent };
 
     for (const juce::String text : { "On", "High shelf", "Only the first eight bands are heard" })
     {
@@ -336,7 +307,7 @@ TEST (SkarvelLookAndFeel, MenuItemsAreWideEnoughForTheirWholeText)
 
 TEST (SkarvelLookAndFeel, MenuBackgroundIsTheRaisedSurfaceInsideABorder)
 {
-    SkarvelLAF laf;
+    SkarvelLAF laf { SK::standardAccent };
     const auto image = drawnOnBlack (60, 40, [&] (juce::Graphics& g) { laf.drawPopupMenuBackground (g, 60, 40); });
     const auto edge = SK::surfaceRaised.overlaidWith (SK::border);
 

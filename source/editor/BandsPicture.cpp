@@ -1,0 +1,115 @@
+#include "BandsPicture.h"
+#include "NodeReadout.h"
+#include "look/Palette.h"
+
+namespace
+{
+// Faint enough to read as out of play, clear enough to still show where the bands lie.
+constexpr float bypassedBandsOpacity = 0.3f;
+constexpr float curveThickness = 1.5f;
+
+juce::Colour alpha (juce::Colour colour, int alphaByte)
+{
+    return colour.withAlpha (static_cast<juce::uint8> (alphaByte));
+}
+
+// Bands past the filter slots are not heard, nor are switched-off ones, so they are not drawn as working.
+juce::Colour nodeColour (const Band& band, size_t index, juce::Colour accent)
+{
+    if (index >= numHeardBands)
+        return SK::textDim;
+
+    return band.enabled ? accent : SK::textMuted;
+}
+} // namespace
+
+void BandsPicture::setCurve (const juce::Path& path)
+{
+    curvePath = path;
+    curveOutlineScale = 0.0f;
+}
+
+// Bypassed, the bands keep their places but fade; the readout of the band in hand stays clear. Each
+// colour fades by itself: a transparency layer would triple the cost of a tick's repaint.
+void BandsPicture::paint (juce::Graphics& g, const Content& content)
+{
+    const auto opacity = content.faded ? bypassedBandsOpacity : 1.0f;
+    paintCurve (g, alpha (content.accent, 0x4C).withMultipliedAlpha (opacity));
+    paintExcursionMarks (g, content.labels, opacity);
+    paintNodes (g, content, opacity);
+
+    if (const auto inHand = content.bandInHand; inHand.has_value() && *inHand < content.bands.size())
+        NodeReadout (content.bands[*inHand], *inHand, content.plot).paint (g, content.accent);
+}
+
+// Stroking the curve anew on every paint would cost as much as filling it.
+void BandsPicture::paintCurve (juce::Graphics& g, juce::Colour colour)
+{
+    const auto pixelsPerUnit = g.getInternalContext().getPhysicalPixelScaleFactor();
+
+    if (! juce::exactlyEqual (curveOutlineScale, pixelsPerUnit))
+    {
+        curveOutline.clear();
+        juce::PathStrokeType (curveThickness).createStrokedPath (curveOutline, curvePath, {}, pixelsPerUnit);
+        curveOutlineScale = pixelsPerUnit;
+    }
+
+    g.setColour (colour);
+    g.fillPath (curveOutline);
+}
+
+void BandsPicture::paintExcursionMarks (juce::Graphics& g, const PlotLabels& labels, float opacity)
+{
+    g.setColour (SK::warning.withMultipliedAlpha (opacity));
+
+    for (const auto& strip : labels.excursionStrips())
+        g.fillRect (strip);
+
+    for (const auto& text : labels.excursionLabels())
+        text.draw (g);
+}
+
+void BandsPicture::paintNodes (juce::Graphics& g, const Content& content, float opacity)
+{
+    const auto setColour = [&g, opacity] (juce::Colour colour) { g.setColour (colour.withMultipliedAlpha (opacity)); };
+
+    for (size_t i = 0; i < content.bands.size(); ++i)
+    {
+        const auto& band = content.bands[i];
+        const auto colour = nodeColour (band, i, content.accent);
+        const auto centre = content.plot.nodeCentre (band);
+
+        // A restored band that is not a number in frequency or gain has no place to be drawn, and
+        // the renderer's conversion of such a place to whole pixels is undefined.
+        if (! std::isfinite (centre.x) || ! std::isfinite (centre.y))
+            continue;
+
+        const auto disc = [centre] (float diameter) { return juce::Rectangle<float> (diameter, diameter).withCentre (centre); };
+
+        if (band.enabled)
+        {
+            setColour (alpha (colour, 0x4C));
+            g.fillEllipse (disc (24.0f));
+            setColour (alpha (colour, 0x14));
+            g.fillEllipse (disc (32.0f));
+            setColour (colour);
+            g.fillEllipse (disc (10.0f));
+            setColour (SK::bg);
+            g.drawEllipse (disc (10.0f), 1.0f);
+        }
+        else
+        {
+            // Hollow: the band keeps its place on the plot but does nothing.
+            setColour (colour);
+            g.drawEllipse (disc (10.0f), 1.5f);
+        }
+
+        if (i == content.bandInHand)
+            continue;
+
+        setColour (band.enabled ? alpha (colour, 0xB2) : colour);
+
+        for (const auto& text : content.labels.nodeLabels (i))
+            text.draw (g);
+    }
+}

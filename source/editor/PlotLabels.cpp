@@ -1,0 +1,198 @@
+#include "PlotLabels.h"
+#include "NodeReadout.h"
+#include "ValueText.h"
+#include "look/Fonts.h"
+
+#include <algorithm>
+
+namespace
+{
+// Digits at least 10 px tall at a display scale of 1.
+constexpr float labelFontHeight = 15.0f;
+constexpr float nodeLabelFontHeight = 10.0f;
+constexpr float nodeLabelHeight = 12.0f;
+// Between a node's centre and its nearer label: clear of its disc.
+constexpr float nodeLabelGap = 8.0f;
+// The framework's resizer, in the editor's bottom right corner.
+constexpr float resizeCornerSize = 18.0f;
+constexpr float bypassWordHeight = 16.0f;
+constexpr float excursionStripThickness = 2.0f;
+// Between the plot's edge and the gain written beside a stretch of the curve beyond it.
+constexpr float excursionLabelGap = 4.0f;
+
+juce::String frequencyLabel (int frequencyHz)
+{
+    return frequencyHz < 1000 ? juce::String (frequencyHz) : juce::String (frequencyHz / 1000) + "k";
+}
+
+juce::String gainLabel (int gainDb)
+{
+    return gainDb > 0 ? "+" + juce::String (gainDb) : juce::String (gainDb);
+}
+
+const juce::Font& labelFont()
+{
+    static const juce::Font font (SK::font (labelFontHeight));
+    return font;
+}
+
+const juce::Font& nodeFont()
+{
+    static const juce::Font font (SK::font (nodeLabelFontHeight, juce::Font::bold));
+    return font;
+}
+
+const juce::Font& bypassFont()
+{
+    static const juce::Font font (SK::font (bypassWordHeight, juce::Font::bold));
+    return font;
+}
+
+juce::String bypassText (bool own, bool host)
+{
+    if (own && host)
+        return "BYPASSED + HOST BYPASS";
+
+    return own ? "BYPASSED" : "HOST BYPASS";
+}
+
+// Slid sideways past whatever it meets, right first, then left; where it is when nothing clear is found.
+juce::Rectangle<float> clearOf (const std::vector<juce::Rectangle<float>>& taken, juce::Rectangle<float> box, juce::Rectangle<float> within)
+{
+    for (const auto right : { true, false })
+    {
+        for (auto slid = box; within.contains (slid);)
+        {
+            const auto hit = std::find_if (taken.begin(), taken.end(), [&slid] (const auto& r) { return r.intersects (slid); });
+
+            if (hit == taken.end())
+                return slid;
+
+            slid = right ? slid.withX (hit->getRight()) : slid.withRightX (hit->getX());
+        }
+    }
+
+    return box;
+}
+} // namespace
+
+// Laying out a text, or finding it among those laid out before, costs more than drawing it.
+void PlotLabels::layOut (const Content& content)
+{
+    placeAxisLabels (content.plot, content.editorWidth);
+    nodeTexts.clear();
+
+    for (const auto& band : content.bands)
+        nodeTexts.push_back (placeNodeLabels (content.plot, band));
+
+    word.reset();
+
+    // At the top of the plot, where the eye finds it first.
+    if (content.ownBypass || content.hostBypass)
+        word.emplace (bypassFont(), bypassText (content.ownBypass, content.hostBypass),
+                      content.plot.area().withHeight (bypassWordHeight + 8.0f).translated (0.0f, 4.0f), juce::Justification::centred);
+
+    placeExcursionMarks (content);
+}
+
+void PlotLabels::placeAxisLabels (const PlotGeometry& plot, int editorWidth)
+{
+    const auto area = plot.area();
+    axisTexts.clear();
+
+    for (auto frequency : { 20, 50, 100, 200, 500, 1000, 2000, 5000, 10000, 20000 })
+    {
+        const auto x = plot.frequencyToX (static_cast<float> (frequency));
+        // One that would reach the resizer ends where it begins, as near its tick as it can be.
+        const auto label = juce::Rectangle<float> (x - 15.0f, area.getBottom() + 2.0f, 30.0f, 14.0f);
+        const auto resizerLeft = static_cast<float> (editorWidth) - resizeCornerSize;
+        const auto pushed = label.getRight() > resizerLeft;
+        axisTexts.emplace_back (labelFont(), frequencyLabel (frequency), pushed ? label.withRightX (resizerLeft) : label,
+                                pushed ? juce::Justification::centredRight : juce::Justification::centred);
+    }
+
+    for (auto gain : { 12, 6, 0, -6, -12 })
+    {
+        const auto y = plot.gainToY (static_cast<float> (gain));
+        axisTexts.emplace_back (labelFont(), gainLabel (gain), juce::Rectangle<float> (2.0f, y - 7.0f, area.getX() - 6.0f, 14.0f),
+                                juce::Justification::centredRight);
+    }
+}
+
+// The curve runs along the edge wherever the response goes beyond the plot's range: a strip on the edge
+// marks the stretch, and its furthest gain is written beside it, clear of the nodes and their labels.
+void PlotLabels::placeExcursionMarks (const Content& content)
+{
+    const auto& plot = content.plot;
+    const auto area = plot.area();
+    std::vector<juce::Rectangle<float>> taken;
+
+    for (size_t i = 0; i < content.bands.size(); ++i)
+    {
+        const auto reach = 2.0f * NodeReadout::nodeReach;
+        taken.push_back (juce::Rectangle<float> (reach, reach).withCentre (plot.nodeCentre (content.bands[i])));
+
+        for (const auto& label : nodeTexts[i])
+            taken.push_back (label.area);
+    }
+
+    if (word.has_value())
+        taken.push_back (word->shown().bounds);
+
+    strips.clear();
+    excursionTexts.clear();
+
+    for (const auto& excursion : content.curve.excursionsBeyond (plot.gainRange()))
+    {
+        const auto above = excursion.peakDb > plot.gainRange().getEnd();
+        const auto left = plot.frequencyToX (ResponseCurve::frequencyOfPoint (excursion.firstPoint));
+        const auto right = plot.frequencyToX (ResponseCurve::frequencyOfPoint (excursion.lastPoint));
+        const auto stripTop = above ? area.getY() : area.getBottom() - excursionStripThickness;
+        strips.push_back (juce::Rectangle<float>::leftTopRightBottom (left - 1.0f, stripTop, right + 1.0f, stripTop + excursionStripThickness)
+                              .getIntersection (area));
+
+        auto& text = excursionTexts.emplace_back (nodeFont(), ValueText::gain (excursion.peakDb), nodeLabelHeight);
+        const auto textWidth = text.area.getWidth();
+        const auto top = above ? area.getY() + excursionLabelGap : area.getBottom() - excursionLabelGap - nodeLabelHeight;
+        const auto centred = juce::jlimit (area.getX(), area.getRight() - textWidth, plot.frequencyToX (excursion.peakHz) - textWidth / 2.0f);
+        text.area = clearOf (taken, text.area.withPosition (centred, top), area);
+        taken.push_back (text.area);
+    }
+}
+
+// Written as the readout writes them: the first label above the node and the second below it, or both
+// on the side where the plot has room; whole inside the plot, clear of the axes' labels.
+std::vector<PlacedText> PlotLabels::placeNodeLabels (const PlotGeometry& plot, const Band& band)
+{
+    juce::StringArray lines { ValueText::frequency (band.frequencyHz) };
+
+    if (band.usesGain())
+        lines.add (ValueText::gain (band.gainDb));
+
+    const auto area = plot.area();
+    const auto centre = plot.nodeCentre (band);
+    const auto above = centre.y - nodeLabelGap - nodeLabelHeight;
+    const auto below = centre.y + nodeLabelGap;
+    const auto fitsInPlot = [area] (const std::vector<float>& tops)
+    {
+        return std::all_of (tops.begin(), tops.end(), [area] (float top) { return top >= area.getY() && top + nodeLabelHeight <= area.getBottom(); });
+    };
+
+    // Round the node, else all below it, else all above it.
+    const auto arrangements = lines.size() == 1
+                                ? std::vector<std::vector<float>> { { above }, { below } }
+                                : std::vector<std::vector<float>> { { above, below }, { below, below + nodeLabelHeight }, { above - nodeLabelHeight, above } };
+    const auto chosen = std::find_if (arrangements.begin(), arrangements.end(), fitsInPlot);
+    const auto& tops = chosen != arrangements.end() ? *chosen : arrangements.back();
+
+    std::vector<PlacedText> texts;
+
+    for (int i = 0; i < lines.size(); ++i)
+    {
+        auto& text = texts.emplace_back (nodeFont(), lines[i], nodeLabelHeight);
+        const auto textWidth = text.area.getWidth();
+        text.area.setPosition (juce::jlimit (area.getX(), area.getRight() - textWidth, centre.x - textWidth / 2.0f), tops[static_cast<size_t> (i)]);
+    }
+
+    return texts;
+}

@@ -1,0 +1,235 @@
+#include "SpectrumPicture.h"
+#include "HeaderLayout.h"
+#include "look/Palette.h"
+
+#include <algorithm>
+
+namespace
+{
+constexpr auto headerHeight = static_cast<float> (HeaderLayout::height);
+constexpr float traceHaloThickness = 2.5f;
+constexpr float traceThickness = 1.2f;
+constexpr float peakThickness = 0.8f;
+
+// A column whose line or peak moved less than this, in pixels, keeps its picture until it moves further.
+constexpr float visibleMove = 0.25f;
+
+// How many columns of the fill's background are taken back with one rectangle, down to the highest fill among them.
+constexpr size_t columnsTakenBackTogether = 16;
+
+// What one more rectangle costs to repaint and send to the screen, in pixels of area.
+constexpr int rectangleCost = 1500;
+
+juce::Colour alpha (juce::Colour colour, int alphaByte)
+{
+    return colour.withAlpha (static_cast<juce::uint8> (alphaByte));
+}
+
+bool movedVisibly (const SpectrumTrace::Crossing& shown, const SpectrumTrace::Crossing& latest)
+{
+    return std::abs (shown.top - latest.top) >= visibleMove || std::abs (shown.bottom - latest.bottom) >= visibleMove
+        || std::abs (shown.mean - latest.mean) >= visibleMove;
+}
+
+// The rows of a column that its line, halo, peak and fill can touch.
+juce::Range<float> reachOf (const SpectrumTrace::Crossing& line, const SpectrumTrace::Crossing& peak)
+{
+    const auto halo = 0.5f * traceHaloThickness, peakHalf = 0.5f * peakThickness;
+    return { std::min (line.top - halo, peak.top - peakHalf), std::max (line.bottom + halo, peak.bottom + peakHalf) };
+}
+
+// Gathers the changed columns, left to right, into a few rectangles: a column joins the rectangle
+// before it when that adds less area than another rectangle would cost.
+class ChangedArea
+{
+public:
+    void add (juce::Rectangle<int> column)
+    {
+        if (! current.isEmpty())
+        {
+            const auto joined = current.getUnion (column);
+
+            if (areaOf (joined) - areaOf (current) - areaOf (column) < rectangleCost)
+            {
+                current = joined;
+                return;
+            }
+
+            rectangles.addWithoutMerging (current);
+        }
+
+        current = column;
+    }
+
+    juce::RectangleList<int> finish()
+    {
+        if (! current.isEmpty())
+            rectangles.addWithoutMerging (current);
+
+        return rectangles;
+    }
+
+private:
+    static int areaOf (juce::Rectangle<int> r) { return r.getWidth() * r.getHeight(); }
+
+    juce::Rectangle<int> current;
+    juce::RectangleList<int> rectangles;
+};
+} // namespace
+
+SpectrumPicture::SpectrumPicture (const SpectrumLevels& levelsToShow, const PlotGeometry& plotToUse, int widthToUse, int heightToUse,
+                                  double sampleRate)
+    : levels (levelsToShow),
+      plot (plotToUse),
+      width (widthToUse),
+      height (heightToUse),
+      trace (plot, sampleRate)
+{
+    layOut (plotToUse, widthToUse, heightToUse, sampleRate);
+}
+
+void SpectrumPicture::layOut (const PlotGeometry& newPlot, int newWidth, int newHeight, double sampleRate)
+{
+    plot = newPlot;
+    width = newWidth;
+    height = newHeight;
+    trace = SpectrumTrace (plot, sampleRate);
+    show();
+}
+
+void SpectrumPicture::show()
+{
+    signalShown = levels.hasSignal();
+    trace.cross (levels.smoothed(), shownLine);
+    trace.cross (levels.peaks(), shownPeaks);
+}
+
+juce::RectangleList<int> SpectrumPicture::follow()
+{
+    if (levels.hasSignal() != signalShown)
+    {
+        show();
+        return juce::Rectangle<int> (width, height);
+    }
+
+    if (! signalShown)
+        return {};
+
+    trace.cross (levels.smoothed(), latestLine);
+    trace.cross (levels.peaks(), latestPeaks);
+    ChangedArea changed;
+
+    for (size_t i = 0; i < shownLine.size(); ++i)
+    {
+        if (! movedVisibly (shownLine[i], latestLine[i]) && ! movedVisibly (shownPeaks[i], latestPeaks[i]))
+            continue;
+
+        const auto rows = reachOf (shownLine[i], shownPeaks[i]).getUnionWith (reachOf (latestLine[i], latestPeaks[i]));
+        const auto top = static_cast<int> (std::floor (rows.getStart()));
+        changed.add ({ trace.columns().getStart() + static_cast<int> (i), top, 1, static_cast<int> (std::ceil (rows.getEnd())) - top });
+        shownLine[i] = latestLine[i];
+        shownPeaks[i] = latestPeaks[i];
+    }
+
+    return changed.finish();
+}
+
+void SpectrumPicture::paintBackground (juce::Graphics& g, juce::Colour accent)
+{
+    if (signalShown)
+        fillUnderTrace (g, accent);
+    else
+        paintPlainBackground (g);
+}
+
+void SpectrumPicture::paintPlainBackground (juce::Graphics& g) const
+{
+    const auto right = static_cast<float> (width);
+
+    g.fillAll (SK::bg);
+    g.setColour (SK::surface);
+    g.fillRect (0.0f, 0.0f, right, headerHeight);
+    g.setColour (SK::border);
+    g.drawLine (0.0f, headerHeight, right, headerHeight, 1.0f);
+}
+
+// Under the fill lies only the background, so the filled pixels are those of the kept backdrop: copying
+// it in whole and taking back what lies above each column's fill costs a fraction of blending the
+// gradient into each one.
+void SpectrumPicture::fillUnderTrace (juce::Graphics& g, juce::Colour accent)
+{
+    const auto pixelsPerUnit = g.getInternalContext().getPhysicalPixelScaleFactor();
+    g.setOpacity (1.0f); // images take the opacity of the last colour set
+    g.drawImageTransformed (filledBackdrop (pixelsPerUnit, accent), juce::AffineTransform::scale (1.0f / pixelsPerUnit));
+
+    const auto area = plot.area();
+    const auto firstX = static_cast<float> (trace.columns().getStart());
+    const auto endX = static_cast<float> (trace.columns().getEnd());
+
+    g.setColour (SK::bg);
+    g.fillRect (area.withRight (juce::jmax (area.getX(), firstX)));
+    g.fillRect (area.withLeft (juce::jmin (area.getRight(), juce::jmax (area.getX(), endX))));
+
+    // A renderer pays for each row of a rectangle: the rows that a few neighbouring columns share above
+    // their fills are taken back together, and each column's own rows after.
+    for (size_t first = 0; first < shownLine.size(); first += columnsTakenBackTogether)
+    {
+        const auto end = std::min (shownLine.size(), first + columnsTakenBackTogether);
+        auto shared = area.getBottom();
+
+        for (auto i = first; i < end; ++i)
+            shared = std::min (shared, shownLine[i].mean);
+
+        shared = juce::jmax (area.getY(), std::floor (shared));
+        g.fillRect (juce::Rectangle<float>::leftTopRightBottom (firstX + static_cast<float> (first), area.getY(),
+                                                                 firstX + static_cast<float> (end), shared));
+
+        for (auto i = first; i < end; ++i)
+        {
+            const auto x = firstX + static_cast<float> (i);
+            g.fillRect (juce::Rectangle<float>::leftTopRightBottom (x, shared, x + 1.0f, juce::jmax (shared, shownLine[i].mean)));
+        }
+    }
+}
+
+// Each column's span of the line, thickened by the stroke above and below; the renderer blends the
+// spans' fractional ends.
+void SpectrumPicture::paintTrace (juce::Graphics& g, juce::Colour accent) const
+{
+    const auto paintSpans = [&g, firstColumn = static_cast<float> (trace.columns().getStart())] (const Crossings& crossings,
+                                                                                                  float thickness, juce::Colour colour)
+    {
+        g.setColour (colour);
+        auto x = firstColumn;
+
+        for (const auto& crossing : crossings)
+        {
+            g.fillRect (juce::Rectangle<float>::leftTopRightBottom (x, crossing.top - 0.5f * thickness, x + 1.0f,
+                                                                     crossing.bottom + 0.5f * thickness));
+            x += 1.0f;
+        }
+    };
+
+    paintSpans (shownLine, traceHaloThickness, alpha (accent, 0x40));
+    paintSpans (shownLine, traceThickness, alpha (accent, 0xD9));
+    paintSpans (shownPeaks, peakThickness, alpha (accent, 0x26));
+}
+
+const juce::Image& SpectrumPicture::filledBackdrop (float pixelsPerUnit, juce::Colour accent)
+{
+    const auto pixelWidth = juce::roundToInt (static_cast<float> (width) * pixelsPerUnit);
+    const auto pixelHeight = juce::roundToInt (static_cast<float> (height) * pixelsPerUnit);
+
+    if (backdrop.getWidth() == pixelWidth && backdrop.getHeight() == pixelHeight && backdropAccent == accent)
+        return backdrop;
+
+    backdrop = juce::Image (juce::Image::RGB, pixelWidth, pixelHeight, false, juce::SoftwareImageType());
+    backdropAccent = accent;
+
+    juce::Graphics g (backdrop);
+    g.addTransform (juce::AffineTransform::scale (pixelsPerUnit));
+    paintPlainBackground (g);
+    g.setGradientFill (juce::ColourGradient (alpha (accent, 0x1F), 0.0f, plot.area().getY(), alpha (accent, 0x05), 0.0f, plot.area().getBottom(), false));
+    g.fillRect (plot.area());
+    return backdrop;
+}
