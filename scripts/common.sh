@@ -7,15 +7,17 @@ build_dir="$root/build"
 # Builds of several build directories never run at once on this 2-core machine.
 build_lock=/tmp/qavo-build.lock
 
+# Configures the build of one of CMakePresets.json's configure presets, where every build is
+# described, once: a directory already configured is kept as it is.
 configure() {
-    local dir=$1; shift
+    local preset=$1 dir=$2
     local launcher=()
     if command -v ccache >/dev/null 2>&1; then
         export CCACHE_BASEDIR="$root"
         launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
     fi
     [ -f "$dir/build.ninja" ] && return
-    cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" "$@"
+    (cd "$root" && cmake --preset "$preset" "${launcher[@]}")
 }
 
 build() {
