@@ -13,7 +13,7 @@ public:
     // Any thread but the audio thread.
     void install (const BandState& state);
 
-    // Any thread: the state last installed, which is what is heard.
+    // Any thread but the audio thread: the state last installed, which is what is heard.
     BandState installedState() const;
 
     // Designs the installed bands anew for this rate.
