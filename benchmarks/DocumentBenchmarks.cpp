@@ -105,13 +105,13 @@ void BM_MoveOneBandOfEightInTheEditor (benchmark::State& state)
 void BM_MoveOneBandOfEightAsValueTree (benchmark::State& state)
 {
     const juce::Identifier bandsId ("bands"), bandId ("band"), frequencyId ("frequency"), gainId ("gain"), qId ("q"),
-        typeId ("type"), enabledId ("enabled");
+        shapeId ("shape"), enabledId ("enabled");
     juce::ValueTree tree (bandsId);
     juce::UndoManager undoManager;
 
     for (const auto& band : eightBands())
         tree.appendChild (juce::ValueTree (bandId, { { frequencyId, band.frequencyHz }, { gainId, band.gainDb }, { qId, band.q },
-                                                     { typeId, band.type }, { enabledId, band.enabled } }),
+                                                     { shapeId, band.shape }, { enabledId, band.enabled } }),
                           nullptr);
 
     const auto bandsOf = [&]
@@ -119,7 +119,7 @@ void BM_MoveOneBandOfEightAsValueTree (benchmark::State& state)
         std::vector<Band> bands;
 
         for (const auto& child : tree)
-            bands.push_back ({ child[frequencyId], child[gainId], child[qId], child[typeId], child[enabledId] });
+            bands.push_back ({ child[frequencyId], child[gainId], child[qId], child[shapeId], child[enabledId] });
 
         return bands;
     };

@@ -24,7 +24,7 @@ std::vector<Item> shapeItems (const Band* current)
     std::vector<Item> items;
 
     for (const auto& shape : bandShapes)
-        items.push_back ({ idOf (shape), shape.name, current != nullptr && current->type == shape.shape });
+        items.push_back ({ idOf (shape), shape.name, current != nullptr && current->shape == shape.shape });
 
     return items;
 }
@@ -98,7 +98,7 @@ std::optional<BandEdit> editOf (const std::vector<Band>& bands, size_t index, in
 
     // The gain stays as it was, so a cut turned back into a bell or shelf gets it again.
     if (const auto* shape = shapeOf (chosenId))
-        return band.type == shape->shape ? std::nullopt : std::optional (BandEdit::setShape (index, shape->shape));
+        return band.shape == shape->shape ? std::nullopt : std::optional (BandEdit::setShape (index, shape->shape));
 
     if (chosenId == onOff)
         return BandEdit::switchOn (index, ! band.enabled);

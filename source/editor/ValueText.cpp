@@ -97,7 +97,7 @@ std::optional<float> readValue (const juce::String& typed, const Unit (&units)[n
 
 Readout readout (const Band& band)
 {
-    return { BandShape::of (band.type).name, frequency (band.frequencyHz), band.usesGain() ? gain (band.gainDb) : juce::String(),
+    return { BandShape::of (band.shape).name, frequency (band.frequencyHz), band.usesGain() ? gain (band.gainDb) : juce::String(),
              q (band.q) };
 }
 

@@ -6,7 +6,7 @@
 // from it separately, for the rate the host runs at.
 struct Band
 {
-    enum Type : juce::int32
+    enum Shape : juce::int32
     {
         Peak = 0,
         LowShelf = 1,
@@ -18,7 +18,7 @@ struct Band
     float frequencyHz = 1000.0f;
     float gainDb = 0.0f;
     float q = 1.0f;
-    juce::int32 type = Peak;
+    juce::int32 shape = Peak;
     bool enabled = true;
 
     // A cut's filter has no gain: whatever the field holds, it acts at 0 dB (BandShape says which).
@@ -27,7 +27,7 @@ struct Band
     bool operator== (const Band& other) const noexcept
     {
         return juce::exactlyEqual (frequencyHz, other.frequencyHz) && juce::exactlyEqual (gainDb, other.gainDb)
-            && juce::exactlyEqual (q, other.q) && type == other.type && enabled == other.enabled;
+            && juce::exactlyEqual (q, other.q) && shape == other.shape && enabled == other.enabled;
     }
 
     bool operator!= (const Band& other) const noexcept { return ! (*this == other); }

@@ -27,9 +27,9 @@ bool hasPolesInsideUnitCircle (const Coefficients& coefficients)
     return std::abs (a2) < 1.0 && std::abs (a1) < 1.0 + a2;
 }
 
-Coefficients::Ptr makeCoefficients (juce::int32 type, double sampleRate, float frequency, float q, float gain)
+Coefficients::Ptr makeCoefficients (juce::int32 shape, double sampleRate, float frequency, float q, float gain)
 {
-    switch (type)
+    switch (shape)
     {
         case Band::LowShelf:  return Coefficients::makeLowShelf (sampleRate, frequency, q, gain);
         case Band::HighShelf: return Coefficients::makeHighShelf (sampleRate, frequency, q, gain);
@@ -56,7 +56,7 @@ Coefficients::Ptr designBand (const Band& band, double sampleRate)
     // unit circle; such a band moves towards the middle of the range until it fits.
     for (int attempt = 0; attempt < maximumFrequencySteps; ++attempt)
     {
-        auto coefficients = makeCoefficients (band.type, sampleRate, frequency, q, gain);
+        auto coefficients = makeCoefficients (band.shape, sampleRate, frequency, q, gain);
 
         if (hasPolesInsideUnitCircle (*coefficients))
             return coefficients;
@@ -73,7 +73,7 @@ bool keepsMemoriesAcross (const Band& from, const Band& to) noexcept
     constexpr float largestGainStepDb = 6.0f;
     const auto octavesApart = [] (float a, float b) { return std::abs (std::log2 (b / a)); };
 
-    return from.type == to.type && from.enabled && to.enabled
+    return from.shape == to.shape && from.enabled && to.enabled
         && octavesApart (from.frequencyHz, to.frequencyHz) <= largestStepInOctaves
         && octavesApart (from.q, to.q) <= largestStepInOctaves
         && (! to.usesGain() || std::abs (to.gainDb - from.gainDb) <= largestGainStepDb);

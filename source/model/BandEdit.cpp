@@ -44,10 +44,10 @@ BandEdit BandEdit::setValues (size_t index, float frequencyHz, float gainDb, flo
     return edit;
 }
 
-BandEdit BandEdit::setShape (size_t index, juce::int32 type)
+BandEdit BandEdit::setShape (size_t index, juce::int32 shape)
 {
     BandEdit edit (Kind::setShape, index, "change the shape of " + bandName (index));
-    edit.band.type = type;
+    edit.band.shape = shape;
     return edit;
 }
 
@@ -142,7 +142,7 @@ bool BandEdit::changeBands (std::vector<Band>& bands) const
             target.q = BandRange::q.hold (band.q);
             break;
         case Kind::setShape:
-            target.type = band.type;
+            target.shape = band.shape;
             break;
         case Kind::switchOn:
             target.enabled = flag;

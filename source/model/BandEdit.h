@@ -16,7 +16,7 @@ public:
     static BandEdit setQ (size_t index, float q);
     // Frequency, gain and Q at once, as typed; a cut keeps its gain.
     static BandEdit setValues (size_t index, float frequencyHz, float gainDb, float q);
-    static BandEdit setShape (size_t index, juce::int32 type);
+    static BandEdit setShape (size_t index, juce::int32 shape);
     static BandEdit switchOn (size_t index, bool on);
     static BandEdit remove (size_t index);
     static BandEdit clear();

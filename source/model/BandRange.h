@@ -29,7 +29,7 @@ inline constexpr Limits q { 0.1f, 10.0f };
 inline std::optional<Band> held (Band band)
 {
     if (! (std::isfinite (band.frequencyHz) && std::isfinite (band.gainDb) && std::isfinite (band.q))
-        || BandShape::find (band.type) == nullptr)
+        || BandShape::find (band.shape) == nullptr)
         return std::nullopt;
 
     band.frequencyHz = frequencyHz.hold (band.frequencyHz);

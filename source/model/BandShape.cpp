@@ -22,5 +22,5 @@ Band BandShape::startingBand (float frequencyHz, float gainDb) const noexcept
 
 bool Band::usesGain() const noexcept
 {
-    return BandShape::of (type).hasGain;
+    return BandShape::of (shape).hasGain;
 }

@@ -32,7 +32,7 @@ void BandState::writeTo (juce::MemoryBlock& destination) const
         output.writeFloat (band.frequencyHz);
         output.writeFloat (band.gainDb);
         output.writeFloat (band.q);
-        output.writeInt (band.type);
+        output.writeInt (band.shape);
         output.writeByte (band.enabled ? 1 : 0);
     }
 }
@@ -70,7 +70,7 @@ std::optional<BandState> BandState::readFrom (const void* data, int sizeInBytes)
         band.frequencyHz = input.readFloat();
         band.gainDb = input.readFloat();
         band.q = input.readFloat();
-        band.type = input.readInt();
+        band.shape = input.readInt();
         const auto enabled = readFlag (input);
 
         if (! enabled.has_value())

@@ -271,7 +271,7 @@ std::vector<DomainCase> domainCases()
         auto off = band;
         off.enabled = false;
         auto otherShape = band;
-        otherShape.type = (band.type + std::uniform_int_distribution<int> (1, 4) (random)) % 5;
+        otherShape.shape = (band.shape + std::uniform_int_distribution<int> (1, 4) (random)) % 5;
         const auto tone = juce::jlimit (20.0, 0.45 * rate, static_cast<double> (band.frequencyHz) * std::pow (2.0, std::uniform_real_distribution<double> (-1.0, 1.0) (random)));
         const auto blockSize = blockSizes[std::uniform_int_distribution<size_t> (0, std::size (blockSizes) - 1) (random)];
 
@@ -286,7 +286,7 @@ std::vector<DomainCase> domainCases()
 
         const auto& kind = kinds[i / std::size (rates) % std::size (kinds)];
         auto transition = kind;
-        transition.name = kind.name + ": shape " + juce::String (band.type) + ", " + juce::String (band.frequencyHz, 1) + " Hz, "
+        transition.name = kind.name + ": shape " + juce::String (band.shape) + ", " + juce::String (band.frequencyHz, 1) + " Hz, "
                         + juce::String (band.gainDb, 1) + " dB, Q " + juce::String (band.q, 2);
         cases.push_back ({ transition, rate, tone, blockSize });
     }

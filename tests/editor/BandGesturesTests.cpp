@@ -136,7 +136,7 @@ TEST (BandGestures, PressOnThePlotAddsABellAtThePointerAndAPressBesideItNone)
             EXPECT_NEAR (added.frequencyHz, c.expectedHz, c.expectedHz * 1.0e-5f);
             EXPECT_NEAR (added.gainDb, c.expectedDb, 1.0e-4f);
             EXPECT_FLOAT_EQ (added.q, 1.0f);
-            EXPECT_EQ (added.type, Band::Peak);
+            EXPECT_EQ (added.shape, Band::Peak);
             EXPECT_TRUE (added.enabled);
         }
     }
@@ -217,10 +217,10 @@ TEST (BandGestures, SwitchedOffBandTakesEveryGesture)
 // A cut's filter has no gain, so its node stays on the 0 dB line whatever the band's gain field holds.
 TEST (BandGestures, CutIsTakenOnTheZeroDbLineAndFollowsThePointerOnlyInFrequency)
 {
-    for (const auto type : { Band::HighPass, Band::LowPass })
+    for (const auto shape : { Band::HighPass, Band::LowPass })
     {
-        SCOPED_TRACE (type);
-        const Band cut { 1000.0f, 9.0f, 0.71f, type, true };
+        SCOPED_TRACE (shape);
+        const Band cut { 1000.0f, 9.0f, 0.71f, shape, true };
         const juce::Point<float> onZeroLine { plot.frequencyToX (1000.0f), plotCentre.y };
         EditedBands gestures ({ cut });
 
@@ -438,7 +438,7 @@ TEST (BandGestures, MenuChoiceActsOnTheBandItWasOpenedForOrAddsAtTheSpot)
     const auto node = plot.nodeCentre (gestures.bands()[1]);
 
     EXPECT_TRUE (gestures.choose (*gestures.menuAt (node, plot), BandMenu::lowCut));
-    EXPECT_EQ (gestures.bands()[1].type, Band::HighPass);
+    EXPECT_EQ (gestures.bands()[1].shape, Band::HighPass);
 
     // The cut now sits on the 0 dB line, where its menu is found.
     EXPECT_FALSE (gestures.menuAt (node, plot)->bandIndex.has_value());
@@ -456,7 +456,7 @@ TEST (BandGestures, MenuChoiceActsOnTheBandItWasOpenedForOrAddsAtTheSpot)
     EXPECT_FALSE (gestures.choose (emptySpot, 0));
     EXPECT_TRUE (gestures.choose (emptySpot, BandMenu::highShelf));
     ASSERT_EQ (gestures.bands().size(), 3u);
-    EXPECT_EQ (gestures.bands()[2].type, Band::HighShelf);
+    EXPECT_EQ (gestures.bands()[2].shape, Band::HighShelf);
     EXPECT_FLOAT_EQ (gestures.bands()[2].frequencyHz, plot.xToFrequency (300.0f));
     EXPECT_FLOAT_EQ (gestures.bands()[2].gainDb, plot.yToGain (200.0f));
 

@@ -20,9 +20,9 @@ juce::StringArray textsOf (const std::vector<BandMenu::Item>& items)
     return texts;
 }
 
-std::vector<Band> bandsOfType (juce::int32 type, size_t count, bool enabled = true)
+std::vector<Band> bandsOfShape (juce::int32 shape, size_t count, bool enabled = true)
 {
-    return std::vector<Band> (count, { 1000.0f, 4.0f, 1.0f, type, enabled });
+    return std::vector<Band> (count, { 1000.0f, 4.0f, 1.0f, shape, enabled });
 }
 
 // The choice's edit applied to the list, as the document applies it; false when there is none.
@@ -59,20 +59,20 @@ const BandMenu::Item* itemWithId (const std::vector<BandMenu::Item>& items, int 
 
 TEST (BandMenuContent, ABandsMenuTicksItsShapeAndWhetherItIsOn)
 {
-    for (juce::int32 type = Band::Peak; type <= Band::LowPass; ++type)
+    for (juce::int32 shape = Band::Peak; shape <= Band::LowPass; ++shape)
     {
         for (const auto enabled : { true, false })
         {
-            SCOPED_TRACE (shapeTexts[type] + (enabled ? " on" : " off"));
-            const auto items = BandMenu::forBand (bandsOfType (type, 1, enabled), 0);
+            SCOPED_TRACE (shapeTexts[shape] + (enabled ? " on" : " off"));
+            const auto items = BandMenu::forBand (bandsOfShape (shape, 1, enabled), 0);
 
             auto expected = shapeTexts;
             expected.addArray ({ "", "On", "", "Remove", "" });
             expected.add (juce::String::fromUTF8 ("Type values\xe2\x80\xa6"));
             EXPECT_EQ (textsOf (items), expected);
 
-            for (juce::int32 shape = Band::Peak; shape <= Band::LowPass; ++shape)
-                EXPECT_EQ (items[static_cast<size_t> (shape)].ticked, shape == type) << shapeTexts[shape];
+            for (juce::int32 offered = Band::Peak; offered <= Band::LowPass; ++offered)
+                EXPECT_EQ (items[static_cast<size_t> (offered)].ticked, offered == shape) << shapeTexts[offered];
 
             EXPECT_EQ (itemWithId (items, BandMenu::onOff)->ticked, enabled);
             EXPECT_FALSE (itemWithId (items, BandMenu::remove)->ticked);
@@ -85,7 +85,7 @@ TEST (BandMenuContent, ABandsMenuTicksItsShapeAndWhetherItIsOn)
 
 TEST (BandMenuContent, OnlyBandsPastTheEighthSayTheyAreNotHeard)
 {
-    const auto bands = bandsOfType (Band::Peak, 10);
+    const auto bands = bandsOfShape (Band::Peak, 10);
 
     for (size_t index = 0; index < bands.size(); ++index)
     {
@@ -110,7 +110,7 @@ TEST (BandMenuContent, TheEmptySpotsMenuOffersTheShapesUntickedAndWarnsWhenTheSl
     for (const size_t count : { size_t { 0 }, size_t { 7 }, size_t { 8 }, size_t { 12 } })
     {
         SCOPED_TRACE (count);
-        const auto items = BandMenu::forEmptySpot (bandsOfType (Band::Peak, count));
+        const auto items = BandMenu::forEmptySpot (bandsOfShape (Band::Peak, count));
         auto expected = shapeTexts;
 
         if (count >= 8)
@@ -128,7 +128,7 @@ TEST (BandMenuContent, TheEmptySpotsMenuOffersTheShapesUntickedAndWarnsWhenTheSl
 
 TEST (BandMenuContent, ThePopupMenuHoldsTheItemsAsListed)
 {
-    const auto items = BandMenu::forBand (bandsOfType (Band::HighPass, 9, false), 8);
+    const auto items = BandMenu::forBand (bandsOfShape (Band::HighPass, 9, false), 8);
     const auto menu = BandMenu::toPopupMenu (items);
 
     size_t index = 0;
@@ -197,7 +197,7 @@ struct ChoiceCase
 TEST (BandMenuChoice, EachChoiceOnABandChangesWhatItNamesAndNothingElse)
 {
     const Band bell { 700.0f, 5.0f, 2.0f, Band::Peak, true };
-    const auto with = [&bell] (juce::int32 type, bool enabled) { return Band { bell.frequencyHz, bell.gainDb, bell.q, type, enabled }; };
+    const auto with = [&bell] (juce::int32 shape, bool enabled) { return Band { bell.frequencyHz, bell.gainDb, bell.q, shape, enabled }; };
 
     const ChoiceCase cases[] = {
         { "bell to low shelf", bell, BandMenu::lowShelf, true, with (Band::LowShelf, true) },
@@ -225,7 +225,7 @@ TEST (BandMenuChoice, EachChoiceOnABandChangesWhatItNamesAndNothingElse)
 
         for (const auto& [actual, expected] : { std::pair (bands[0], neighbour), std::pair (bands[1], c.after), std::pair (bands[2], neighbour) })
         {
-            EXPECT_EQ (actual.type, expected.type);
+            EXPECT_EQ (actual.shape, expected.shape);
             EXPECT_EQ (actual.enabled, expected.enabled);
             EXPECT_EQ (actual.frequencyHz, expected.frequencyHz);
             EXPECT_EQ (actual.gainDb, expected.gainDb);
@@ -253,7 +253,7 @@ TEST (BandMenuChoice, RemoveTakesOutThatBandAndAStaleIndexChangesNothing)
 struct StartCase
 {
     int chosenId;
-    juce::int32 type;
+    juce::int32 shape;
     float gainDb, q;
 };
 
@@ -277,7 +277,7 @@ TEST (BandMenuChoice, ABandAddedAtASpotStartsAsItsShapeWants)
         EXPECT_EQ (bands[0].frequencyHz, 100.0f);
 
         const auto& added = bands[1];
-        EXPECT_EQ (added.type, c.type);
+        EXPECT_EQ (added.shape, c.shape);
         EXPECT_TRUE (added.enabled);
         EXPECT_EQ (added.frequencyHz, 2500.0f);
         EXPECT_EQ (added.gainDb, c.gainDb);

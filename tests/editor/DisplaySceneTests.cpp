@@ -407,7 +407,7 @@ TEST_F (DisplaySceneTest, CurveFollowsTheDesignedFilterOfEachShapeAndQ)
 
     for (const auto& band : bands)
     {
-        SCOPED_TRACE (juce::String (band.type) + " at Q " + juce::String (band.q));
+        SCOPED_TRACE (juce::String (band.shape) + " at Q " + juce::String (band.q));
         scene.setBands ({ band });
         const auto image = picture();
 
@@ -621,9 +621,9 @@ TEST_F (DisplaySceneTest, PictureMatchesThePlainDrawing)
         crowded.push_back (peak (25.0f * std::pow (2.1f, static_cast<float> (i)), -15.0f + 3.5f * static_cast<float> (i), 0.3f + 0.8f * static_cast<float> (i)));
 
     crowded[3].enabled = false;
-    crowded[4].type = Band::LowShelf;
-    crowded[5].type = Band::HighPass;
-    crowded[6].type = Band::LowPass;
+    crowded[4].shape = Band::LowShelf;
+    crowded[5].shape = Band::HighPass;
+    crowded[6].shape = Band::LowPass;
     crowded[6].enabled = false;
     crowded[9].enabled = false;
 

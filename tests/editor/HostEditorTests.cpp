@@ -553,7 +553,7 @@ TEST (HostEditor, NodeMenuChoicesAreHeardToldAndSavedForTheProject)
 
     const auto saved = bandsSavedIn (scratch.file ("saved.state"));
     ASSERT_EQ (saved.size(), 1u);
-    EXPECT_EQ (saved[0].type, Band::HighPass);
+    EXPECT_EQ (saved[0].shape, Band::HighPass);
     EXPECT_TRUE (saved[0].enabled);
 
     // The project reopened: the same sound as when it was saved.
@@ -587,7 +587,7 @@ TEST (HostEditor, EmptySpotMenuAddsABandOfTheChosenShape)
 
     const auto saved = bandsSavedIn (scratch.file ("saved.state"));
     ASSERT_EQ (saved.size(), 1u);
-    EXPECT_EQ (saved[0].type, Band::HighShelf);
+    EXPECT_EQ (saved[0].shape, Band::HighShelf);
     EXPECT_NEAR (saved[0].frequencyHz, 1000.0f, 10.0f);
     EXPECT_NEAR (saved[0].gainDb, 6.0f, 0.1f);
     EXPECT_FLOAT_EQ (saved[0].q, 0.71f);
@@ -610,7 +610,7 @@ TEST (HostEditor, EditorClosesWithItsMenuOpen)
 
     const auto saved = bandsSavedIn (scratch.file ("saved.state"));
     ASSERT_EQ (saved.size(), 1u);
-    EXPECT_EQ (saved[0].type, Band::Peak);
+    EXPECT_EQ (saved[0].shape, Band::Peak);
     EXPECT_TRUE (saved[0].enabled);
     expectPlotWithSpectrum (readPng (scratch.file ("reopened.png")));
 }

@@ -8,9 +8,9 @@ using engine_test::peak;
 
 namespace
 {
-Band ofType (Band band, juce::int32 type)
+Band ofShape (Band band, juce::int32 shape)
 {
-    band.type = type;
+    band.shape = shape;
     return band;
 }
 
@@ -33,17 +33,17 @@ TEST (NodeReadout, StaysInsideThePlotAndNeverCoversItsNode)
         {
             for (const auto gainDb : { -18.0f, -17.0f, -6.0f, 0.0f, 6.0f, 17.0f, 18.0f })
             {
-                for (const auto type : { Band::Peak, Band::HighPass })
+                for (const auto shape : { Band::Peak, Band::HighPass })
                 {
                     for (const auto& [enabled, place] : { std::pair (true, size_t { 0 }), std::pair (false, numHeardBands) })
                     {
-                        auto band = ofType (peak (frequencyHz, gainDb), type);
+                        auto band = ofShape (peak (frequencyHz, gainDb), shape);
                         band.enabled = enabled;
                         const NodeReadout readout (band, place, plot);
                         const auto node = plot.nodeCentre (band);
                         const auto reach = juce::Rectangle<float> (2.0f * NodeReadout::nodeReach, 2.0f * NodeReadout::nodeReach).withCentre (node);
                         SCOPED_TRACE (std::to_string (width) + "x" + std::to_string (height) + " " + std::to_string (frequencyHz) + " Hz "
-                                      + std::to_string (gainDb) + " dB type " + std::to_string (type) + " place " + std::to_string (place));
+                                      + std::to_string (gainDb) + " dB shape " + std::to_string (shape) + " place " + std::to_string (place));
 
                         EXPECT_TRUE (plot.area().contains (readout.bounds())) << readout.bounds().toString();
                         EXPECT_FALSE (readout.bounds().intersects (reach)) << readout.bounds().toString();
@@ -69,7 +69,7 @@ TEST (NodeReadout, SaysWhenItsBandIsOffOrNotHeard)
         { "on, first", peak (1000.0f, 3.0f), 0, {} },
         { "on, eighth", peak (1000.0f, 3.0f), numHeardBands - 1, {} },
         { "off, first", switchedOff (peak (1000.0f, 3.0f)), 0, { "off" } },
-        { "off cut, eighth", switchedOff (ofType (peak (1000.0f, 3.0f), Band::LowPass)), numHeardBands - 1, { "off" } },
+        { "off cut, eighth", switchedOff (ofShape (peak (1000.0f, 3.0f), Band::LowPass)), numHeardBands - 1, { "off" } },
         { "on, ninth", peak (1000.0f, 3.0f), numHeardBands, { "not heard: eight bands play" } },
         { "off, tenth", switchedOff (peak (1000.0f, 3.0f)), numHeardBands + 1, { "off", "not heard: eight bands play" } },
     };

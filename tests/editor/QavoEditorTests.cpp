@@ -18,7 +18,7 @@ std::vector<std::tuple<float, float, float, int, bool>> fieldsOf (const std::vec
     std::vector<std::tuple<float, float, float, int, bool>> fields;
 
     for (const auto& band : bands)
-        fields.emplace_back (band.frequencyHz, band.gainDb, band.q, band.type, band.enabled);
+        fields.emplace_back (band.frequencyHz, band.gainDb, band.q, band.shape, band.enabled);
 
     return fields;
 }
@@ -306,7 +306,7 @@ TEST_F (EditorShell, OpenEditorFollowsAStateTheHostRestores)
     drag (node.x, node.y, node.x, node.y - 30.0f);
     const auto edited = processor.getDocument().bands();
     ASSERT_EQ (edited.size(), 2u);
-    EXPECT_EQ (edited[0].type, Band::LowShelf);
+    EXPECT_EQ (edited[0].shape, Band::LowShelf);
     EXPECT_GT (edited[1].gainDb, 3.0f);
     EXPECT_TRUE (processor.getDocument().isEngaged());
 }
@@ -374,7 +374,7 @@ TEST_F (EditorGestures, ShapingABandIsHeardAndRemovingItRestoresTheSound)
     click (plotCentreX, plotCentreY);
     ASSERT_EQ (processor.getDocument().bands().size(), 1u);
     const auto added = processor.getDocument().bands()[0];
-    EXPECT_EQ (added.type, Band::Peak);
+    EXPECT_EQ (added.shape, Band::Peak);
     EXPECT_TRUE (added.enabled);
     EXPECT_FLOAT_EQ (added.frequencyHz, middleFrequency);
     EXPECT_FLOAT_EQ (added.gainDb, 0.0f);

@@ -143,7 +143,7 @@ TEST_F (ValueEntryBoxFixture, ReturnAppliesWhatWasTypedAndKeepsWhatWasNot)
         EXPECT_EQ (applied->frequencyHz, expected.frequencyHz);
         EXPECT_EQ (applied->gainDb, expected.gainDb);
         EXPECT_EQ (applied->q, expected.q);
-        EXPECT_EQ (applied->type, Band::Peak);
+        EXPECT_EQ (applied->shape, Band::Peak);
         EXPECT_TRUE (applied->enabled);
         EXPECT_EQ (dismissals, 0);
     }
@@ -160,7 +160,7 @@ TEST_F (ValueEntryBoxFixture, ACutKeepsTheGainItHadAside)
     EXPECT_EQ (applied->frequencyHz, 120.0f);
     EXPECT_EQ (applied->q, 1.2f);
     EXPECT_EQ (applied->gainDb, 6.0f) << "a cut turned back into a bell gets its gain again";
-    EXPECT_EQ (applied->type, Band::HighPass);
+    EXPECT_EQ (applied->shape, Band::HighPass);
 }
 
 TEST_F (ValueEntryBoxFixture, AFieldThatDoesNotReadIsMarkedAndNothingAppliesUntilItReads)

@@ -62,22 +62,22 @@ TEST (ValueTextWriting, TheReadoutNamesTheShapeAsTheMenuDoesAndGivesACutNoGain)
 {
     struct Case
     {
-        juce::int32 type;
-        const char* shape;
+        juce::int32 shape;
+        const char* name;
         const char* gain;
     };
 
-    for (const auto& [type, shape, gain] : { Case { Band::Peak, "Bell", "+3.5 dB" },
+    for (const auto& [shape, name, gain] : { Case { Band::Peak, "Bell", "+3.5 dB" },
                                              { Band::LowShelf, "Low shelf", "+3.5 dB" },
                                              { Band::HighShelf, "High shelf", "+3.5 dB" },
                                              { Band::HighPass, "Low cut", "" },
                                              { Band::LowPass, "High cut", "" },
                                              { 7, "Bell", "+3.5 dB" } })
     {
-        SCOPED_TRACE (type);
-        const auto readout = ValueText::readout ({ 1250.0f, 3.5f, 0.71f, type, true });
+        SCOPED_TRACE (shape);
+        const auto readout = ValueText::readout ({ 1250.0f, 3.5f, 0.71f, shape, true });
 
-        EXPECT_EQ (readout.shape, juce::String (shape));
+        EXPECT_EQ (readout.shape, juce::String (name));
         EXPECT_EQ (readout.frequency, "1.25 kHz");
         EXPECT_EQ (readout.gain, juce::String (gain));
         EXPECT_EQ (readout.q, "0.71");

@@ -348,7 +348,7 @@ TEST (HostEngine, AStateHandedOverDuringARenderRisesNoMoreThan1DbAboveTheSettled
         {
             for (const auto& [from, to] : transitions)
             {
-                SCOPED_TRACE (juce::String (from.type) + " to " + juce::String (to.type) + " at " + juce::String (rate)
+                SCOPED_TRACE (juce::String (from.shape) + " to " + juce::String (to.shape) + " at " + juce::String (rate)
                               + " Hz in blocks of " + juce::String (blockSize));
                 ScratchFolder scratch;
 

@@ -35,8 +35,8 @@ TEST (BandDesign, DesignsLikeTheMakerOfItsType)
         { "high shelf", { 8000.0f, 4.5f, 0.7f, Band::HighShelf, true }, Coefficients::makeHighShelf (rate, 8000.0f, 0.7f, gain) },
         { "high pass", { 80.0f, 4.5f, 0.7f, Band::HighPass, true }, Coefficients::makeHighPass (rate, 80.0f, 0.7f) },
         { "low pass", { 12000.0f, 4.5f, 2.0f, Band::LowPass, true }, Coefficients::makeLowPass (rate, 12000.0f, 2.0f) },
-        { "type 7 as a peak", { 1200.0f, 4.5f, 0.8f, 7, true }, Coefficients::makePeakFilter (rate, 1200.0f, 0.8f, gain) },
-        { "type -1 as a peak", { 1200.0f, 4.5f, 0.8f, -1, true }, Coefficients::makePeakFilter (rate, 1200.0f, 0.8f, gain) },
+        { "shape 7 as a peak", { 1200.0f, 4.5f, 0.8f, 7, true }, Coefficients::makePeakFilter (rate, 1200.0f, 0.8f, gain) },
+        { "shape -1 as a peak", { 1200.0f, 4.5f, 0.8f, -1, true }, Coefficients::makePeakFilter (rate, 1200.0f, 0.8f, gain) },
         { "frequency below the band range as its lowest", { 1.0f, 3.0f, 1.0f, Band::Peak, true }, designBand (peak (20.0f, 3.0f), rate) },
         { "frequency above the band range as its highest", { 23000.0f, 0.0f, 0.7f, Band::LowPass, true }, designBand ({ 20000.0f, 0.0f, 0.7f, Band::LowPass, true }, rate) },
         { "Q below the band range as its lowest", { 1000.0f, 6.0f, 0.0f, Band::Peak, true }, designBand (peak (1000.0f, 6.0f, 0.1f), rate) },
@@ -56,7 +56,7 @@ TEST (BandDesign, DesignsWithTheMakersInsideTheBandRange)
     {
         const auto gain = juce::Decibels::decibelsToGain (band.gainDb);
 
-        switch (band.type)
+        switch (band.shape)
         {
             case Band::LowShelf:  return Coefficients::makeLowShelf (rate, band.frequencyHz, band.q, gain);
             case Band::HighShelf: return Coefficients::makeHighShelf (rate, band.frequencyHz, band.q, gain);
@@ -73,17 +73,17 @@ TEST (BandDesign, DesignsWithTheMakersInsideTheBandRange)
     };
 
     for (const auto rate : { 44100.0, 48000.0, 96000.0, 192000.0, 384000.0 })
-        for (int type = Band::Peak; type <= Band::LowPass; ++type)
+        for (int shape = Band::Peak; shape <= Band::LowPass; ++shape)
             for (const auto frequency : { 20.0f, 1000.0f, 20000.0f })
                 for (const auto q : { 0.1f, 1.0f, 10.0f })
                     for (const auto gain : { -18.0f, 0.0f, 18.0f })
                     {
-                        const Band band { frequency, gain, q, type, true };
+                        const Band band { frequency, gain, q, shape, true };
                         const auto expected = makerSet (band, rate);
 
                         if (isStable (expected))
                             EXPECT_EQ (termsOf (designBand (band, rate)), termsOf (expected))
-                                << rate << " " << type << " " << frequency << " " << q << " " << gain;
+                                << rate << " " << shape << " " << frequency << " " << q << " " << gain;
                         else
                             EXPECT_NE (designBand (band, rate), nullptr);
                     }
@@ -129,18 +129,18 @@ TEST (BandDesign, EveryBandValueDesignsAStableFilter)
     const float gains[] = { -200.0f, -120.0f, -100.0f, -99.0f, -60.0f, -18.0f, 0.0f, 18.0f, 40.0f, nan, -inf, inf };
 
     for (const auto rate : rates)
-        for (int type = Band::Peak; type <= Band::LowPass; ++type)
+        for (int shape = Band::Peak; shape <= Band::LowPass; ++shape)
             for (const auto frequency : frequencies)
                 for (const auto q : qs)
                     for (const auto gain : gains)
                     {
-                        const Band band { frequency, gain, q, type, true };
+                        const Band band { frequency, gain, q, shape, true };
                         const auto coefficients = designBand (band, rate);
 
                         if (coefficients == nullptr)
                         {
                             EXPECT_FALSE (std::isfinite (frequency) && std::isfinite (q) && std::isfinite (gain))
-                                << "a finite band left out: " << rate << " " << type << " " << frequency << " " << q << " " << gain;
+                                << "a finite band left out: " << rate << " " << shape << " " << frequency << " " << q << " " << gain;
                             continue;
                         }
 
@@ -148,12 +148,12 @@ TEST (BandDesign, EveryBandValueDesignsAStableFilter)
                         ASSERT_EQ (coefficients->getFilterOrder(), 2u);
 
                         for (size_t i = 0; i < 5; ++i)
-                            ASSERT_TRUE (std::isfinite (c[i])) << rate << " " << type << " " << frequency << " " << q << " " << gain;
+                            ASSERT_TRUE (std::isfinite (c[i])) << rate << " " << shape << " " << frequency << " " << q << " " << gain;
 
                         // Poles of z^2 + a1 z + a2, computed in double from the stored terms.
                         const std::complex<double> a1 (c[3]), a2 (c[4]);
                         const auto root = std::sqrt (a1 * a1 - 4.0 * a2);
-                        ASSERT_LT (std::abs ((-a1 + root) / 2.0), 1.0) << rate << " " << type << " " << frequency << " " << q << " " << gain;
-                        ASSERT_LT (std::abs ((-a1 - root) / 2.0), 1.0) << rate << " " << type << " " << frequency << " " << q << " " << gain;
+                        ASSERT_LT (std::abs ((-a1 + root) / 2.0), 1.0) << rate << " " << shape << " " << frequency << " " << q << " " << gain;
+                        ASSERT_LT (std::abs ((-a1 - root) / 2.0), 1.0) << rate << " " << shape << " " << frequency << " " << q << " " << gain;
                     }
 }

@@ -23,9 +23,9 @@ Band switchedOff (Band band)
     return band;
 }
 
-Band ofType (Band band, juce::int32 type)
+Band ofShape (Band band, juce::int32 shape)
 {
-    band.type = type;
+    band.shape = shape;
     return band;
 }
 } // namespace
@@ -35,7 +35,7 @@ void PrintTo (const BandState& state, std::ostream* out)
     *out << (state.engaged ? "engaged:" : "not engaged:");
 
     for (const auto& band : state.bands)
-        *out << " [" << band.frequencyHz << " Hz " << band.gainDb << " dB Q " << band.q << " type " << band.type << (band.enabled ? "" : " off") << "]";
+        *out << " [" << band.frequencyHz << " Hz " << band.gainDb << " dB Q " << band.q << " shape " << band.shape << (band.enabled ? "" : " off") << "]";
 }
 
 struct EditCase
@@ -73,7 +73,7 @@ TEST (BandEdit, EachEditKeepsTheRangeAndTheEngagedRuleAndNamesItsStep)
         { "values typed for a cut keep its gain", engaged, BandEdit::setValues (1, 60.0f, -9.0f, 2.0f),
           BandState { { bell, with (cut, 60.0f, 4.0f, 2.0f) }, true }, "set the values of band 2" },
         { "values as they are", engaged, BandEdit::setValues (0, 1000.0f, 6.0f, 1.0f), std::nullopt, "set the values of band 1" },
-        { "shape", engaged, BandEdit::setShape (0, Band::LowShelf), BandState { { ofType (bell, Band::LowShelf), cut }, true },
+        { "shape", engaged, BandEdit::setShape (0, Band::LowShelf), BandState { { ofShape (bell, Band::LowShelf), cut }, true },
           "change the shape of band 1" },
         { "switch off", engaged, BandEdit::switchOn (1, false), BandState { { bell, switchedOff (cut) }, true }, "switch off band 2" },
         { "switch on", BandState { { switchedOff (bell) }, true }, BandEdit::switchOn (0, true), BandState { { bell }, true },

@@ -32,12 +32,12 @@ bool sameBits (float a, float b)
 testing::AssertionResult sameBand (const Band& actual, const Band& expected)
 {
     if (sameBits (actual.frequencyHz, expected.frequencyHz) && sameBits (actual.gainDb, expected.gainDb) && sameBits (actual.q, expected.q)
-        && actual.type == expected.type && actual.enabled == expected.enabled)
+        && actual.shape == expected.shape && actual.enabled == expected.enabled)
         return testing::AssertionSuccess();
 
-    return testing::AssertionFailure() << actual.frequencyHz << " Hz " << actual.gainDb << " dB Q " << actual.q << " type " << actual.type
+    return testing::AssertionFailure() << actual.frequencyHz << " Hz " << actual.gainDb << " dB Q " << actual.q << " shape " << actual.shape
                                        << " where " << expected.frequencyHz << " Hz " << expected.gainDb << " dB Q " << expected.q
-                                       << " type " << expected.type << " was expected";
+                                       << " shape " << expected.shape << " was expected";
 }
 
 enum class Field
@@ -51,7 +51,7 @@ enum class Field
 Band withField (Band band, Field field, float value)
 {
     if (field == Field::shape)
-        band.type = static_cast<juce::int32> (value);
+        band.shape = static_cast<juce::int32> (value);
     else
         (field == Field::frequency ? band.frequencyHz : field == Field::gain ? band.gainDb : band.q) = value;
 

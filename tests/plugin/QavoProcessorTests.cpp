@@ -650,7 +650,7 @@ bool sameBands (const std::vector<Band>& a, const std::vector<Band>& b)
                            return std::memcmp (&x.frequencyHz, &y.frequencyHz, sizeof (float)) == 0
                                && std::memcmp (&x.gainDb, &y.gainDb, sizeof (float)) == 0
                                && std::memcmp (&x.q, &y.q, sizeof (float)) == 0
-                               && x.type == y.type && x.enabled == y.enabled;
+                               && x.shape == y.shape && x.enabled == y.enabled;
                        });
 }
 
@@ -713,24 +713,24 @@ TEST (ProcessorBands, ExtremeBandsFilterASecondOfNoiseToFiniteOutput)
 
     for (const auto rate : rates)
     {
-        for (int type = Band::Peak; type <= Band::LowPass; ++type)
+        for (int shape = Band::Peak; shape <= Band::LowPass; ++shape)
         {
             std::vector<Band> extremes {
-                { 1.0f, 40.0f, 100.0f, type, true },
-                { 30000.0f, 40.0f, 100.0f, type, true },
-                { 1.0f, -200.0f, 0.0f, type, true },
-                { 30000.0f, -200.0f, 0.0f, type, true },
-                { 20.0f, 40.0f, 100.0f, type, true },
-                { static_cast<float> (rate / 2), 40.0f, 0.01f, type, true },
-                { 5.0f, -100.0f, 50.0f, type, true },
-                { 1000.0f, 40.0f, 100.0f, type, true },
+                { 1.0f, 40.0f, 100.0f, shape, true },
+                { 30000.0f, 40.0f, 100.0f, shape, true },
+                { 1.0f, -200.0f, 0.0f, shape, true },
+                { 30000.0f, -200.0f, 0.0f, shape, true },
+                { 20.0f, 40.0f, 100.0f, shape, true },
+                { static_cast<float> (rate / 2), 40.0f, 0.01f, shape, true },
+                { 5.0f, -100.0f, 50.0f, shape, true },
+                { 1000.0f, 40.0f, 100.0f, shape, true },
             };
 
             auto processor = makeProcessor();
             processor->prepareToPlay (rate, 4096);
             setBands (*processor, extremes);
 
-            std::mt19937 random (static_cast<unsigned> (type));
+            std::mt19937 random (static_cast<unsigned> (shape));
             juce::AudioBuffer<float> buffer (2, 4096);
 
             for (int done = 0; done < static_cast<int> (rate); done += buffer.getNumSamples())
@@ -740,7 +740,7 @@ TEST (ProcessorBands, ExtremeBandsFilterASecondOfNoiseToFiniteOutput)
 
                 for (int i = 0; i < buffer.getNumSamples(); ++i)
                     ASSERT_TRUE (std::isfinite (buffer.getSample (0, i)) && std::abs (buffer.getSample (0, i)) < 1.0e12f)
-                        << rate << " type " << type;
+                        << rate << " shape " << shape;
             }
         }
     }

@@ -56,9 +56,9 @@ Cascade cascadeFor (const std::vector<Band>& bands, double sampleRate)
 Band randomBand (std::mt19937& random)
 {
     std::uniform_real_distribution<float> unit (0.0f, 1.0f);
-    std::uniform_int_distribution<int> type (-1, 7);
+    std::uniform_int_distribution<int> shape (-1, 7);
     return { 20.0f * std::pow (1000.0f, unit (random)), -18.0f + 36.0f * unit (random),
-             0.1f * std::pow (100.0f, unit (random)), type (random), unit (random) < 0.8f };
+             0.1f * std::pow (100.0f, unit (random)), shape (random), unit (random) < 0.8f };
 }
 
 std::vector<Band> randomBands (std::mt19937& random, int maxBands)

@@ -32,7 +32,7 @@ void setEngaged (QavoProcessor& processor, bool engaged);
 // a design is bypassed.
 Cascade cascadeFor (const std::vector<Band>& bands, double sampleRate);
 
-// Any type, including unknown ones, over and beyond the editor's ranges; one in five disabled.
+// Any shape, including unknown ones, over and beyond the editor's ranges; one in five disabled.
 Band randomBand (std::mt19937& random);
 std::vector<Band> randomBands (std::mt19937& random, int maxBands = 10);
 
