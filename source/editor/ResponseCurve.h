@@ -22,7 +22,7 @@ public:
     size_t numPointsUpToHalfRate() const noexcept { return pointsUpToHalfRate; }
     float gainDbAt (size_t index) const { return gainsDb[index]; }
 
-    // The curve through every point up to half the rate, held inside the plot.
+    // The curve through every point up to half the rate, kept inside the plot.
     juce::Path path (const PlotGeometry&) const;
 
     // A run of points beyond a gain range, and the furthest the gain goes beyond it there, found

@@ -8,7 +8,7 @@
 // stays bypassed. Any finite band gives a stable design, of its values held to the band range.
 juce::dsp::IIR::Coefficients<double>::Ptr designBand (const Band& band, double sampleRate);
 
-// Whether a slot's memories, shaped by the design of `from`, suit the design of `to`: a small step
+// Whether a slot's memories, shaped by the design of `from`, suit the design of `to`: a small move
 // of one shape, as a drag or a turn of the wheel makes. Memories left by a design far from the new
 // one turn into a loud, slow transient, so after any other change the new design starts from rest.
 bool keepsMemoriesAcross (const Band& from, const Band& to) noexcept;
