@@ -8,7 +8,7 @@
 #include <vector>
 
 // The equaliser's gain across the plot, at evenly spaced points of its logarithmic axis, as the
-// filters designed from the heard bands (the first eight) give it at one sample rate. Only points up
+// filters designed from the heard bands (the first numHeardBands) give it at one sample rate. Only points up
 // to half the rate have a gain: no filter acts beyond it.
 class ResponseCurve
 {
