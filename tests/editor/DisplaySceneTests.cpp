@@ -339,7 +339,7 @@ TEST_F (DisplaySceneTest, SpectrumRepaintsOnlyTheColumnsWhereItMovedVisibly)
 TEST_F (DisplaySceneTest, NodeCentreIsInTheAccentAndInsideThePlot)
 {
     struct Case { float hz, db; int x, y; };
-    const Case cases[] = { { 1000.0f, 12.0f, 465, 126 }, { 1000.0f, 30.0f, 465, 56 }, { 25000.0f, -30.0f, 788, 478 }, { 10.0f, 0.0f, 44, 267 } };
+    const Case cases[] = { { 1000.0f, 12.0f, 449, 126 }, { 1000.0f, 30.0f, 449, 56 }, { 25000.0f, -30.0f, 760, 478 }, { 10.0f, 0.0f, 44, 267 } };
 
     for (const auto& c : cases)
     {
@@ -390,7 +390,7 @@ TEST_F (DisplaySceneTest, BandsHoldingAnyFloatAreDrawnWithoutFault)
     for (const auto& [frequencyHz, gainDb] : frequencyAndGain)
     {
         scene.setBands ({ peak (frequencyHz, gainDb), peak (1000.0f, 12.0f) });
-        EXPECT_TRUE (isColour (picture().getPixelAt (465, 126), accent, 0)) << frequencyHz << " Hz, " << gainDb << " dB";
+        EXPECT_TRUE (isColour (picture().getPixelAt (449, 126), accent, 0)) << frequencyHz << " Hz, " << gainDb << " dB";
     }
 }
 

@@ -36,7 +36,7 @@ TEST_F (EditorShell, OpensAt800By500WithTheTitleAndPlotArea)
     EXPECT_EQ (clearButton().getButtonText(), "CLEAR");
 
     EXPECT_FLOAT_EQ (plot().frequencyToX (20.0f), 44.0f);
-    EXPECT_FLOAT_EQ (plot().frequencyToX (20000.0f), 788.0f);
+    EXPECT_FLOAT_EQ (plot().frequencyToX (20000.0f), 760.0f);
     EXPECT_FLOAT_EQ (plot().gainToY (18.0f), 56.0f);
     EXPECT_FLOAT_EQ (plot().gainToY (-18.0f), 478.0f);
 }
@@ -58,7 +58,7 @@ TEST_F (EditorShell, ResizingIsHeldToTheLimitsAndKeepsTheLayoutAnchoredRight)
         EXPECT_EQ (clearButton().getBounds(), juce::Rectangle<int> (c.w - 290, 7, 60, 26));
         EXPECT_GT (undoButton().getX(), titleTextRight()) << "the title stays whole";
         EXPECT_EQ (bypassButton().getBounds(), juce::Rectangle<int> (c.w - 220, 7, 80, 26));
-        EXPECT_FLOAT_EQ (plot().frequencyToX (20000.0f), static_cast<float> (c.w - 12));
+        EXPECT_FLOAT_EQ (plot().frequencyToX (20000.0f), static_cast<float> (c.w - 40));
         EXPECT_FLOAT_EQ (plot().gainToY (-18.0f), static_cast<float> (c.h - 22));
         EXPECT_FLOAT_EQ (plot().frequencyToX (20.0f), 44.0f);
         EXPECT_FLOAT_EQ (plot().gainToY (18.0f), 56.0f);

@@ -152,6 +152,13 @@ void ReferenceDisplay::paint (juce::Graphics& g) const
         g.drawText (text, juce::Rectangle<float> (2.0f, plot.gainToY (db) - 7.0f, area.getX() - 6.0f, 14.0f), juce::Justification::centredRight,
                     false);
 
+    // The spectrum's level, 0 dBFS at the top and -90 at the bottom.
+    for (auto [db, text] : { std::pair (-15.0f, "-15"), std::pair (-30.0f, "-30"), std::pair (-45.0f, "-45"), std::pair (-60.0f, "-60"),
+                             std::pair (-75.0f, "-75") })
+        g.drawText (text, juce::Rectangle<float> (area.getRight() + 4.0f, area.getY() - db / 90.0f * area.getHeight() - 7.0f,
+                                                  static_cast<float> (width) - area.getRight() - 6.0f, 14.0f),
+                    juce::Justification::centredLeft, false);
+
     if (const auto halfRateX = plot.frequencyToX (static_cast<float> (sampleRate / 2.0)); halfRateX < area.getRight())
     {
         g.setColour (withAlphaByte (juce::Colours::black, 0x66));
