@@ -927,6 +927,30 @@ TEST_F (EditNotices, NothingButAnEditIsTold)
     EXPECT_EQ (counter.heard, 0);
 }
 
+// A display choice from the empty spot's menu is the project's: the host is told, the bands' history
+// keeps no step of it, and every open editor, this one and another, maps its plot to it.
+TEST_F (EditNotices, ADisplayChoiceFromTheMenuIsToldAndShownAndIsNoStep)
+{
+    reopenWith ({ peak (1000.0f, 6.0f) }, false);
+    QavoEditor other (processor);
+    const auto undoBefore = processor.getDocument().history().nextUndoName();
+    ignoreXProtocolErrors();
+
+    press (300.0f, 200.0f, 1, juce::ModifierKeys::rightButtonModifier);
+    auto* menu = juce::ModalComponentManager::getInstance()->getModalComponent (0);
+    ASSERT_NE (menu, nullptr);
+    menu->exitModalState (BandMenu::firstGainRange + 3);
+    tickUntilTold();
+    MessageLoop::runFor (0.05);
+
+    EXPECT_EQ (counter.heard, 1);
+    EXPECT_EQ (processor.getDisplaySettings().get().gainRangeDb, 30.0f);
+    EXPECT_EQ (processor.getDocument().history().nextUndoName(), undoBefore);
+    EXPECT_EQ (processor.getDocument().bands().size(), 1u) << "no band added";
+    EXPECT_EQ (plot().gainRange(), juce::Range<float> (-30.0f, 30.0f));
+    EXPECT_EQ (other.geometry().gainRange(), juce::Range<float> (-30.0f, 30.0f));
+}
+
 // Two editors open on one processor: a gesture in either, and an undo, is told once; a drag in one
 // is let go once the other's gesture changes the bands, and each drag is a step of its own.
 TEST_F (EditNotices, GesturesInTwoEditorsAreToldAlikeAndNeverJoin)
