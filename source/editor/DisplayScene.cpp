@@ -118,7 +118,7 @@ juce::RectangleList<int> DisplayScene::followSpectrum()
 
 void DisplayScene::paint (juce::Graphics& g)
 {
-    spectrum.paintBackground (g, accent);
+    spectrum.paintBackground (g);
 
     {
         // Nothing of the plot reaches into the header, whatever lies on the plot's top edge.
@@ -126,7 +126,7 @@ void DisplayScene::paint (juce::Graphics& g)
         g.reduceClipRegion (juce::Rectangle<int> (0, HeaderLayout::height + 1, width, height));
 
         if (spectrum.showsSignal())
-            spectrum.paintTrace (g, accent);
+            spectrum.paintTrace (g);
 
         paintGrid (g);
         paintAxisLabels (g);

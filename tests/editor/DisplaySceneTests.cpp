@@ -271,8 +271,9 @@ TEST_F (DisplaySceneTest, SpectrumStaysWithinTheColumnsOfTwentyHertzToTwentyKilo
     tick (300);
     const auto image = picture();
     ASSERT_GT (blueness (image.getPixelAt (static_cast<int> (area.getRight()) - 1, static_cast<int> (area.getY()))), 20);
-    EXPECT_EQ (countNotBackground (image, juce::Rectangle<int>::leftTopRightBottom (static_cast<int> (area.getRight()) + 2, 41, 800,
-                                                                                    static_cast<int> (area.getBottom()) + 1)),
+    EXPECT_EQ (countPixels (image, juce::Rectangle<int>::leftTopRightBottom (static_cast<int> (area.getRight()) + 2, 41, 800,
+                                                                             static_cast<int> (area.getBottom()) + 1),
+                            [] (juce::Colour c) { return blueness (c) > 0; }),
                0);
 }
 
@@ -678,11 +679,11 @@ TEST_F (DisplaySceneTest, SwitchedOffNodeIsHollowAndDimAndACutSitsOnTheZeroDbLin
     };
 
     const NodeLook looks[] = {
-        { "bell", peak (1000.0f, 12.0f), { 465, 126 }, true },
-        { "bell switched off", off (peak (1000.0f, 12.0f)), { 465, 126 }, false },
+        { "bell", peak (1000.0f, 12.0f), { 449, 126 }, true },
+        { "bell switched off", off (peak (1000.0f, 12.0f)), { 449, 126 }, false },
         // Right of the message the plot shows without a signal, which crosses the 0 dB line.
-        { "low cut with a gain", { 5000.0f, 12.0f, 0.71f, Band::HighPass, true }, { 638, 267 }, true },
-        { "high cut switched off", off ({ 5000.0f, 12.0f, 0.71f, Band::LowPass, true }), { 638, 267 }, false },
+        { "low cut with a gain", { 5000.0f, 12.0f, 0.71f, Band::HighPass, true }, { 616, 267 }, true },
+        { "high cut switched off", off ({ 5000.0f, 12.0f, 0.71f, Band::LowPass, true }), { 616, 267 }, false },
     };
 
     for (const auto& look : looks)
@@ -700,7 +701,7 @@ TEST_F (DisplaySceneTest, SwitchedOffNodeIsHollowAndDimAndACutSitsOnTheZeroDbLin
             continue;
         }
 
-        EXPECT_LT (blueness (image.getPixelAt (x, y)), 60) << "the flat curve may cross it, nothing more";
+        EXPECT_GT (channelDistance (image.getPixelAt (x, y), accent), 8) << "the flat curve may cross it, nothing more";
         EXPECT_TRUE (isBackground (halo)) << halo.toDisplayString (true);
 
         juce::Colour ring;

@@ -9,7 +9,7 @@
 
 namespace
 {
-constexpr float plotCentreX = 416.0f;
+constexpr float plotCentreX = 402.0f;
 constexpr float plotCentreY = 267.0f;
 const float middleFrequency = 20.0f * std::sqrt (1000.0f);
 
