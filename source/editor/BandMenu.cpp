@@ -1,5 +1,6 @@
 #include "BandMenu.h"
 
+#include <cmath>
 #include <functional>
 
 namespace BandMenu

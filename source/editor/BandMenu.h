@@ -39,7 +39,7 @@ struct Item
     bool ticked = false;
     bool enabled = true;
     bool isHeader = false;
-    std::vector<Item> subMenu; // shown as a submenu named by the text when not empty
+    std::vector<Item> subMenu {}; // shown as a submenu named by the text when not empty
 };
 
 // Its shape, whether it is on, removing it, typing its values, and for a band past the filter slots

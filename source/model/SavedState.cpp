@@ -123,7 +123,7 @@ std::optional<float> fromVar (const juce::var& value)
     const auto number = static_cast<double> (value);
 
     if (std::abs (number) > std::numeric_limits<float>::max())
-        return std::copysign (std::numeric_limits<float>::infinity(), number);
+        return number > 0.0 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
 
     return static_cast<float> (number);
 }

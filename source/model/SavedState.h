@@ -11,8 +11,8 @@
 // it, so that builds which read nothing else still open every project that uses nothing newer.
 struct SavedState
 {
-    BandState bands;
-    DisplayChoices display;
+    BandState bands {};
+    DisplayChoices display {};
 
     bool operator== (const SavedState& other) const { return bands == other.bands && display == other.display; }
     bool operator!= (const SavedState& other) const { return ! (*this == other); }

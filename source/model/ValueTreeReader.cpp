@@ -1,5 +1,8 @@
 #include "ValueTreeReader.h"
 
+#include <cstring>
+#include <limits>
+
 namespace
 {
 // Deeper than any state needs, shallow enough for any stack.
@@ -34,12 +37,12 @@ public:
         for (int i = 0; i < *numProperties; ++i)
         {
             const auto propertyName = name();
-            const auto value = propertyName.has_value() ? this->value() : std::nullopt;
+            const auto propertyValue = propertyName.has_value() ? value() : std::nullopt;
 
-            if (! value.has_value())
+            if (! propertyValue.has_value())
                 return std::nullopt;
 
-            result.setProperty (*propertyName, *value, nullptr);
+            result.setProperty (*propertyName, *propertyValue, nullptr);
         }
 
         const auto numChildren = count();

@@ -137,11 +137,11 @@ TEST (BandMenuContent, TheDisplaySubmenuTicksTheChoicesAndEachItemMakesItsOwn)
     const auto& display = items.back();
     ASSERT_EQ (display.text, "Display");
 
-    const juce::StringArray expectedTexts { "Spectra", "Input", "Output", "Input and output",
-                                            "Spectrum slope", "0 dB/oct", "3 dB/oct", "4.5 dB/oct", "6 dB/oct",
-                                            "Spectrum range", "60 dB", "90 dB", "120 dB",
-                                            "Gain range", juce::CharPointer_UTF8 ("\xc2\xb1" "6 dB"), juce::CharPointer_UTF8 ("\xc2\xb1" "12 dB"),
-                                            juce::CharPointer_UTF8 ("\xc2\xb1" "18 dB"), juce::CharPointer_UTF8 ("\xc2\xb1" "30 dB") };
+    const auto plusMinus = [] (const char* rest) { return juce::String (juce::CharPointer_UTF8 ("\xc2\xb1")) + rest; };
+    juce::StringArray expectedTexts { "Spectra", "Input", "Output", "Input and output",
+                                      "Spectrum slope", "0 dB/oct", "3 dB/oct", "4.5 dB/oct", "6 dB/oct",
+                                      "Spectrum range", "60 dB", "90 dB", "120 dB", "Gain range" };
+    expectedTexts.addArray ({ plusMinus ("6 dB"), plusMinus ("12 dB"), plusMinus ("18 dB"), plusMinus ("30 dB") });
     EXPECT_EQ (textsOf (display.subMenu), expectedTexts);
 
     struct Choice
@@ -150,28 +150,21 @@ TEST (BandMenuContent, TheDisplaySubmenuTicksTheChoicesAndEachItemMakesItsOwn)
         DisplayChoices made;
     };
 
-    const auto with = [&current] (auto DisplayChoices::*field, auto value)
-    {
-        auto choices = current;
-        choices.*field = value;
-        return choices;
-    };
-
     const Choice choices[] = {
-        { "Input", with (&DisplayChoices::spectra, Spectra::input) },
+        { "Input", { Spectra::input, 3.0f, 120.0f, 6.0f } },
         { "Output", current },
-        { "Input and output", with (&DisplayChoices::spectra, Spectra::both) },
-        { "0 dB/oct", with (&DisplayChoices::spectrumSlopeDbPerOctave, 0.0f) },
+        { "Input and output", { Spectra::both, 3.0f, 120.0f, 6.0f } },
+        { "0 dB/oct", { Spectra::output, 0.0f, 120.0f, 6.0f } },
         { "3 dB/oct", current },
-        { "4.5 dB/oct", with (&DisplayChoices::spectrumSlopeDbPerOctave, 4.5f) },
-        { "6 dB/oct", with (&DisplayChoices::spectrumSlopeDbPerOctave, 6.0f) },
-        { "60 dB", with (&DisplayChoices::spectrumRangeDb, 60.0f) },
-        { "90 dB", with (&DisplayChoices::spectrumRangeDb, 90.0f) },
+        { "4.5 dB/oct", { Spectra::output, 4.5f, 120.0f, 6.0f } },
+        { "6 dB/oct", { Spectra::output, 6.0f, 120.0f, 6.0f } },
+        { "60 dB", { Spectra::output, 3.0f, 60.0f, 6.0f } },
+        { "90 dB", { Spectra::output, 3.0f, 90.0f, 6.0f } },
         { "120 dB", current },
         { "\xc2\xb1" "6 dB", current },
-        { "\xc2\xb1" "12 dB", with (&DisplayChoices::gainRangeDb, 12.0f) },
-        { "\xc2\xb1" "18 dB", with (&DisplayChoices::gainRangeDb, 18.0f) },
-        { "\xc2\xb1" "30 dB", with (&DisplayChoices::gainRangeDb, 30.0f) },
+        { "\xc2\xb1" "12 dB", { Spectra::output, 3.0f, 120.0f, 12.0f } },
+        { "\xc2\xb1" "18 dB", { Spectra::output, 3.0f, 120.0f, 18.0f } },
+        { "\xc2\xb1" "30 dB", { Spectra::output, 3.0f, 120.0f, 30.0f } },
     };
 
     for (const auto& choice : choices)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <optional>
 
@@ -395,22 +396,16 @@ TEST (SavedState, ADisplayChoiceThatIsNotOfferedTakesItsDefault)
         DisplayChoices read;
     };
 
-    const auto with = [&asSaved] (auto DisplayChoices::*field, auto value)
-    {
-        auto choices = asSaved;
-        choices.*field = value;
-        return choices;
-    };
-
+    const auto defaultSpectra = choices (defaults.spectra, 6.0f, 60.0f, 30.0f);
     const Case cases[] = {
-        { "spectra past the last", "spectra", 3, with (&DisplayChoices::spectra, defaults.spectra) },
-        { "spectra negative", "spectra", -1, with (&DisplayChoices::spectra, defaults.spectra) },
-        { "spectra as text", "spectra", "both", with (&DisplayChoices::spectra, defaults.spectra) },
-        { "a slope not offered", "spectrumSlope", 5.0, with (&DisplayChoices::spectrumSlopeDbPerOctave, defaults.spectrumSlopeDbPerOctave) },
-        { "an offered slope as a whole number", "spectrumSlope", 3, with (&DisplayChoices::spectrumSlopeDbPerOctave, 3.0f) },
-        { "a spectrum range not offered", "spectrumRange", 100.0, with (&DisplayChoices::spectrumRangeDb, defaults.spectrumRangeDb) },
-        { "a gain range not offered", "gainRange", 24.0, with (&DisplayChoices::gainRangeDb, defaults.gainRangeDb) },
-        { "a gain range that is not a number", "gainRange", juce::var(), with (&DisplayChoices::gainRangeDb, defaults.gainRangeDb) },
+        { "spectra past the last", "spectra", 3, defaultSpectra },
+        { "spectra negative", "spectra", -1, defaultSpectra },
+        { "spectra as text", "spectra", "both", defaultSpectra },
+        { "a slope not offered", "spectrumSlope", 5.0, choices (asSaved.spectra, defaults.spectrumSlopeDbPerOctave, 60.0f, 30.0f) },
+        { "an offered slope as a whole number", "spectrumSlope", 3, choices (asSaved.spectra, 3.0f, 60.0f, 30.0f) },
+        { "a spectrum range not offered", "spectrumRange", 100.0, choices (asSaved.spectra, 6.0f, defaults.spectrumRangeDb, 30.0f) },
+        { "a gain range not offered", "gainRange", 24.0, choices (asSaved.spectra, 6.0f, 60.0f, defaults.gainRangeDb) },
+        { "a gain range that is not a number", "gainRange", juce::var(), choices (asSaved.spectra, 6.0f, 60.0f, defaults.gainRangeDb) },
     };
 
     for (const auto& c : cases)

@@ -41,7 +41,7 @@ juce::MemoryBlock bytes (std::initializer_list<int> values)
 TEST (ValueTreeReader, ReadsWhatJuceWritesAndPassesOverKindsOfValueItDoesNotRead)
 {
     juce::ValueTree tree ("Root", { { "int", 7 }, { "big", juce::int64 { 1 } << 40 }, { "double", -0.25 }, { "yes", true }, { "no", false },
-                                    { "text", "a\xc3\xa9" }, { "nothing", juce::var() } });
+                                    { "text", juce::String (juce::CharPointer_UTF8 ("a\xc3\xa9")) }, { "nothing", juce::var() } });
     juce::ValueTree child ("Child", { { "x", 1.5 } });
     child.appendChild (juce::ValueTree ("Grandchild"), nullptr);
     tree.appendChild (child, nullptr);
