@@ -63,10 +63,10 @@ public:
         return result;
     }
 
-    bool isAtEnd() const { return input.isExhausted(); }
+    bool isAtEnd() { return input.isExhausted(); }
 
 private:
-    size_t remaining() const { return static_cast<size_t> (input.getNumBytesRemaining()); }
+    size_t remaining() { return static_cast<size_t> (input.getNumBytesRemaining()); }
 
     // A name is at least one character and its terminating zero, which must lie inside the bytes.
     std::optional<juce::Identifier> name()
