@@ -115,7 +115,7 @@ template <typename Value>
 std::optional<Value> fromVar (const juce::var& value);
 
 template <>
-std::optional<float> fromVar (const juce::var& value)
+std::optional<float> fromVar<float> (const juce::var& value)
 {
     if (! (value.isDouble() || value.isInt() || value.isInt64()))
         return std::nullopt;
@@ -129,7 +129,7 @@ std::optional<float> fromVar (const juce::var& value)
 }
 
 template <>
-std::optional<juce::int32> fromVar (const juce::var& value)
+std::optional<juce::int32> fromVar<juce::int32> (const juce::var& value)
 {
     if (! (value.isInt() || value.isInt64()))
         return std::nullopt;
@@ -143,7 +143,7 @@ std::optional<juce::int32> fromVar (const juce::var& value)
 }
 
 template <>
-std::optional<bool> fromVar (const juce::var& value)
+std::optional<bool> fromVar<bool> (const juce::var& value)
 {
     return value.isBool() ? std::optional<bool> (static_cast<bool> (value)) : std::nullopt;
 }

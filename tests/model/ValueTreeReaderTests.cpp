@@ -47,12 +47,12 @@ TEST (ValueTreeReader, ReadsWhatJuceWritesAndPassesOverKindsOfValueItDoesNotRead
     tree.appendChild (child, nullptr);
     tree.appendChild (juce::ValueTree ("Child"), nullptr);
 
-    const auto read = ::read (bytesOf (tree));
-    ASSERT_TRUE (read.has_value());
-    EXPECT_TRUE (read->isEquivalentTo (tree));
+    const auto readBack = read (bytesOf (tree));
+    ASSERT_TRUE (readBack.has_value());
+    EXPECT_TRUE (readBack->isEquivalentTo (tree));
 
     juce::ValueTree withUnread ("Root", { { "list", juce::Array<juce::var> { 1, 2 } }, { "block", juce::var (juce::MemoryBlock (3)) }, { "after", 2 } });
-    const auto passedOver = ::read (bytesOf (withUnread));
+    const auto passedOver = read (bytesOf (withUnread));
     ASSERT_TRUE (passedOver.has_value());
     EXPECT_TRUE (passedOver->getProperty ("list").isVoid());
     EXPECT_TRUE (passedOver->getProperty ("block").isVoid());
