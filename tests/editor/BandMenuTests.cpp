@@ -182,8 +182,10 @@ TEST (BandMenuContent, TheDisplaySubmenuTicksTheChoicesAndEachItemMakesItsOwn)
     }
 
     for (const auto& header : display.subMenu)
+    {
         if (header.isHeader)
             EXPECT_FALSE (BandMenu::displayChoiceOf (current, header.id).has_value()) << header.text;
+    }
 
     for (const int id : std::initializer_list<int> { BandMenu::bell, BandMenu::remove, BandMenu::typeValues, BandMenu::firstGainRange + 4,
                                                      BandMenu::firstSpectra + 3 })
