@@ -5,7 +5,8 @@ set(QAVO_MODEL_SOURCES
     source/model/BandDesign.cpp
     source/model/BandEdit.cpp
     source/model/EditHistory.cpp
-    source/model/BandState.cpp)
+    source/model/ValueTreeReader.cpp
+    source/model/SavedState.cpp)
 list(TRANSFORM QAVO_MODEL_SOURCES PREPEND "${CMAKE_CURRENT_SOURCE_DIR}/")
 
 set(QAVO_SOURCES
@@ -16,6 +17,7 @@ set(QAVO_SOURCES
     source/plugin/BandStore.cpp
     source/plugin/BandDocument.cpp
     source/plugin/EditNotifier.cpp
+    source/plugin/DisplaySettings.cpp
     source/plugin/QavoProcessor.cpp
     source/look/LookAndFeel.cpp
     source/editor/PlotGeometry.cpp

@@ -1,6 +1,6 @@
 #include "model/BandDesign.h"
 #include "model/BandRange.h"
-#include "model/BandState.h"
+#include "model/SavedState.h"
 
 #include <algorithm>
 #include <array>
@@ -8,7 +8,9 @@
 
 // Whatever a host hands back as our state: reading it may not crash or leak, a state that is
 // taken holds only bands inside the band range, is written back as it was read (byte for byte
-// where nothing needed holding) and reads back to the same, and its bands filter to finite output.
+// where a layout-1 state needed no holding) and reads back to the same, and its bands filter to
+// finite output. A value tree is written back without what this build passes over, so only its
+// second writing must match the first.
 namespace
 {
 bool isInside (const Band& band)
@@ -34,6 +36,12 @@ bool mayHaveBeenHeld (const BandState& state, const juce::MemoryBlock& written, 
                             return isAtALimit (band.frequencyHz, BandRange::frequencyHz) || isAtALimit (band.gainDb, BandRange::gainDb)
                                 || isAtALimit (band.q, BandRange::q);
                         });
+}
+
+// Data that was taken is a state, so it holds at least the magic and the layout's number.
+bool isFixedLayout (const uint8_t* data)
+{
+    return data[4] == 1 && data[5] == 0 && data[6] == 0 && data[7] == 0;
 }
 
 // The first eight bands as JUCE's filters in double precision, as the plug-in's chain computes them.
@@ -71,22 +79,22 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     if (size == 0 || size > static_cast<size_t> (std::numeric_limits<int>::max()))
         return 0;
 
-    const auto state = BandState::readFrom (data, static_cast<int> (size));
+    const auto state = SavedState::readFrom (data, static_cast<int> (size));
 
     if (! state.has_value())
         return 0;
 
-    for (const auto& band : state->bands)
+    for (const auto& band : state->bands.bands)
         if (! isInside (band))
             std::abort();
 
     juce::MemoryBlock written;
     state->writeTo (written);
 
-    if (! mayHaveBeenHeld (*state, written, size) && ! written.matches (data, size))
+    if (isFixedLayout (data) && ! mayHaveBeenHeld (state->bands, written, size) && ! written.matches (data, size))
         std::abort();
 
-    const auto reread = BandState::readFrom (written.getData(), static_cast<int> (written.getSize()));
+    const auto reread = SavedState::readFrom (written.getData(), static_cast<int> (written.getSize()));
 
     if (! reread.has_value())
         std::abort();
@@ -94,9 +102,9 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     juce::MemoryBlock rewritten;
     reread->writeTo (rewritten);
 
-    if (rewritten != written)
+    if (rewritten != written || *reread != *state)
         std::abort();
 
-    requireFiniteOutput (state->bands);
+    requireFiniteOutput (state->bands.bands);
     return 0;
 }

@@ -93,7 +93,8 @@ std::optional<BandEdit> BandGestures::wheel (const std::vector<Band>& bands, juc
     return BandEdit::setQ (*index, bands[*index].q + qPerWheelUnit * (fine ? fineSpeed : 1.0f) * deltaY);
 }
 
-std::optional<BandGestures::MenuSpot> BandGestures::menuAt (const std::vector<Band>& bands, juce::Point<float> position, const PlotGeometry& plot)
+std::optional<BandGestures::MenuSpot> BandGestures::menuAt (const std::vector<Band>& bands, juce::Point<float> position, const PlotGeometry& plot,
+                                                            const DisplayChoices& choices)
 {
     if (const auto index = bandUnder (bands, position, plot))
         return MenuSpot { index, bands[*index], 0.0f, 0.0f, BandMenu::forBand (bands, *index) };
@@ -101,7 +102,7 @@ std::optional<BandGestures::MenuSpot> BandGestures::menuAt (const std::vector<Ba
     if (! plot.contains (position))
         return std::nullopt;
 
-    return MenuSpot { std::nullopt, {}, plot.xToFrequency (position.x), plot.yToGain (position.y), BandMenu::forEmptySpot (bands) };
+    return MenuSpot { std::nullopt, {}, plot.xToFrequency (position.x), plot.yToGain (position.y), BandMenu::forEmptySpot (bands, choices) };
 }
 
 std::optional<BandEdit> BandGestures::choose (const std::vector<Band>& bands, const MenuSpot& spot, int chosenId)

@@ -59,8 +59,9 @@ public:
         std::vector<BandMenu::Item> items;
     };
 
-    // Nothing beside the plot.
-    static std::optional<MenuSpot> menuAt (const std::vector<Band>&, juce::Point<float> position, const PlotGeometry&);
+    // Nothing beside the plot. An empty spot's menu also offers the display choices.
+    static std::optional<MenuSpot> menuAt (const std::vector<Band>&, juce::Point<float> position, const PlotGeometry&,
+                                           const DisplayChoices& = {});
 
     // The band the menu was opened for, while the list still holds it as it was then.
     static std::optional<size_t> bandOf (const std::vector<Band>&, const MenuSpot&);

@@ -1,5 +1,8 @@
 #include "BandMenu.h"
 
+#include <cmath>
+#include <functional>
+
 namespace BandMenu
 {
 namespace
@@ -34,6 +37,52 @@ void addUnheardNote (std::vector<Item>& items)
     items.push_back ({});
     items.push_back ({ unheardNote, "Only the first eight bands are heard", false, false });
 }
+
+using Spectra = DisplayChoices::Spectra;
+
+constexpr std::array<Spectra, 3> offeredSpectra { Spectra::input, Spectra::output, Spectra::both };
+
+juce::String spectraName (Spectra spectra)
+{
+    return spectra == Spectra::input ? "Input" : spectra == Spectra::output ? "Output" : "Input and output";
+}
+
+juce::String decibels (float value)
+{
+    return juce::String (value, juce::exactlyEqual (value, std::round (value)) ? 0 : 1) + " dB";
+}
+
+// A group of choices under its header, the current one ticked.
+template <typename Value, size_t size>
+void addGroup (std::vector<Item>& items, const char* header, int firstId, const std::array<Value, size>& offered, Value current,
+               const std::function<juce::String (Value)>& name)
+{
+    items.push_back ({ 0, header, false, true, true });
+
+    for (size_t i = 0; i < size; ++i)
+        items.push_back ({ firstId + static_cast<int> (i), name (offered[i]), offered[i] == current });
+}
+
+Item displayMenu (const DisplayChoices& choices)
+{
+    Item display { 0, "Display" };
+    auto& items = display.subMenu;
+    addGroup<Spectra> (items, "Spectra", firstSpectra, offeredSpectra, choices.spectra, spectraName);
+    addGroup<float> (items, "Spectrum slope", firstSpectrumSlope, offeredSpectrumSlopes, choices.spectrumSlopeDbPerOctave,
+                     [] (float slope) { return decibels (slope) + "/oct"; });
+    addGroup<float> (items, "Spectrum range", firstSpectrumRange, offeredSpectrumRanges, choices.spectrumRangeDb, decibels);
+    addGroup<float> (items, "Gain range", firstGainRange, offeredGainRanges, choices.gainRangeDb,
+                     [] (float range) { return juce::String (juce::CharPointer_UTF8 ("\xc2\xb1")) + decibels (range); });
+    return display;
+}
+
+// The offered value an id names within its group, if it names one.
+template <typename Value, size_t size>
+std::optional<Value> chosenIn (int chosenId, int firstId, const std::array<Value, size>& offered)
+{
+    const auto index = chosenId - firstId;
+    return index >= 0 && index < static_cast<int> (size) ? std::optional<Value> (offered[static_cast<size_t> (index)]) : std::nullopt;
+}
 } // namespace
 
 std::vector<Item> forBand (const std::vector<Band>& bands, size_t index)
@@ -56,7 +105,7 @@ std::vector<Item> forBand (const std::vector<Band>& bands, size_t index)
     return items;
 }
 
-std::vector<Item> forEmptySpot (const std::vector<Band>& bands)
+std::vector<Item> forEmptySpot (const std::vector<Band>& bands, const DisplayChoices& choices)
 {
     auto items = shapeItems (nullptr);
 
@@ -64,6 +113,8 @@ std::vector<Item> forEmptySpot (const std::vector<Band>& bands)
     if (! isHeard (bands.size()))
         addUnheardNote (items);
 
+    items.push_back ({});
+    items.push_back (displayMenu (choices));
     return items;
 }
 
@@ -73,7 +124,11 @@ juce::PopupMenu toPopupMenu (const std::vector<Item>& items)
 
     for (const auto& item : items)
     {
-        if (item.id == 0)
+        if (! item.subMenu.empty())
+            menu.addSubMenu (item.text, toPopupMenu (item.subMenu));
+        else if (item.isHeader)
+            menu.addSectionHeader (item.text);
+        else if (item.id == 0)
             menu.addSeparator();
         else
             menu.addItem (item.id, item.text, item.enabled, item.ticked);
@@ -107,6 +162,24 @@ std::optional<BandEdit> editOf (const std::vector<Band>& bands, size_t index, in
         return BandEdit::remove (index);
 
     return std::nullopt;
+}
+
+std::optional<DisplayChoices> displayChoiceOf (const DisplayChoices& current, int chosenId)
+{
+    auto chosen = current;
+
+    if (const auto spectra = chosenIn (chosenId, firstSpectra, offeredSpectra))
+        chosen.spectra = *spectra;
+    else if (const auto slope = chosenIn (chosenId, firstSpectrumSlope, offeredSpectrumSlopes))
+        chosen.spectrumSlopeDbPerOctave = *slope;
+    else if (const auto range = chosenIn (chosenId, firstSpectrumRange, offeredSpectrumRanges))
+        chosen.spectrumRangeDb = *range;
+    else if (const auto gainRange = chosenIn (chosenId, firstGainRange, offeredGainRanges))
+        chosen.gainRangeDb = *gainRange;
+    else
+        return std::nullopt;
+
+    return chosen;
 }
 
 std::optional<BandEdit> addAtSpot (float frequencyHz, float gainDb, int chosenId)

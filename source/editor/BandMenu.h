@@ -2,6 +2,7 @@
 
 #include "model/BandEdit.h"
 #include "model/BandShape.h"
+#include "model/DisplayChoices.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -23,7 +24,12 @@ enum ItemId : int
     onOff = 10,
     remove,
     unheardNote,
-    typeValues
+    typeValues,
+    // Each display choice's id is its group's first plus its place among what the group offers.
+    firstSpectra = 100,
+    firstSpectrumSlope = 110,
+    firstSpectrumRange = 120,
+    firstGainRange = 130
 };
 
 struct Item
@@ -32,14 +38,17 @@ struct Item
     juce::String text;
     bool ticked = false;
     bool enabled = true;
+    bool isHeader = false;
+    std::vector<Item> subMenu {}; // shown as a submenu named by the text when not empty
 };
 
 // Its shape, whether it is on, removing it, typing its values, and for a band past the filter slots
 // why it is not heard. Typing values makes no edit here: the editor opens a box for them.
 std::vector<Item> forBand (const std::vector<Band>& bands, size_t index);
 
-// The shapes a band can be added in.
-std::vector<Item> forEmptySpot (const std::vector<Band>& bands);
+// The shapes a band can be added in, then how the plot shows the spectra and the bands, the current
+// choices ticked.
+std::vector<Item> forEmptySpot (const std::vector<Band>& bands, const DisplayChoices& = {});
 
 juce::PopupMenu toPopupMenu (const std::vector<Item>& items);
 
@@ -54,4 +63,7 @@ std::optional<BandEdit> editOf (const std::vector<Band>& bands, size_t index, in
 
 // Adds a band of the chosen shape where the pointer was; nothing for an id that is no shape.
 std::optional<BandEdit> addAtSpot (float frequencyHz, float gainDb, int chosenId);
+
+// The choices with the chosen one made; nothing for an id that is no display choice.
+std::optional<DisplayChoices> displayChoiceOf (const DisplayChoices& current, int chosenId);
 } // namespace BandMenu

@@ -7,7 +7,8 @@ namespace
 {
 // Faint enough to read as out of play, clear enough to still show where the bands lie.
 constexpr float bypassedBandsOpacity = 0.3f;
-constexpr float curveThickness = 1.5f;
+// The curve is what the user shapes: it stands out over the spectra.
+constexpr float curveThickness = 2.0f;
 
 juce::Colour alpha (juce::Colour colour, int alphaByte)
 {
@@ -35,7 +36,7 @@ void BandsPicture::setCurve (const juce::Path& path)
 void BandsPicture::paint (juce::Graphics& g, const Content& content)
 {
     const auto opacity = content.faded ? bypassedBandsOpacity : 1.0f;
-    paintCurve (g, alpha (content.accent, 0x4C).withMultipliedAlpha (opacity));
+    paintCurve (g, alpha (content.accent, 0xE6).withMultipliedAlpha (opacity));
     paintExcursionMarks (g, content.labels, opacity);
     paintNodes (g, content, opacity);
 

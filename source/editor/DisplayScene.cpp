@@ -30,7 +30,12 @@ void DisplayScene::setSize (int newWidth, int newHeight)
 {
     width = newWidth;
     height = newHeight;
-    plot = PlotGeometry::forEditorSize (width, height);
+    layOutPlot();
+}
+
+void DisplayScene::setChoices (const DisplayChoices& newChoices)
+{
+    choices = newChoices;
     layOutPlot();
 }
 
@@ -70,6 +75,7 @@ bool DisplayScene::setBypass (bool own, bool host)
 
 void DisplayScene::layOutPlot()
 {
+    plot = PlotGeometry::forEditorSize (width, height, choices);
     spectrum.layOut (plot, width, height, sampleRate);
     showCurve();
     layOutLabels();
@@ -112,7 +118,7 @@ juce::RectangleList<int> DisplayScene::followSpectrum()
 
 void DisplayScene::paint (juce::Graphics& g)
 {
-    spectrum.paintBackground (g, accent);
+    spectrum.paintBackground (g);
 
     {
         // Nothing of the plot reaches into the header, whatever lies on the plot's top edge.
@@ -120,7 +126,7 @@ void DisplayScene::paint (juce::Graphics& g)
         g.reduceClipRegion (juce::Rectangle<int> (0, HeaderLayout::height + 1, width, height));
 
         if (spectrum.showsSignal())
-            spectrum.paintTrace (g, accent);
+            spectrum.paintTrace (g);
 
         paintGrid (g);
         paintAxisLabels (g);
@@ -145,9 +151,9 @@ void DisplayScene::paintGrid (juce::Graphics& g) const
     const auto area = plot.area();
     g.setColour (SK::border.withAlpha (static_cast<juce::uint8> (0x4C)));
 
-    for (int k = 0; k <= 6; ++k)
+    for (int k = 0; k <= PlotLabels::gridDivisions; ++k)
     {
-        const auto y = area.getY() + area.getHeight() * static_cast<float> (k) / 6.0f;
+        const auto y = area.getY() + area.getHeight() * static_cast<float> (k) / static_cast<float> (PlotLabels::gridDivisions);
         g.drawLine (area.getX(), y, area.getRight(), y, 0.5f);
     }
 }

@@ -23,6 +23,9 @@ public:
     void setSampleRate (double sampleRate);
     void setBands (const std::vector<Band>& bands);
 
+    // The scales the plot maps and labels, and which spectra it shows.
+    void setChoices (const DisplayChoices&);
+
     // The band whose exact values are shown beside its node instead of its short labels; true when
     // that changes the picture.
     bool setBandInHand (std::optional<size_t> index);
@@ -60,6 +63,7 @@ private:
     int width;
     int height;
     double sampleRate;
+    DisplayChoices choices;
     const juce::Colour accent;
     std::vector<Band> shownBands;
     std::optional<size_t> bandInHand;

@@ -8,20 +8,28 @@ namespace
 {
 constexpr float decades = 3.0f; // 20 Hz to 20 kHz
 
-// Every band a state, a gesture or a menu can give lies on the plot, where it is drawn and reached.
+// Every band a state, a gesture or a menu can give lies on the plot from left to right; a gain beyond
+// the chosen range is drawn on the edge it passes.
 static_assert (BandRange::frequencyHz.lowest >= PlotGeometry::lowestHz && BandRange::frequencyHz.highest <= PlotGeometry::highestHz);
-static_assert (BandRange::gainDb.lowest >= -PlotGeometry::gainRangeDb && BandRange::gainDb.highest <= PlotGeometry::gainRangeDb);
+
+// The analyser's display levels span this far below full scale.
+constexpr float levelSpanDb = 100.0f;
 } // namespace
 
-PlotGeometry PlotGeometry::forEditorSize (int width, int height)
+PlotGeometry PlotGeometry::forEditorSize (int width, int height, const DisplayChoices& choices)
 {
-    // Below the header, with room above the top edge for the rings of a node there.
-    constexpr float left = 44.0f, top = HeaderLayout::height + 16.0f, right = 12.0f, bottom = 22.0f;
+    // Below the header, with room above the top edge for the rings of a node there, the gain's labels on
+    // the left and the spectrum's on the right.
+    constexpr float left = 44.0f, top = HeaderLayout::height + 16.0f, right = 40.0f, bottom = 22.0f;
     return PlotGeometry (juce::Rectangle<float>::leftTopRightBottom (left, top, static_cast<float> (width) - right,
-                                                                       static_cast<float> (height) - bottom));
+                                                                       static_cast<float> (height) - bottom),
+                         choices);
 }
 
-PlotGeometry::PlotGeometry (juce::Rectangle<float> plotArea) : plot (plotArea)
+PlotGeometry::PlotGeometry (juce::Rectangle<float> plotArea, const DisplayChoices& choices)
+    : plot (plotArea),
+      gainRangeDb (choices.gainRangeDb),
+      spectrumRangeDb (choices.spectrumRangeDb)
 {
 }
 
@@ -52,9 +60,14 @@ float PlotGeometry::yToGain (float y) const
     return (1.0f - (y - plot.getY()) / plot.getHeight()) * (2.0f * gainRangeDb) - gainRangeDb;
 }
 
+float PlotGeometry::spectrumDbToY (float dbfs) const
+{
+    return plot.getY() + juce::jlimit (0.0f, 1.0f, -dbfs / spectrumRangeDb) * plot.getHeight();
+}
+
 float PlotGeometry::levelToY (float level) const
 {
-    return plot.getBottom() - level * plot.getHeight();
+    return spectrumDbToY ((level - 1.0f) * levelSpanDb);
 }
 
 juce::Point<float> PlotGeometry::nodeCentre (const Band& band) const

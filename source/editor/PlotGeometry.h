@@ -1,25 +1,27 @@
 #pragma once
 
 #include "model/Band.h"
+#include "model/DisplayChoices.h"
 
 #include <juce_graphics/juce_graphics.h>
 
 // Where the plot lies in the editor and how its axes map: 20 Hz to 20 kHz on a logarithmic scale
-// from left to right, +18 dB at the top to -18 dB at the bottom.
+// from left to right; the bands' gain from plus the chosen range at the top to minus it at the
+// bottom, and the spectrum's level from 0 dBFS at the top down to its chosen range at the bottom.
 class PlotGeometry
 {
 public:
     static constexpr float lowestHz = 20.0f;
     static constexpr float highestHz = 20000.0f;
-    static constexpr float gainRangeDb = 18.0f;
 
-    // The plot inside an editor of this size, below the header and clear of the labels.
-    static PlotGeometry forEditorSize (int width, int height);
+    // The plot inside an editor of this size, below the header and clear of the labels on each side.
+    static PlotGeometry forEditorSize (int width, int height, const DisplayChoices& = {});
 
-    explicit PlotGeometry (juce::Rectangle<float> plotArea);
+    explicit PlotGeometry (juce::Rectangle<float> plotArea, const DisplayChoices& = {});
 
     juce::Rectangle<float> area() const noexcept { return plot; }
     juce::Range<float> gainRange() const noexcept { return { -gainRangeDb, gainRangeDb }; }
+    float spectrumRange() const noexcept { return spectrumRangeDb; }
     bool contains (juce::Point<float> position) const noexcept;
 
     float frequencyToX (float frequencyHz) const;
@@ -28,7 +30,9 @@ public:
     float gainToY (float gainDb) const;
     float yToGain (float y) const;
 
-    // A display level from 0 (bottom of the plot) to 1 (top).
+    // Held to the plot: a level below the range lies on the bottom edge.
+    float spectrumDbToY (float dbfs) const;
+    // The analyser's display level, from 0 at -100 dBFS to 1 at 0 dBFS.
     float levelToY (float level) const;
 
     // Where a band's node is drawn and picked up: kept inside the plot on both axes, and for a cut
@@ -37,4 +41,6 @@ public:
 
 private:
     juce::Rectangle<float> plot;
+    float gainRangeDb;
+    float spectrumRangeDb;
 };

@@ -109,11 +109,18 @@ void PlotLabels::placeAxisLabels (const PlotGeometry& plot, int editorWidth)
                                 pushed ? juce::Justification::centredRight : juce::Justification::centred);
     }
 
-    for (auto gain : { 12, 6, 0, -6, -12 })
+    // On the grid's inner lines: the bands' gain on the left, the spectrum's level on the right.
+    for (int line = 1; line < gridDivisions; ++line)
     {
-        const auto y = plot.gainToY (static_cast<float> (gain));
+        const auto fromTop = static_cast<float> (line) / static_cast<float> (gridDivisions);
+        const auto y = area.getY() + fromTop * area.getHeight();
+        const auto gain = juce::roundToInt (plot.gainRange().getEnd() * (1.0f - 2.0f * fromTop));
+        const auto level = -juce::roundToInt (plot.spectrumRange() * fromTop);
         axisTexts.emplace_back (labelFont(), gainLabel (gain), juce::Rectangle<float> (2.0f, y - 7.0f, area.getX() - 6.0f, 14.0f),
                                 juce::Justification::centredRight);
+        axisTexts.emplace_back (labelFont(), juce::String (level),
+                                juce::Rectangle<float> (area.getRight() + 4.0f, y - 7.0f, static_cast<float> (editorWidth) - area.getRight() - 6.0f, 14.0f),
+                                juce::Justification::centredLeft);
     }
 }
 

@@ -12,6 +12,9 @@
 class PlotLabels
 {
 public:
+    // The grid's rows: both scales are labelled on the lines between them.
+    static constexpr int gridDivisions = 6;
+
     // What the texts are laid out for: the plot in an editor of this width, these bands and their curve,
     // and which bypass is on, the BYPASS button's or the host's.
     struct Content

@@ -17,6 +17,7 @@ QavoEditor::QavoEditor (QavoProcessor& p, juce::Colour accentToUse)
     : juce::AudioProcessorEditor (p),
       processorRef (p),
       document (p.getDocument()),
+      displaySettings (p.getDisplaySettings()),
       accent (accentToUse),
       laf (accent),
       menuLook (std::make_shared<SkarvelLAF> (accent)),
@@ -54,8 +55,10 @@ QavoEditor::QavoEditor (QavoProcessor& p, juce::Colour accentToUse)
 
     // The document outlives the editor: show what it holds now, then follow it.
     scene.setBands (document.bands());
+    showDisplayChoices();
     showProcessingState();
     document.addListener (this);
+    displaySettings.addChangeListener (this);
 
     startTimer (16);
 }
@@ -63,6 +66,7 @@ QavoEditor::QavoEditor (QavoProcessor& p, juce::Colour accentToUse)
 // A wheel run still open ends with the editor.
 QavoEditor::~QavoEditor()
 {
+    displaySettings.removeChangeListener (this);
     document.removeListener (this);
     document.end (this);
     stopTimer();
@@ -148,6 +152,18 @@ void QavoEditor::mouseExit (const juce::MouseEvent&)
         showBandInHand (std::nullopt);
 }
 
+// Whoever chose them, this editor or another, or the host restoring a project.
+void QavoEditor::changeListenerCallback (juce::ChangeBroadcaster*)
+{
+    showDisplayChoices();
+    repaint();
+}
+
+void QavoEditor::showDisplayChoices()
+{
+    scene.setChoices (displaySettings.get());
+}
+
 void QavoEditor::showBandInHand (std::optional<size_t> index)
 {
     if (scene.setBandInHand (index))
@@ -214,7 +230,7 @@ void QavoEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWhe
 
 void QavoEditor::showMenuAt (juce::Point<float> position)
 {
-    const auto spot = BandGestures::menuAt (document.bands(), position, geometry());
+    const auto spot = BandGestures::menuAt (document.bands(), position, geometry(), displaySettings.get());
 
     if (! spot.has_value())
         return;
@@ -248,6 +264,12 @@ void QavoEditor::menuClosed (const BandGestures::MenuSpot& spot, int chosenId)
 
 void QavoEditor::applyMenuChoice (const BandGestures::MenuSpot& spot, int chosenId)
 {
+    if (const auto choices = BandMenu::displayChoiceOf (displaySettings.get(), chosenId))
+    {
+        processorRef.chooseDisplay (*choices);
+        return;
+    }
+
     if (chosenId != BandMenu::typeValues)
     {
         apply (gestures.choose (document.bands(), spot, chosenId));

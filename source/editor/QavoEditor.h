@@ -16,7 +16,8 @@
 // on a timer, the spectrum of the incoming signal.
 class QavoEditor : public juce::AudioProcessorEditor,
                    public juce::Timer,
-                   private BandDocument::Listener
+                   private BandDocument::Listener,
+                   private juce::ChangeListener
 {
 public:
     explicit QavoEditor (QavoProcessor&, juce::Colour accent = SK::standardAccent);
@@ -44,6 +45,8 @@ private:
     void apply (const std::optional<BandEdit>&);
     BandDocument::Gesture dragOf (size_t band) const noexcept;
     void documentChanged (const BandDocument::Change&) override;
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
+    void showDisplayChoices();
     void showBandInHand (std::optional<size_t> index);
     void followSampleRate();
     void showProcessingState();
@@ -60,6 +63,7 @@ private:
 
     QavoProcessor& processorRef;
     BandDocument& document;
+    DisplaySettings& displaySettings;
     const juce::Colour accent;
     SkarvelLAF laf;
     // A menu is a window of its own, which takes its look from the menu rather than from the editor and

@@ -7,8 +7,7 @@
 namespace
 {
 constexpr auto headerHeight = static_cast<float> (HeaderLayout::height);
-constexpr float traceHaloThickness = 2.5f;
-constexpr float traceThickness = 1.2f;
+constexpr float traceThickness = 1.0f;
 constexpr float peakThickness = 0.8f;
 
 // A column whose line or peak moved less than this, in pixels, keeps its picture until it moves further.
@@ -31,11 +30,11 @@ bool movedVisibly (const SpectrumTrace::Crossing& shown, const SpectrumTrace::Cr
         || std::abs (shown.mean - latest.mean) >= visibleMove;
 }
 
-// The rows of a column that its line, halo, peak and fill can touch.
+// The rows of a column that its line, peak and fill can touch.
 juce::Range<float> reachOf (const SpectrumTrace::Crossing& line, const SpectrumTrace::Crossing& peak)
 {
-    const auto halo = 0.5f * traceHaloThickness, peakHalf = 0.5f * peakThickness;
-    return { std::min (line.top - halo, peak.top - peakHalf), std::max (line.bottom + halo, peak.bottom + peakHalf) };
+    const auto lineHalf = 0.5f * traceThickness, peakHalf = 0.5f * peakThickness;
+    return { std::min (line.top - lineHalf, peak.top - peakHalf), std::max (line.bottom + lineHalf, peak.bottom + peakHalf) };
 }
 
 // Gathers the changed columns, left to right, into a few rectangles: a column joins the rectangle
@@ -134,10 +133,10 @@ juce::RectangleList<int> SpectrumPicture::follow()
     return changed.finish();
 }
 
-void SpectrumPicture::paintBackground (juce::Graphics& g, juce::Colour accent)
+void SpectrumPicture::paintBackground (juce::Graphics& g)
 {
     if (signalShown)
-        fillUnderTrace (g, accent);
+        fillUnderTrace (g);
     else
         paintPlainBackground (g);
 }
@@ -156,11 +155,11 @@ void SpectrumPicture::paintPlainBackground (juce::Graphics& g) const
 // Under the fill lies only the background, so the filled pixels are those of the kept backdrop: copying
 // it in whole and taking back what lies above each column's fill costs a fraction of blending the
 // gradient into each one.
-void SpectrumPicture::fillUnderTrace (juce::Graphics& g, juce::Colour accent)
+void SpectrumPicture::fillUnderTrace (juce::Graphics& g)
 {
     const auto pixelsPerUnit = g.getInternalContext().getPhysicalPixelScaleFactor();
     g.setOpacity (1.0f); // images take the opacity of the last colour set
-    g.drawImageTransformed (filledBackdrop (pixelsPerUnit, accent), juce::AffineTransform::scale (1.0f / pixelsPerUnit));
+    g.drawImageTransformed (filledBackdrop (pixelsPerUnit), juce::AffineTransform::scale (1.0f / pixelsPerUnit));
 
     const auto area = plot.area();
     const auto firstX = static_cast<float> (trace.columns().getStart());
@@ -194,7 +193,7 @@ void SpectrumPicture::fillUnderTrace (juce::Graphics& g, juce::Colour accent)
 
 // Each column's span of the line, thickened by the stroke above and below; the renderer blends the
 // spans' fractional ends.
-void SpectrumPicture::paintTrace (juce::Graphics& g, juce::Colour accent) const
+void SpectrumPicture::paintTrace (juce::Graphics& g) const
 {
     const auto paintSpans = [&g, firstColumn = static_cast<float> (trace.columns().getStart())] (const Crossings& crossings,
                                                                                                   float thickness, juce::Colour colour)
@@ -210,26 +209,25 @@ void SpectrumPicture::paintTrace (juce::Graphics& g, juce::Colour accent) const
         }
     };
 
-    paintSpans (shownLine, traceHaloThickness, alpha (accent, 0x40));
-    paintSpans (shownLine, traceThickness, alpha (accent, 0xD9));
-    paintSpans (shownPeaks, peakThickness, alpha (accent, 0x26));
+    paintSpans (shownLine, traceThickness, alpha (SK::spectrumInput, 0x99));
+    paintSpans (shownPeaks, peakThickness, alpha (SK::spectrumInput, 0x33));
 }
 
-const juce::Image& SpectrumPicture::filledBackdrop (float pixelsPerUnit, juce::Colour accent)
+const juce::Image& SpectrumPicture::filledBackdrop (float pixelsPerUnit)
 {
     const auto pixelWidth = juce::roundToInt (static_cast<float> (width) * pixelsPerUnit);
     const auto pixelHeight = juce::roundToInt (static_cast<float> (height) * pixelsPerUnit);
 
-    if (backdrop.getWidth() == pixelWidth && backdrop.getHeight() == pixelHeight && backdropAccent == accent)
+    if (backdrop.getWidth() == pixelWidth && backdrop.getHeight() == pixelHeight)
         return backdrop;
 
     backdrop = juce::Image (juce::Image::RGB, pixelWidth, pixelHeight, false, juce::SoftwareImageType());
-    backdropAccent = accent;
 
     juce::Graphics g (backdrop);
     g.addTransform (juce::AffineTransform::scale (pixelsPerUnit));
     paintPlainBackground (g);
-    g.setGradientFill (juce::ColourGradient (alpha (accent, 0x1F), 0.0f, plot.area().getY(), alpha (accent, 0x05), 0.0f, plot.area().getBottom(), false));
+    g.setGradientFill (juce::ColourGradient (alpha (SK::spectrumInput, 0x38), 0.0f, plot.area().getY(), alpha (SK::spectrumInput, 0x0C), 0.0f,
+                                             plot.area().getBottom(), false));
     g.fillRect (plot.area());
     return backdrop;
 }

@@ -5,7 +5,8 @@
 #include <vector>
 
 // The spectrum behind the plot, drawn as it was last shown, column by column, over the editor's
-// background with a fill beneath it: a tick changes, and asks to repaint, only the columns where it
+// background: the input as a quiet fill with a faint edge, in a colour of its own so that the bands'
+// curve and nodes stand out over it; a tick changes, and asks to repaint, only the columns where it
 // moved visibly. It reads the levels it is given whenever its columns are laid out anew, so a resize
 // or a new rate shows them at once.
 class SpectrumPicture
@@ -26,15 +27,15 @@ public:
     bool showsSignal() const noexcept { return signalShown; }
 
     // The editor's background, with the fill beneath the spectrum while there is a signal.
-    void paintBackground (juce::Graphics&, juce::Colour accent);
-    void paintTrace (juce::Graphics&, juce::Colour accent) const;
+    void paintBackground (juce::Graphics&);
+    void paintTrace (juce::Graphics&) const;
 
 private:
     using Crossings = std::vector<SpectrumTrace::Crossing>;
 
     void paintPlainBackground (juce::Graphics&) const;
-    void fillUnderTrace (juce::Graphics&, juce::Colour accent);
-    const juce::Image& filledBackdrop (float pixelsPerUnit, juce::Colour accent);
+    void fillUnderTrace (juce::Graphics&);
+    const juce::Image& filledBackdrop (float pixelsPerUnit);
 
     const SpectrumLevels& levels;
     PlotGeometry plot;
@@ -48,7 +49,6 @@ private:
     Crossings latestLine, latestPeaks;
 
     // The background with the spectrum's gradient over the plot below the header, at the display's own
-    // pixel size, and the accent it was drawn in.
+    // pixel size.
     juce::Image backdrop;
-    juce::Colour backdropAccent;
 };

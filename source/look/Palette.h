@@ -18,6 +18,11 @@ const juce::Colour axisLabel { 0xFF9A9A9A };
 // Marks what cannot be taken as it stands, such as a value typed that does not read.
 const juce::Colour warning { 0xFFFF5252 };
 
+// The spectra recede behind the bands, in colours of their own: the input a quiet slate fill with a
+// faint edge, the output a light line.
+const juce::Colour spectrumInput { 0xFF7C8DB0 };
+const juce::Colour spectrumOutput { 0xFFE8DFC8 };
+
 // The accent an editor is drawn in unless it is given another; each editor hands its own to what
 // draws with it.
 const juce::Colour standardAccent { 0xFF80D8FF };

@@ -1,6 +1,7 @@
 #include "QavoProcessor.h"
 #include "editor/QavoEditor.h"
 #include "model/BandDesign.h"
+#include "model/SavedState.h"
 
 QavoProcessor::QavoProcessor()
     : juce::AudioProcessor (BusesProperties()
@@ -99,16 +100,27 @@ void QavoProcessor::changeProgramName (int, const juce::String&) {}
 
 void QavoProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    document.getState().writeTo (destData);
+    SavedState { document.getState(), displaySettings.get() }.writeTo (destData);
 }
 
 void QavoProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (const auto state = BandState::readFrom (data, sizeInBytes))
-        document.restore (*state);
+    if (const auto state = SavedState::readFrom (data, sizeInBytes))
+    {
+        document.restore (state->bands);
+        displaySettings.set (state->display);
+    }
 }
 
 BandDocument& QavoProcessor::getDocument() noexcept { return document; }
+DisplaySettings& QavoProcessor::getDisplaySettings() noexcept { return displaySettings; }
+
+void QavoProcessor::chooseDisplay (const DisplayChoices& choices)
+{
+    if (displaySettings.set (choices))
+        updateHostDisplay (ChangeDetails().withNonParameterStateChanged (true));
+}
+
 double QavoProcessor::getFilterSampleRate() const noexcept { return bandStore.getSampleRate(); }
 
 const AudioAnalyzer& QavoProcessor::getAnalyzer() const noexcept { return analyzer; }

@@ -2,6 +2,7 @@
 
 #include "BandDocument.h"
 #include "BandStore.h"
+#include "DisplaySettings.h"
 #include "EditNotifier.h"
 #include "dsp/AudioAnalyzer.h"
 #include "dsp/CrossfadingChain.h"
@@ -46,6 +47,13 @@ public:
     // The bands and whether they are heard, with their history: what the editor shows and edits.
     BandDocument& getDocument() noexcept;
 
+    // How the plot shows the spectra and the bands, saved with the project.
+    DisplaySettings& getDisplaySettings() noexcept;
+
+    // Message thread: the user's choice, which the host is told of so that it offers to save the
+    // project. It is no step of the bands' history.
+    void chooseDisplay (const DisplayChoices&);
+
     double getFilterSampleRate() const noexcept;
 
     // The spectrum of the incoming signal, written on the audio thread.
@@ -64,6 +72,7 @@ private:
     BandStore bandStore;
     BandDocument document { bandStore };
     EditNotifier editNotifier { [this] { updateHostDisplay (ChangeDetails().withNonParameterStateChanged (true)); } };
+    DisplaySettings displaySettings;
     AudioAnalyzer analyzer;
     CrossfadingChain filters;
 

@@ -10,7 +10,7 @@ using engine_test::peak;
 namespace
 {
 const auto plot = PlotGeometry::forEditorSize (800, 500);
-const juce::Point<float> plotCentre { 416.0f, 267.0f };
+const juce::Point<float> plotCentre { 402.0f, 267.0f };
 const float middleFrequency = 20.0f * std::sqrt (1000.0f);
 
 Band disabled (Band band)
@@ -118,9 +118,9 @@ struct PressCase
 TEST (BandGestures, PressOnThePlotAddsABellAtThePointerAndAPressBesideItNone)
 {
     const PressCase cases[] = {
-        { "plot centre", 416.0f, 267.0f, true, middleFrequency, 0.0f },
+        { "plot centre", 402.0f, 267.0f, true, middleFrequency, 0.0f },
         { "top-left corner of the plot", 44.0f, 56.0f, true, 20.0f, 18.0f },
-        { "bottom-right corner of the plot", 788.0f, 478.0f, true, 20000.0f, -18.0f },
+        { "bottom-right corner of the plot", 760.0f, 478.0f, true, 20000.0f, -18.0f },
         { "below the header, above the plot", 575.0f, 48.0f, false, 0.0f, 0.0f },
         { "right of BYPASS", 760.0f, 20.0f, false, 0.0f, 0.0f },
         { "between CLEAR and BYPASS, above the plot", 575.0f, 15.0f, false, 0.0f, 0.0f },
@@ -163,8 +163,8 @@ struct OffRangeCase
 TEST (BandGestures, EveryGestureTakesANodeWhereItIsDrawn)
 {
     const OffRangeCase cases[] = {
-        { "25 kHz", peak (25000.0f, 0.0f, 2.0f), { 788.0f, 267.0f } },
-        { "+30 dB", peak (1000.0f, 30.0f, 2.0f), { 465.0f, 56.0f } },
+        { "25 kHz", peak (25000.0f, 0.0f, 2.0f), { 760.0f, 267.0f } },
+        { "+30 dB", peak (1000.0f, 30.0f, 2.0f), { 449.5f, 56.0f } },
         { "10 Hz at -30 dB", peak (10.0f, -30.0f, 2.0f), { 44.0f, 478.0f } },
     };
 
@@ -192,14 +192,14 @@ TEST (BandGestures, NodeOnThePlotsEdgeIsTakenFromBesideThePlotWithinItsTolerance
 {
     // Ten pixels above the plot: within the pick-up tolerance.
     EditedBands gestures ({ peak (1000.0f, 30.0f) });
-    EXPECT_EQ (gestures.press ({ 465.0f, 46.0f }, plot), Press::pickedUp);
+    EXPECT_EQ (gestures.press ({ 449.5f, 46.0f }, plot), Press::pickedUp);
     gestures.dragTo (plotCentre, plot);
     EXPECT_FLOAT_EQ (gestures.bands()[0].gainDb, 0.0f);
 
     // Fifteen above: a press neither picks it up nor adds a band, but it is within reach of a removal.
     gestures.replaceBands ({ peak (1000.0f, 30.0f) });
-    EXPECT_EQ (gestures.press ({ 465.0f, 41.0f }, plot), Press::missed);
-    EXPECT_TRUE (gestures.doubleClick ({ 465.0f, 41.0f }, plot));
+    EXPECT_EQ (gestures.press ({ 449.5f, 41.0f }, plot), Press::missed);
+    EXPECT_TRUE (gestures.doubleClick ({ 449.5f, 41.0f }, plot));
     EXPECT_TRUE (gestures.bands().empty());
 }
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace engine_test;
 
 namespace
@@ -116,6 +118,7 @@ TEST (BandMenuContent, TheEmptySpotsMenuOffersTheShapesUntickedAndWarnsWhenTheSl
         if (count >= 8)
             expected.addArray ({ "", unheardNote });
 
+        expected.addArray ({ "", "Display" });
         EXPECT_EQ (textsOf (items), expected);
 
         for (size_t i = 0; i < 5; ++i)
@@ -124,6 +127,79 @@ TEST (BandMenuContent, TheEmptySpotsMenuOffersTheShapesUntickedAndWarnsWhenTheSl
             EXPECT_FALSE (items[i].ticked);
         }
     }
+}
+
+// The display choices sit in a submenu of the empty spot's menu, each group under its header with
+// the current choice ticked, and each item makes its own choice and leaves the others.
+TEST (BandMenuContent, TheDisplaySubmenuTicksTheChoicesAndEachItemMakesItsOwn)
+{
+    using Spectra = DisplayChoices::Spectra;
+    const DisplayChoices current { Spectra::output, 3.0f, 120.0f, 6.0f };
+    const auto items = BandMenu::forEmptySpot ({}, current);
+    const auto& display = items.back();
+    ASSERT_EQ (display.text, "Display");
+
+    const auto plusMinus = [] (const char* rest) { return juce::String (juce::CharPointer_UTF8 ("\xc2\xb1")) + rest; };
+    juce::StringArray expectedTexts { "Spectra", "Input", "Output", "Input and output",
+                                      "Spectrum slope", "0 dB/oct", "3 dB/oct", "4.5 dB/oct", "6 dB/oct",
+                                      "Spectrum range", "60 dB", "90 dB", "120 dB", "Gain range" };
+    expectedTexts.addArray ({ plusMinus ("6 dB"), plusMinus ("12 dB"), plusMinus ("18 dB"), plusMinus ("30 dB") });
+    EXPECT_EQ (textsOf (display.subMenu), expectedTexts);
+
+    struct Choice
+    {
+        const char* text;
+        DisplayChoices made;
+    };
+
+    const Choice choices[] = {
+        { "Input", { Spectra::input, 3.0f, 120.0f, 6.0f } },
+        { "Output", current },
+        { "Input and output", { Spectra::both, 3.0f, 120.0f, 6.0f } },
+        { "0 dB/oct", { Spectra::output, 0.0f, 120.0f, 6.0f } },
+        { "3 dB/oct", current },
+        { "4.5 dB/oct", { Spectra::output, 4.5f, 120.0f, 6.0f } },
+        { "6 dB/oct", { Spectra::output, 6.0f, 120.0f, 6.0f } },
+        { "60 dB", { Spectra::output, 3.0f, 60.0f, 6.0f } },
+        { "90 dB", { Spectra::output, 3.0f, 90.0f, 6.0f } },
+        { "120 dB", current },
+        { "\xc2\xb1" "6 dB", current },
+        { "\xc2\xb1" "12 dB", { Spectra::output, 3.0f, 120.0f, 12.0f } },
+        { "\xc2\xb1" "18 dB", { Spectra::output, 3.0f, 120.0f, 18.0f } },
+        { "\xc2\xb1" "30 dB", { Spectra::output, 3.0f, 120.0f, 30.0f } },
+    };
+
+    for (const auto& choice : choices)
+    {
+        const auto text = juce::String (juce::CharPointer_UTF8 (choice.text));
+        SCOPED_TRACE (text);
+        const auto item = std::find_if (display.subMenu.begin(), display.subMenu.end(), [&text] (const auto& i) { return i.text == text; });
+        ASSERT_NE (item, display.subMenu.end());
+        EXPECT_FALSE (item->isHeader);
+        EXPECT_EQ (item->ticked, choice.made == current);
+        EXPECT_EQ (BandMenu::displayChoiceOf (current, item->id), std::optional<DisplayChoices> (choice.made));
+        EXPECT_FALSE (BandMenu::addAtSpot (1000.0f, 0.0f, item->id).has_value());
+    }
+
+    for (const auto& header : display.subMenu)
+    {
+        if (header.isHeader)
+            EXPECT_FALSE (BandMenu::displayChoiceOf (current, header.id).has_value()) << header.text;
+    }
+
+    for (const int id : std::initializer_list<int> { BandMenu::bell, BandMenu::remove, BandMenu::typeValues, BandMenu::firstGainRange + 4,
+                                                     BandMenu::firstSpectra + 3 })
+        EXPECT_FALSE (BandMenu::displayChoiceOf (current, id).has_value()) << id;
+
+    const auto menu = BandMenu::toPopupMenu (items);
+    juce::PopupMenu::MenuItemIterator it (menu);
+    bool foundSubMenu = false;
+
+    while (it.next())
+        if (it.getItem().text == "Display")
+            foundSubMenu = it.getItem().subMenu != nullptr;
+
+    EXPECT_TRUE (foundSubMenu);
 }
 
 TEST (BandMenuContent, ThePopupMenuHoldsTheItemsAsListed)

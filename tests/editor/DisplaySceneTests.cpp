@@ -271,8 +271,9 @@ TEST_F (DisplaySceneTest, SpectrumStaysWithinTheColumnsOfTwentyHertzToTwentyKilo
     tick (300);
     const auto image = picture();
     ASSERT_GT (blueness (image.getPixelAt (static_cast<int> (area.getRight()) - 1, static_cast<int> (area.getY()))), 20);
-    EXPECT_EQ (countNotBackground (image, juce::Rectangle<int>::leftTopRightBottom (static_cast<int> (area.getRight()) + 2, 41, 800,
-                                                                                    static_cast<int> (area.getBottom()) + 1)),
+    EXPECT_EQ (countPixels (image, juce::Rectangle<int>::leftTopRightBottom (static_cast<int> (area.getRight()) + 2, 41, 800,
+                                                                             static_cast<int> (area.getBottom()) + 1),
+                            [] (juce::Colour c) { return blueness (c) > 0; }),
                0);
 }
 
@@ -339,7 +340,7 @@ TEST_F (DisplaySceneTest, SpectrumRepaintsOnlyTheColumnsWhereItMovedVisibly)
 TEST_F (DisplaySceneTest, NodeCentreIsInTheAccentAndInsideThePlot)
 {
     struct Case { float hz, db; int x, y; };
-    const Case cases[] = { { 1000.0f, 12.0f, 465, 126 }, { 1000.0f, 30.0f, 465, 56 }, { 25000.0f, -30.0f, 788, 478 }, { 10.0f, 0.0f, 44, 267 } };
+    const Case cases[] = { { 1000.0f, 12.0f, 449, 126 }, { 1000.0f, 30.0f, 449, 56 }, { 25000.0f, -30.0f, 760, 478 }, { 10.0f, 0.0f, 44, 267 } };
 
     for (const auto& c : cases)
     {
@@ -390,7 +391,7 @@ TEST_F (DisplaySceneTest, BandsHoldingAnyFloatAreDrawnWithoutFault)
     for (const auto& [frequencyHz, gainDb] : frequencyAndGain)
     {
         scene.setBands ({ peak (frequencyHz, gainDb), peak (1000.0f, 12.0f) });
-        EXPECT_TRUE (isColour (picture().getPixelAt (465, 126), accent, 0)) << frequencyHz << " Hz, " << gainDb << " dB";
+        EXPECT_TRUE (isColour (picture().getPixelAt (449, 126), accent, 0)) << frequencyHz << " Hz, " << gainDb << " dB";
     }
 }
 
@@ -545,6 +546,121 @@ TEST_F (DisplaySceneTest, ResponseBeyondThePlotsRangeIsMarkedOnItsEdgeWithItsPea
     }
 }
 
+// Whatever the chosen gain range, the plot maps it edge to edge, its labels follow it, and a response
+// beyond it is marked with its furthest gain; a response inside it is not.
+TEST_F (DisplaySceneTest, EveryGainRangeMapsThePlotItsLabelsAndItsMarks)
+{
+    struct Case
+    {
+        float rangeDb;
+        juce::StringArray gainLabels;
+    };
+
+    const Case cases[] = {
+        { 6.0f, { "+4", "+2", "0", "-2", "-4" } },
+        { 12.0f, { "+8", "+4", "0", "-4", "-8" } },
+        { 18.0f, { "+12", "+6", "0", "-6", "-12" } },
+        { 30.0f, { "+20", "+10", "0", "-10", "-20" } },
+    };
+
+    struct Response
+    {
+        std::vector<Band> bands;
+        const char* mark;
+        float peakDb;
+    };
+
+    const Response responses[] = {
+        { { peak (1000.0f, 9.0f) }, "+9.0 dB", 9.0f },
+        { { peak (1000.0f, -18.0f) }, "-18.0 dB", -18.0f },
+        { { peak (1000.0f, 18.0f), peak (1000.0f, 18.0f) }, "+36.0 dB", 36.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.rangeDb);
+        DisplayChoices choices;
+        choices.gainRangeDb = c.rangeDb;
+        scene.setChoices (choices);
+        const auto area = plot().area();
+
+        EXPECT_FLOAT_EQ (plot().gainToY (c.rangeDb), area.getY());
+        EXPECT_FLOAT_EQ (plot().gainToY (-c.rangeDb), area.getBottom());
+
+        juce::StringArray leftLabels;
+
+        for (const auto& label : scene.axisLabelsShown())
+            if (label.bounds.getRight() <= area.getX())
+                leftLabels.add (label.text);
+
+        EXPECT_EQ (leftLabels, c.gainLabels);
+
+        for (const auto& response : responses)
+        {
+            SCOPED_TRACE (response.mark);
+            scene.setBands (response.bands);
+            const auto shown = scene.excursionLabelsShown();
+            const auto beyond = std::abs (response.peakDb) > c.rangeDb;
+            ASSERT_EQ (shown.size(), beyond ? 1u : 0u);
+
+            if (beyond)
+            {
+                EXPECT_EQ (shown[0].text, response.mark);
+                EXPECT_TRUE (area.contains (shown[0].bounds)) << shown[0].bounds.toString();
+                // Beside the node, which sits on the edge over the strip.
+                const auto x = static_cast<int> (plot().frequencyToX (1000.0f)) + 20;
+                const auto y = response.peakDb > 0.0f ? static_cast<int> (area.getY()) : static_cast<int> (area.getBottom()) - 1;
+                EXPECT_TRUE (isColour (picture().getPixelAt (x, y), SK::warning, 12));
+            }
+        }
+    }
+}
+
+// The spectrum's level runs from 0 dBFS at the top down the chosen range, labelled right of the plot
+// on the grid's lines, and a level below the range lies on the bottom edge.
+TEST_F (DisplaySceneTest, TheSpectrumsLevelScaleFollowsItsRange)
+{
+    struct Case
+    {
+        float rangeDb;
+        juce::StringArray levelLabels;
+    };
+
+    const Case cases[] = {
+        { 60.0f, { "-10", "-20", "-30", "-40", "-50" } },
+        { 90.0f, { "-15", "-30", "-45", "-60", "-75" } },
+        { 120.0f, { "-20", "-40", "-60", "-80", "-100" } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.rangeDb);
+        DisplayChoices choices;
+        choices.spectrumRangeDb = c.rangeDb;
+        scene.setChoices (choices);
+        const auto area = plot().area();
+
+        EXPECT_FLOAT_EQ (plot().spectrumDbToY (0.0f), area.getY());
+        EXPECT_FLOAT_EQ (plot().spectrumDbToY (-c.rangeDb / 3.0f), area.getY() + area.getHeight() / 3.0f);
+        EXPECT_FLOAT_EQ (plot().spectrumDbToY (-c.rangeDb - 10.0f), area.getBottom());
+
+        juce::StringArray rightLabels;
+
+        for (const auto& label : scene.axisLabelsShown())
+        {
+            if (label.bounds.getX() < area.getRight())
+                continue;
+
+            rightLabels.add (label.text);
+            EXPECT_LE (label.bounds.getRight(), static_cast<float> (width)) << label.text;
+            const auto level = label.text.getFloatValue();
+            EXPECT_NEAR (label.bounds.getCentreY(), plot().spectrumDbToY (level), 1.0f) << label.text;
+        }
+
+        EXPECT_EQ (rightLabels, c.levelLabels);
+    }
+}
+
 struct NodeLook
 {
     const char* name;
@@ -563,11 +679,11 @@ TEST_F (DisplaySceneTest, SwitchedOffNodeIsHollowAndDimAndACutSitsOnTheZeroDbLin
     };
 
     const NodeLook looks[] = {
-        { "bell", peak (1000.0f, 12.0f), { 465, 126 }, true },
-        { "bell switched off", off (peak (1000.0f, 12.0f)), { 465, 126 }, false },
+        { "bell", peak (1000.0f, 12.0f), { 449, 126 }, true },
+        { "bell switched off", off (peak (1000.0f, 12.0f)), { 449, 126 }, false },
         // Right of the message the plot shows without a signal, which crosses the 0 dB line.
-        { "low cut with a gain", { 5000.0f, 12.0f, 0.71f, Band::HighPass, true }, { 638, 267 }, true },
-        { "high cut switched off", off ({ 5000.0f, 12.0f, 0.71f, Band::LowPass, true }), { 638, 267 }, false },
+        { "low cut with a gain", { 5000.0f, 12.0f, 0.71f, Band::HighPass, true }, { 616, 267 }, true },
+        { "high cut switched off", off ({ 5000.0f, 12.0f, 0.71f, Band::LowPass, true }), { 616, 267 }, false },
     };
 
     for (const auto& look : looks)
@@ -585,7 +701,7 @@ TEST_F (DisplaySceneTest, SwitchedOffNodeIsHollowAndDimAndACutSitsOnTheZeroDbLin
             continue;
         }
 
-        EXPECT_LT (blueness (image.getPixelAt (x, y)), 60) << "the flat curve may cross it, nothing more";
+        EXPECT_GT (channelDistance (image.getPixelAt (x, y), accent), 8) << "the flat curve may cross it, nothing more";
         EXPECT_TRUE (isBackground (halo)) << halo.toDisplayString (true);
 
         juce::Colour ring;

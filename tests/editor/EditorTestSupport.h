@@ -2,7 +2,7 @@
 
 #include "editor/PictureChecks.h"
 #include "editor/QavoEditor.h"
-#include "model/BandState.h"
+#include "model/SavedState.h"
 #include "support/EngineTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -99,7 +99,7 @@ struct OpenEditorFixture : testing::Test
     void restore (const std::vector<Band>& bands, bool engaged = true)
     {
         juce::MemoryBlock state;
-        BandState { bands, engaged }.writeTo (state);
+        SavedState { { bands, engaged } }.writeTo (state);
         processor.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
     }
 

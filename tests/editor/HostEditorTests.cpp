@@ -31,7 +31,7 @@ bool columnShowsTrace (const juce::Image& shot, int x)
     {
         const auto pixel = shot.getPixelAt (x, y);
 
-        if (pixel.getBlue() > 0x90 && pixel.getBlue() - pixel.getRed() > 60)
+        if (pixel.getBlue() > 0x60 && pixel.getBlue() - pixel.getRed() > 20)
             return true;
     }
 

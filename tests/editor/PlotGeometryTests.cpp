@@ -10,7 +10,7 @@ TEST (PlotGeometry, RangesEndOnThePlotEdgesAtEveryEditorSize)
     {
         SCOPED_TRACE (std::to_string (width) + "x" + std::to_string (height));
         const auto plot = PlotGeometry::forEditorSize (width, height);
-        const auto right = static_cast<float> (width - 12);
+        const auto right = static_cast<float> (width - 40);
         const auto bottom = static_cast<float> (height - 22);
 
         EXPECT_EQ (plot.area(), juce::Rectangle<float>::leftTopRightBottom (44.0f, 56.0f, right, bottom));
@@ -44,9 +44,9 @@ TEST (PlotGeometry, PointerPositionsMapBackToFrequencyAndGain)
 TEST (PlotGeometry, NodesSitInsideThePlotOnBothAxes)
 {
     struct Case { float hz, db, x, y; };
-    const Case cases[] = { { 1000.0f, 12.0f, 44.0f + 744.0f * std::log10 (50.0f) / 3.0f, 56.0f + 422.0f / 6.0f },
-                           { 1000.0f, 30.0f, 44.0f + 744.0f * std::log10 (50.0f) / 3.0f, 56.0f },
-                           { 25000.0f, -30.0f, 788.0f, 478.0f },
+    const Case cases[] = { { 1000.0f, 12.0f, 44.0f + 716.0f * std::log10 (50.0f) / 3.0f, 56.0f + 422.0f / 6.0f },
+                           { 1000.0f, 30.0f, 44.0f + 716.0f * std::log10 (50.0f) / 3.0f, 56.0f },
+                           { 25000.0f, -30.0f, 760.0f, 478.0f },
                            { 10.0f, 0.0f, 44.0f, 267.0f } };
     const auto plot = PlotGeometry::forEditorSize (800, 500);
 
@@ -65,8 +65,8 @@ TEST (PlotGeometry, ContainsItsEdgesAndNothingBeyond)
 {
     const auto plot = PlotGeometry::forEditorSize (800, 500);
 
-    for (auto [x, y, inside] : { std::tuple (44.0f, 56.0f, true), std::tuple (788.0f, 478.0f, true), std::tuple (416.0f, 267.0f, true),
-                                 std::tuple (43.9f, 267.0f, false), std::tuple (788.1f, 267.0f, false), std::tuple (416.0f, 55.9f, false),
-                                 std::tuple (416.0f, 478.1f, false) })
+    for (auto [x, y, inside] : { std::tuple (44.0f, 56.0f, true), std::tuple (760.0f, 478.0f, true), std::tuple (402.0f, 267.0f, true),
+                                 std::tuple (43.9f, 267.0f, false), std::tuple (760.1f, 267.0f, false), std::tuple (402.0f, 55.9f, false),
+                                 std::tuple (402.0f, 478.1f, false) })
         EXPECT_EQ (plot.contains ({ x, y }), inside) << x << "," << y;
 }

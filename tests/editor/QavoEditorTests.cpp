@@ -10,7 +10,7 @@
 
 namespace
 {
-constexpr float plotCentreX = 416.0f;
+constexpr float plotCentreX = 402.0f;
 constexpr float plotCentreY = 267.0f;
 const float middleFrequency = 20.0f * std::sqrt (1000.0f);
 
@@ -37,7 +37,7 @@ TEST_F (EditorShell, OpensAt800By500WithTheTitleAndPlotArea)
     EXPECT_EQ (clearButton().getButtonText(), "CLEAR");
 
     EXPECT_FLOAT_EQ (plot().frequencyToX (20.0f), 44.0f);
-    EXPECT_FLOAT_EQ (plot().frequencyToX (20000.0f), 788.0f);
+    EXPECT_FLOAT_EQ (plot().frequencyToX (20000.0f), 760.0f);
     EXPECT_FLOAT_EQ (plot().gainToY (18.0f), 56.0f);
     EXPECT_FLOAT_EQ (plot().gainToY (-18.0f), 478.0f);
 }
@@ -59,7 +59,7 @@ TEST_F (EditorShell, ResizingIsHeldToTheLimitsAndKeepsTheLayoutAnchoredRight)
         EXPECT_EQ (clearButton().getBounds(), juce::Rectangle<int> (c.w - 290, 7, 60, 26));
         EXPECT_GT (undoButton().getX(), titleTextRight()) << "the title stays whole";
         EXPECT_EQ (bypassButton().getBounds(), juce::Rectangle<int> (c.w - 220, 7, 80, 26));
-        EXPECT_FLOAT_EQ (plot().frequencyToX (20000.0f), static_cast<float> (c.w - 12));
+        EXPECT_FLOAT_EQ (plot().frequencyToX (20000.0f), static_cast<float> (c.w - 40));
         EXPECT_FLOAT_EQ (plot().gainToY (-18.0f), static_cast<float> (c.h - 22));
         EXPECT_FLOAT_EQ (plot().frequencyToX (20.0f), 44.0f);
         EXPECT_FLOAT_EQ (plot().gainToY (18.0f), 56.0f);
@@ -926,6 +926,30 @@ TEST_F (EditNotices, NothingButAnEditIsTold)
     closeEditor();
 
     EXPECT_EQ (counter.heard, 0);
+}
+
+// A display choice from the empty spot's menu is the project's: the host is told, the bands' history
+// keeps no step of it, and every open editor, this one and another, maps its plot to it.
+TEST_F (EditNotices, ADisplayChoiceFromTheMenuIsToldAndShownAndIsNoStep)
+{
+    reopenWith ({ peak (1000.0f, 6.0f) }, false);
+    QavoEditor other (processor);
+    const auto undoBefore = processor.getDocument().history().nextUndoName();
+    ignoreXProtocolErrors();
+
+    press (300.0f, 200.0f, 1, juce::ModifierKeys::rightButtonModifier);
+    auto* menu = juce::ModalComponentManager::getInstance()->getModalComponent (0);
+    ASSERT_NE (menu, nullptr);
+    menu->exitModalState (BandMenu::firstGainRange + 3);
+    tickUntilTold();
+    MessageLoop::runFor (0.05);
+
+    EXPECT_EQ (counter.heard, 1);
+    EXPECT_EQ (processor.getDisplaySettings().get().gainRangeDb, 30.0f);
+    EXPECT_EQ (processor.getDocument().history().nextUndoName(), undoBefore);
+    EXPECT_EQ (processor.getDocument().bands().size(), 1u) << "no band added";
+    EXPECT_EQ (plot().gainRange(), juce::Range<float> (-30.0f, 30.0f));
+    EXPECT_EQ (other.geometry().gainRange(), juce::Range<float> (-30.0f, 30.0f));
 }
 
 // Two editors open on one processor: a gesture in either, and an undo, is told once; a drag in one

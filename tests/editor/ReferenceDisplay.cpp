@@ -107,22 +107,21 @@ void ReferenceDisplay::paint (juce::Graphics& g) const
         fill.lineTo (firstColumn + static_cast<float> (line.size()), area.getBottom());
         fill.closeSubPath();
 
-        g.setGradientFill (juce::ColourGradient (withAlphaByte (SK::standardAccent, 0x1F), 0.0f, area.getY(),
-                                                 withAlphaByte (SK::standardAccent, 0x05), 0.0f, area.getBottom(), false));
+        g.setGradientFill (juce::ColourGradient (withAlphaByte (SK::spectrumInput, 0x38), 0.0f, area.getY(),
+                                                 withAlphaByte (SK::spectrumInput, 0x0C), 0.0f, area.getBottom(), false));
         g.fillPath (fill);
 
         const auto fillSpans = [&] (const std::vector<SpectrumTrace::Crossing>& crossings, float thickness, int alphaByte)
         {
-            g.setColour (withAlphaByte (SK::standardAccent, alphaByte));
+            g.setColour (withAlphaByte (SK::spectrumInput, alphaByte));
 
             for (size_t i = 0; i < crossings.size(); ++i)
                 g.fillRect (juce::Rectangle<float> (firstColumn + static_cast<float> (i), crossings[i].top - thickness / 2.0f, 1.0f,
                                                     crossings[i].bottom - crossings[i].top + thickness));
         };
 
-        fillSpans (line, 2.5f, 0x40);
-        fillSpans (line, 1.2f, 0xD9);
-        fillSpans (peaks, 0.8f, 0x26);
+        fillSpans (line, 1.0f, 0x99);
+        fillSpans (peaks, 0.8f, 0x33);
     }
 
     g.setColour (withAlphaByte (SK::border, 0x4C));
@@ -152,6 +151,13 @@ void ReferenceDisplay::paint (juce::Graphics& g) const
         g.drawText (text, juce::Rectangle<float> (2.0f, plot.gainToY (db) - 7.0f, area.getX() - 6.0f, 14.0f), juce::Justification::centredRight,
                     false);
 
+    // The spectrum's level, 0 dBFS at the top and -90 at the bottom.
+    for (auto [db, text] : { std::pair (-15.0f, "-15"), std::pair (-30.0f, "-30"), std::pair (-45.0f, "-45"), std::pair (-60.0f, "-60"),
+                             std::pair (-75.0f, "-75") })
+        g.drawText (text, juce::Rectangle<float> (area.getRight() + 4.0f, area.getY() - db / 90.0f * area.getHeight() - 7.0f,
+                                                  static_cast<float> (width) - area.getRight() - 6.0f, 14.0f),
+                    juce::Justification::centredLeft, false);
+
     if (const auto halfRateX = plot.frequencyToX (static_cast<float> (sampleRate / 2.0)); halfRateX < area.getRight())
     {
         g.setColour (withAlphaByte (juce::Colours::black, 0x66));
@@ -163,9 +169,9 @@ void ReferenceDisplay::paint (juce::Graphics& g) const
     if (! bands.empty())
     {
         const auto faded = [bypassed] (juce::Colour c) { return c.withMultipliedAlpha (bypassed ? 0.3f : 1.0f); };
-        g.setColour (faded (withAlphaByte (SK::standardAccent, 0x4C)));
+        g.setColour (faded (withAlphaByte (SK::standardAccent, 0xE6)));
         const ResponseCurve curve (bands, sampleRate);
-        g.strokePath (curve.path (plot), juce::PathStrokeType (1.5f));
+        g.strokePath (curve.path (plot), juce::PathStrokeType (2.0f));
 
         g.setFont (juce::FontOptions ("Helvetica Neue", 10.0f, juce::Font::bold));
 

@@ -1,4 +1,4 @@
-#include "model/BandState.h"
+#include "model/SavedState.h"
 #include "support/EngineTestSupport.h"
 #include "support/HostTestSupport.h"
 #include "support/ReferenceEqualiser.h"
@@ -24,7 +24,7 @@ double riseDb (const juce::File& wav, float inputPeakDb)
 juce::String oneBellState (const ScratchFolder& scratch)
 {
     juce::MemoryBlock state;
-    BandState { { engine_test::peak (1000.0f, 6.0f, 1.0f) }, true }.writeTo (state);
+    SavedState { { { engine_test::peak (1000.0f, 6.0f, 1.0f) }, true } }.writeTo (state);
     EXPECT_TRUE (scratch.file ("band.state").replaceWithData (state.getData(), state.getSize()));
     return scratch.path ("band.state");
 }

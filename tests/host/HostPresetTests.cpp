@@ -1,4 +1,4 @@
-#include "model/BandState.h"
+#include "model/SavedState.h"
 #include "support/EngineTestSupport.h"
 #include "support/HostTestSupport.h"
 
@@ -13,7 +13,7 @@ namespace
 juce::MemoryBlock twoBellsState()
 {
     juce::MemoryBlock state;
-    BandState { { engine_test::peak (200.0f, -4.0f, 2.0f), engine_test::peak (3000.0f, 5.0f, 0.7f) }, true }.writeTo (state);
+    SavedState { { { engine_test::peak (200.0f, -4.0f, 2.0f), engine_test::peak (3000.0f, 5.0f, 0.7f) }, true } }.writeTo (state);
     return state;
 }
 

@@ -1,3 +1,4 @@
+#include "model/SavedState.h"
 #include "support/EngineTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -238,7 +239,7 @@ TEST (BandDocument, ARestoreFromAnotherThreadIsHeardAtOnceAndTakenInOnTheMessage
 
     const BandState preset { { peak (3000.0f, -9.0f, 2.0f) }, true };
     juce::MemoryBlock presetData, savedMeanwhile;
-    preset.writeTo (presetData);
+    SavedState { preset }.writeTo (presetData);
 
     std::thread hostThread ([&]
     {

@@ -1,3 +1,4 @@
+#include "model/SavedState.h"
 #include "support/EngineTestSupport.h"
 #include "support/ReferenceEqualiser.h"
 
@@ -791,6 +792,52 @@ TEST (SavedState, AnEmptyBlockRestoresNoBands)
 
     EXPECT_TRUE (processor->getDocument().bands().empty());
     EXPECT_FALSE (processor->getDocument().isEngaged());
+}
+
+namespace
+{
+struct HostNotices final : juce::AudioProcessorListener
+{
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override { heard += details.nonParameterStateChanged ? 1 : 0; }
+
+    int heard = 0;
+};
+} // namespace
+
+// The plot's choices are the project's, like the bands, but no step of the bands' history: choosing
+// one tells the host, restoring one does not, and a project saved before there were choices opens
+// with the defaults.
+TEST (SavedState, TheDisplayChoicesComeBackWithTheProjectAndAreNoStep)
+{
+    const DisplayChoices chosen { DisplayChoices::Spectra::output, 6.0f, 120.0f, 12.0f };
+    juce::MemoryBlock opened;
+    SavedState { { someBands, true } }.writeTo (opened);
+    auto original = makeProcessor();
+    original->setStateInformation (opened.getData(), static_cast<int> (opened.getSize()));
+    HostNotices notices;
+    original->addListener (&notices);
+    original->chooseDisplay (chosen);
+    original->chooseDisplay (chosen);
+    original->removeListener (&notices);
+
+    EXPECT_EQ (notices.heard, 1);
+    EXPECT_FALSE (original->getDocument().history().canUndo());
+
+    const auto saved = stateOf (*original);
+    auto restored = processorWith ({}, false);
+    HostNotices restoreNotices;
+    restored->addListener (&restoreNotices);
+    restored->setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
+    restored->removeListener (&restoreNotices);
+
+    EXPECT_EQ (restored->getDisplaySettings().get(), chosen);
+    EXPECT_TRUE (sameBands (restored->getDocument().bands(), someBands));
+    EXPECT_EQ (restoreNotices.heard, 0);
+    EXPECT_EQ (stateOf (*restored), saved);
+
+    restored->setStateInformation (opened.getData(), static_cast<int> (opened.getSize()));
+    EXPECT_EQ (restored->getDisplaySettings().get(), DisplayChoices {});
 }
 
 // What counts as a state is the format's to say; here, that a rejected one changes nothing.

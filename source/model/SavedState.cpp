@@ -1,0 +1,309 @@
+#include "SavedState.h"
+#include "BandRange.h"
+#include "ValueTreeReader.h"
+
+#include <algorithm>
+#include <tuple>
+
+namespace
+{
+constexpr juce::uint32 stateMagic = 0x4f564151; // "QAVO" read as little-endian
+constexpr juce::uint32 fixedLayout = 1;
+constexpr juce::uint32 treeLayout = 2;
+constexpr size_t magicAndLayoutSize = 4 + 4;
+constexpr size_t headerSize = magicAndLayoutSize + 1 + 4;
+constexpr size_t bandSize = 4 + 4 + 4 + 4 + 1;
+
+//==============================================================================
+// Layout 1: the header, then each band's frequency, gain, Q, shape and switch.
+
+std::optional<bool> readFlag (juce::MemoryInputStream& input)
+{
+    const auto byte = input.readByte();
+
+    if (byte != 0 && byte != 1)
+        return std::nullopt;
+
+    return byte == 1;
+}
+
+// What a band keeps of itself through layout 1: the rest takes its default.
+Band fixedLayoutPartOf (const Band& band)
+{
+    Band part;
+    part.frequencyHz = band.frequencyHz;
+    part.gainDb = band.gainDb;
+    part.q = band.q;
+    part.shape = band.shape;
+    part.enabled = band.enabled;
+    return part;
+}
+
+bool fitsFixedLayout (const SavedState& state)
+{
+    return state.display == DisplayChoices {}
+        && std::all_of (state.bands.bands.begin(), state.bands.bands.end(),
+                        [] (const Band& band) { return fixedLayoutPartOf (band) == band; });
+}
+
+void writeFixedLayout (const BandState& state, juce::MemoryOutputStream& output)
+{
+    output.writeByte (state.engaged ? 1 : 0);
+    output.writeInt (static_cast<int> (state.bands.size()));
+
+    for (const auto& band : state.bands)
+    {
+        output.writeFloat (band.frequencyHz);
+        output.writeFloat (band.gainDb);
+        output.writeFloat (band.q);
+        output.writeInt (band.shape);
+        output.writeByte (band.enabled ? 1 : 0);
+    }
+}
+
+std::optional<SavedState> readFixedLayout (juce::MemoryInputStream& input, size_t size)
+{
+    if (size < headerSize)
+        return std::nullopt;
+
+    const auto engaged = readFlag (input);
+    const auto numBands = static_cast<juce::uint32> (input.readInt());
+
+    // The count must describe exactly the bytes that follow, so nothing is reserved beyond them.
+    if (! engaged.has_value() || (size - headerSize) % bandSize != 0 || (size - headerSize) / bandSize != numBands)
+        return std::nullopt;
+
+    SavedState state;
+    state.bands.engaged = *engaged;
+    state.bands.bands.reserve (numBands);
+
+    for (juce::uint32 i = 0; i < numBands; ++i)
+    {
+        Band band;
+        band.frequencyHz = input.readFloat();
+        band.gainDb = input.readFloat();
+        band.q = input.readFloat();
+        band.shape = input.readInt();
+        const auto enabled = readFlag (input);
+
+        if (! enabled.has_value())
+            return std::nullopt;
+
+        band.enabled = *enabled;
+
+        if (const auto kept = BandRange::held (band))
+            state.bands.bands.push_back (*kept);
+    }
+
+    return state;
+}
+
+//==============================================================================
+// Layout 2: the header, then a value tree.
+
+const juce::Identifier stateType ("State"), bandType ("Band"), displayType ("Display");
+const juce::Identifier engagedProperty ("engaged");
+const juce::Identifier spectraProperty ("spectra"), spectrumSlopeProperty ("spectrumSlope"),
+    spectrumRangeProperty ("spectrumRange"), gainRangeProperty ("gainRange");
+
+juce::var toVar (float value) { return static_cast<double> (value); }
+juce::var toVar (juce::int32 value) { return value; }
+juce::var toVar (bool value) { return value; }
+
+// Nothing for a value of the wrong kind; a number too large for a float reads as infinite.
+template <typename Value>
+std::optional<Value> fromVar (const juce::var& value);
+
+template <>
+std::optional<float> fromVar<float> (const juce::var& value)
+{
+    if (! (value.isDouble() || value.isInt() || value.isInt64()))
+        return std::nullopt;
+
+    const auto number = static_cast<double> (value);
+
+    if (std::abs (number) > std::numeric_limits<float>::max())
+        return number > 0.0 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
+
+    return static_cast<float> (number);
+}
+
+template <>
+std::optional<juce::int32> fromVar<juce::int32> (const juce::var& value)
+{
+    if (! (value.isInt() || value.isInt64()))
+        return std::nullopt;
+
+    const auto number = static_cast<juce::int64> (value);
+
+    if (number < std::numeric_limits<juce::int32>::min() || number > std::numeric_limits<juce::int32>::max())
+        return std::nullopt;
+
+    return static_cast<juce::int32> (number);
+}
+
+template <>
+std::optional<bool> fromVar<bool> (const juce::var& value)
+{
+    return value.isBool() ? std::optional<bool> (static_cast<bool> (value)) : std::nullopt;
+}
+
+template <typename Value>
+struct BandProperty
+{
+    juce::Identifier name;
+    Value Band::*field;
+};
+
+template <typename Value>
+BandProperty (const char*, Value Band::*) -> BandProperty<Value>;
+
+// Each of a band's properties, by the name it is saved under: a new one is one more line here.
+const auto bandProperties = std::make_tuple (BandProperty { "frequency", &Band::frequencyHz },
+                                             BandProperty { "gain", &Band::gainDb },
+                                             BandProperty { "q", &Band::q },
+                                             BandProperty { "shape", &Band::shape },
+                                             BandProperty { "enabled", &Band::enabled });
+
+juce::ValueTree treeOf (const Band& band)
+{
+    juce::ValueTree tree (bandType);
+    std::apply ([&] (const auto&... property) { (tree.setProperty (property.name, toVar (band.*(property.field)), nullptr), ...); },
+                bandProperties);
+    return tree;
+}
+
+// Nothing for a band with a property of the wrong kind: the record is damaged.
+std::optional<Band> bandFrom (const juce::ValueTree& tree)
+{
+    Band band;
+    bool readable = true;
+
+    const auto readProperty = [&] (const auto& property)
+    {
+        if (const auto* value = tree.getPropertyPointer (property.name))
+        {
+            using Value = std::remove_reference_t<decltype (band.*(property.field))>;
+            const auto read = fromVar<Value> (*value);
+            readable = readable && read.has_value();
+            band.*(property.field) = read.value_or (band.*(property.field));
+        }
+    };
+
+    std::apply ([&] (const auto&... property) { (readProperty (property), ...); }, bandProperties);
+
+    if (! readable)
+        return std::nullopt;
+
+    return BandRange::held (band);
+}
+
+template <typename Value, size_t size>
+Value offeredOr (const juce::var* value, const std::array<Value, size>& offered, Value fallback)
+{
+    const auto read = value != nullptr ? fromVar<Value> (*value) : std::nullopt;
+    return read.has_value() && std::find (offered.begin(), offered.end(), *read) != offered.end() ? *read : fallback;
+}
+
+juce::ValueTree treeOf (const DisplayChoices& display)
+{
+    return juce::ValueTree (displayType, { { spectraProperty, static_cast<int> (display.spectra) },
+                                           { spectrumSlopeProperty, toVar (display.spectrumSlopeDbPerOctave) },
+                                           { spectrumRangeProperty, toVar (display.spectrumRangeDb) },
+                                           { gainRangeProperty, toVar (display.gainRangeDb) } });
+}
+
+DisplayChoices displayFrom (const juce::ValueTree& tree)
+{
+    using Spectra = DisplayChoices::Spectra;
+    constexpr std::array<juce::int32, 3> offeredSpectra { static_cast<juce::int32> (Spectra::input),
+                                                          static_cast<juce::int32> (Spectra::output),
+                                                          static_cast<juce::int32> (Spectra::both) };
+    const DisplayChoices defaults;
+    DisplayChoices display;
+    display.spectra = static_cast<Spectra> (offeredOr (tree.getPropertyPointer (spectraProperty), offeredSpectra,
+                                                       static_cast<juce::int32> (defaults.spectra)));
+    display.spectrumSlopeDbPerOctave = offeredOr (tree.getPropertyPointer (spectrumSlopeProperty), offeredSpectrumSlopes,
+                                                  defaults.spectrumSlopeDbPerOctave);
+    display.spectrumRangeDb = offeredOr (tree.getPropertyPointer (spectrumRangeProperty), offeredSpectrumRanges, defaults.spectrumRangeDb);
+    display.gainRangeDb = offeredOr (tree.getPropertyPointer (gainRangeProperty), offeredGainRanges, defaults.gainRangeDb);
+    return display;
+}
+
+void writeTreeLayout (const SavedState& state, juce::MemoryOutputStream& output)
+{
+    juce::ValueTree tree (stateType, { { engagedProperty, state.bands.engaged } });
+
+    for (const auto& band : state.bands.bands)
+        tree.appendChild (treeOf (band), nullptr);
+
+    tree.appendChild (treeOf (state.display), nullptr);
+    tree.writeToStream (output);
+}
+
+std::optional<SavedState> readTreeLayout (const void* data, size_t size)
+{
+    const auto tree = readValueTree (static_cast<const char*> (data) + magicAndLayoutSize, size - magicAndLayoutSize);
+
+    if (! tree.has_value() || ! tree->hasType (stateType))
+        return std::nullopt;
+
+    SavedState state;
+    state.bands.engaged = fromVar<bool> (tree->getProperty (engagedProperty)).value_or (false);
+
+    for (const auto& child : *tree)
+    {
+        if (child.hasType (bandType))
+        {
+            if (const auto band = bandFrom (child))
+                state.bands.bands.push_back (*band);
+        }
+        else if (child.hasType (displayType))
+        {
+            state.display = displayFrom (child);
+        }
+    }
+
+    return state;
+}
+} // namespace
+
+void SavedState::writeTo (juce::MemoryBlock& destination) const
+{
+    const auto fixed = fitsFixedLayout (*this);
+    juce::MemoryOutputStream output (destination, false);
+    output.writeInt (static_cast<int> (stateMagic));
+    output.writeInt (static_cast<int> (fixed ? fixedLayout : treeLayout));
+
+    if (fixed)
+        writeFixedLayout (bands, output);
+    else
+        writeTreeLayout (*this, output);
+}
+
+// A layout after 2 is read as 2: later builds add properties and leave the meaning of the old ones.
+std::optional<SavedState> SavedState::readFrom (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= 0)
+        return SavedState {};
+
+    const auto size = static_cast<size_t> (sizeInBytes);
+
+    if (size < magicAndLayoutSize)
+        return std::nullopt;
+
+    juce::MemoryInputStream input (data, size, false);
+
+    if (static_cast<juce::uint32> (input.readInt()) != stateMagic)
+        return std::nullopt;
+
+    const auto layout = static_cast<juce::uint32> (input.readInt());
+
+    if (layout == fixedLayout)
+        return readFixedLayout (input, size);
+
+    if (layout >= treeLayout)
+        return readTreeLayout (data, size);
+
+    return std::nullopt;
+}
