@@ -205,7 +205,7 @@ void HostSession::perform (const HostStep& step)
         case Kind::list:               list(); break;
         case Kind::render:             render (step); break;
         case Kind::screenshot:         screenshot (step); break;
-        case Kind::bypass:             setBypass (step.bypassOn); break;
+        case Kind::bypass:             setOutOfPlay (step.bypassOn); break;
         case Kind::saveState:          PluginStateFiles::saveState (*instance, step.file); break;
         case Kind::loadState:          PluginStateFiles::loadState (*instance, step.file); break;
         case Kind::saveComponentState: PluginStateFiles::saveComponentState (*instance, step.file); break;
@@ -245,7 +245,7 @@ void HostSession::render (const HostStep& step)
     processInBlocks (*instance, source.samples, step.settings.blockSizes, changes, [this] (const ScheduledChange& change)
     {
         if (change.kind == TimedChange::Kind::bypass)
-            setBypass (change.bypassOn);
+            setOutOfPlay (change.bypassOn);
         else
             PluginStateFiles::setComponentState (*instance, change.state);
     });
@@ -358,7 +358,7 @@ void HostSession::prepareFor (const SourceAudio& source, const StepSettings& set
     instance->prepareToPlay (source.sampleRate, *std::max_element (blockSizes.begin(), blockSizes.end()));
 }
 
-void HostSession::setBypass (bool on)
+void HostSession::setOutOfPlay (bool on)
 {
     auto* bypass = instance->getBypassParameter();
 

@@ -47,7 +47,7 @@ private:
     void list();
     void render (const HostStep& step);
     void screenshot (const HostStep& step);
-    void setBypass (bool on);
+    void setOutOfPlay (bool on);
     void checkRestore (const juce::File& file);
 
     void openEditor (const StepSettings& settings);

@@ -5,7 +5,7 @@ namespace
 {
 bool sameSection (const FilterSection& a, const FilterSection& b) noexcept
 {
-    return a.bypassed == b.bypassed
+    return a.unused == b.unused
         && std::equal (a.terms.begin(), a.terms.end(), b.terms.begin(),
                        [] (double x, double y) { return juce::exactlyEqual (x, y); });
 }
@@ -36,7 +36,7 @@ int CrossfadingChain::settlingFadeLength (const Cascade& settling, bool fromRest
     auto slowest = 0.0;
 
     for (const auto& section : settling)
-        if (! section.bypassed)
+        if (! section.unused)
             slowest = juce::jmax (slowest, ringTimeConstant (section.terms[3], section.terms[4]));
 
     return juce::jmax ((fromRest ? restartFadeFactor : 1) * fadeLengthAt (sampleRate),
@@ -107,22 +107,22 @@ void CrossfadingChain::process (float* const* channels, int numChannels, int num
 void CrossfadingChain::takeUp (const Cascade& requested, bool requestedEngaged) noexcept
 {
     const auto cascadeChanges = ! sameCascade (requested, playing);
-    const auto switchesIn = requestedEngaged && ! playingEngaged;
+    const auto engages = requestedEngaged && ! playingEngaged;
     const auto soundChanges = requestedEngaged != playingEngaged || (requestedEngaged && cascadeChanges);
-    const auto restarted = slotsStartingFromRest (requested, switchesIn);
-    const auto anyRestarts = std::any_of (restarted.begin(), restarted.end(), [] (const auto& s) { return ! s.bypassed; });
+    const auto restarted = slotsStartingFromRest (requested, engages);
+    const auto anyRestarts = std::any_of (restarted.begin(), restarted.end(), [] (const auto& s) { return ! s.unused; });
 
     if (soundChanges && heardSinceReset)
         startFade (juce::jmax (settlingFadeLength (restarted, anyRestarts, sampleRate),
                                settlingFadeLength (slotsChangingInPlace (requested, restarted), false, sampleRate)));
 
-    if (switchesIn)
+    if (engages)
         mainChain.reset();
 
     if (cascadeChanges)
     {
         for (size_t slot = 0; slot < requested.size(); ++slot)
-            if (! restarted[slot].bypassed)
+            if (! restarted[slot].unused)
                 mainChain.restartSlot (slot);
 
         playing = requested;
@@ -133,26 +133,26 @@ void CrossfadingChain::takeUp (const Cascade& requested, bool requestedEngaged) 
 
 // The requested sections whose slots have no memories that suit them: every slot coming back in,
 // a slot that was out of the chain (its memories cleared, whatever band it last held), and one
-// whose band moves too far for the memories it left. The rest are bypassed.
-Cascade CrossfadingChain::slotsStartingFromRest (const Cascade& requested, bool switchesIn) const noexcept
+// whose band moves too far for the memories it left. The rest are marked unused.
+Cascade CrossfadingChain::slotsStartingFromRest (const Cascade& requested, bool engages) const noexcept
 {
     auto restarted = requested;
 
     for (size_t slot = 0; slot < requested.size(); ++slot)
-        restarted[slot].bypassed = requested[slot].bypassed
-                                || ! (switchesIn || playing[slot].bypassed || ! keepsMemoriesAcross (playing[slot].band, requested[slot].band));
+        restarted[slot].unused = requested[slot].unused
+                                || ! (engages || playing[slot].unused || ! keepsMemoriesAcross (playing[slot].band, requested[slot].band));
 
     return restarted;
 }
 
 // The requested sections that go on from the memories of the slot's last design, changed; the rest
-// are bypassed.
+// are marked unused.
 Cascade CrossfadingChain::slotsChangingInPlace (const Cascade& requested, const Cascade& restarted) const noexcept
 {
     auto changing = requested;
 
     for (size_t slot = 0; slot < requested.size(); ++slot)
-        changing[slot].bypassed = requested[slot].bypassed || ! restarted[slot].bypassed || sameSection (requested[slot], playing[slot]);
+        changing[slot].unused = requested[slot].unused || ! restarted[slot].unused || sameSection (requested[slot], playing[slot]);
 
     return changing;
 }

@@ -6,8 +6,8 @@
 
 #include <vector>
 
-// The eight slots run as FilterChain runs them, but a new cascade, or the equaliser switched in or
-// out, glides in over a fade instead of stepping. The main chain plays the latest cascade, cleared
+// The slots run as FilterChain runs them, but a new cascade, or the equaliser engaged or
+// disengaged, glides in over a fade instead of stepping. The main chain plays the latest cascade, cleared
 // whenever the equaliser comes back in and, slot by slot, whenever a slot starts from rest. During
 // a fade a ghost chain, started from a copy of the main chain's memories, goes on playing the old
 // cascade (or the dry signal stands in for the old sound), and the output moves from the old sound
@@ -32,7 +32,7 @@ public:
     static int fadeLengthAt (double sampleRate) noexcept;
 
     // The fade over which these sections ring in at this rate, from rest or from the memories of a
-    // close design; bypassed ones take no part.
+    // close design; unused ones take no part.
     static int settlingFadeLength (const Cascade& settling, bool fromRest, double sampleRate) noexcept;
 
     CrossfadingChain();
@@ -58,7 +58,7 @@ private:
     static constexpr int oldSoundCapacity = 1024;
 
     void takeUp (const Cascade& requested, bool requestedEngaged) noexcept;
-    Cascade slotsStartingFromRest (const Cascade& requested, bool switchesIn) const noexcept;
+    Cascade slotsStartingFromRest (const Cascade& requested, bool engages) const noexcept;
     Cascade slotsChangingInPlace (const Cascade& requested, const Cascade& restarted) const noexcept;
     void startFade (int length) noexcept;
     void renderOldSound (const float* const* channels, int numChannels, int numSamples) noexcept;

@@ -32,7 +32,7 @@ void FilterChain::process (float* const* channels, int numChannels, int numSampl
 {
     numChannels = juce::jmin (numChannels, preparedChannels);
     const auto live = findLiveSections (cascade);
-    clearBypassedMemories (cascade);
+    clearUnusedMemories (cascade);
 
     // A non-finite sample spoils the memories it passes through; they restart from zero right
     // after its run of bad samples, so what follows comes out finite. Clean blocks run in one piece.
@@ -56,7 +56,7 @@ FilterChain::LiveSections FilterChain::findLiveSections (const Cascade& cascade)
 
     for (size_t slot = 0; slot < cascade.size(); ++slot)
     {
-        if (cascade[slot].bypassed)
+        if (cascade[slot].unused)
             continue;
 
         const auto& t = cascade[slot].terms;
@@ -122,10 +122,10 @@ int FilterChain::findEndOfBadRun (const float* const* channels, int numChannels,
 }
 
 // A slot that comes back into the chain starts from rest, not from what it held when it left.
-void FilterChain::clearBypassedMemories (const Cascade& cascade) noexcept
+void FilterChain::clearUnusedMemories (const Cascade& cascade) noexcept
 {
     for (size_t slot = 0; slot < cascade.size(); ++slot)
-        if (cascade[slot].bypassed)
+        if (cascade[slot].unused)
             restartSlot (slot);
 }
 

@@ -28,7 +28,7 @@ public:
     // prepared for the same channels.
     void copyMemoriesFrom (const FilterChain& other) noexcept;
 
-    // Channels beyond the prepared count pass unfiltered. A bypassed slot does not run and its
+    // Channels beyond the prepared count pass unfiltered. An unused slot does not run and its
     // memories are cleared. A non-finite sample may come out as it went in, as may the rest of its
     // run of bad samples, but what follows the run is finite.
     void process (float* const* channels, int numChannels, int numSamples, const Cascade& cascade) noexcept;
@@ -62,7 +62,7 @@ private:
     static int findNonFinite (const float* const* channels, int numChannels, int start, int end) noexcept;
     static int findEndOfBadRun (const float* const* channels, int numChannels, int start, int end) noexcept;
 
-    void clearBypassedMemories (const Cascade&) noexcept;
+    void clearUnusedMemories (const Cascade&) noexcept;
     void processRange (float* const* channels, int numChannels, int start, int numSamples, const LiveSections&) noexcept;
     static void runChunk (ChannelGroup&, double* interleaved, int numFrames, const LiveSections&) noexcept;
     static void clearSpoiltMemories (ChannelGroup&) noexcept;

@@ -18,7 +18,7 @@ struct FilterSection
 
         FilterSection section;
         section.band = band;
-        section.bypassed = false;
+        section.unused = false;
         const auto* raw = design.getRawCoefficients();
         std::copy (raw, raw + section.terms.size(), section.terms.begin());
         return section;
@@ -26,7 +26,7 @@ struct FilterSection
 
     std::array<double, 5> terms { 1.0, 0.0, 0.0, 0.0, 0.0 };
     Band band;
-    bool bypassed = true;
+    bool unused = true;
 };
 
 // The cascade: the sections of the heard bands, slot 0 first, as the audio thread plays them.

@@ -6,7 +6,7 @@
 namespace
 {
 // Faint enough to read as out of play, clear enough to still show where the bands lie.
-constexpr float bypassedBandsOpacity = 0.3f;
+constexpr float outOfPlayOpacity = 0.3f;
 // The curve is what the user shapes: it stands out over the spectra.
 constexpr float curveThickness = 2.0f;
 
@@ -35,7 +35,7 @@ void BandsPicture::setCurve (const juce::Path& path)
 // colour fades by itself: a transparency layer would triple the cost of a tick's repaint.
 void BandsPicture::paint (juce::Graphics& g, const Content& content)
 {
-    const auto opacity = content.faded ? bypassedBandsOpacity : 1.0f;
+    const auto opacity = content.faded ? outOfPlayOpacity : 1.0f;
     paintCurve (g, alpha (content.accent, 0xE6).withMultipliedAlpha (opacity));
     paintExcursionMarks (g, content.labels, opacity);
     paintNodes (g, content, opacity);

@@ -11,7 +11,7 @@ class BandsPicture
 {
 public:
     // What is drawn: these bands, laid out on this plot with these labels, one of them perhaps in hand,
-    // faded when a bypass is on.
+    // faded while the equaliser is disengaged or the host's bypass is on.
     struct Content
     {
         const std::vector<Band>& bands;

@@ -62,7 +62,7 @@ bool DisplayScene::setBandInHand (std::optional<size_t> index)
     return changed;
 }
 
-bool DisplayScene::setBypass (bool own, bool host)
+bool DisplayScene::setOutOfPlay (bool own, bool host)
 {
     if (own == ownBypass && host == hostBypass)
         return false;
@@ -135,7 +135,7 @@ void DisplayScene::paint (juce::Graphics& g)
         if (! shownBands.empty())
             bandsPicture.paint (g, { shownBands, plot, labels, bandInHand, ownBypass || hostBypass, accent });
 
-        if (const auto& word = labels.bypassWord())
+        if (const auto& word = labels.outOfPlayWord())
         {
             g.setColour (SK::text);
             word->draw (g);

@@ -10,8 +10,8 @@
 // The editor's picture: the header strip and, below it, the plot: the spectrum, the grid with both
 // axes' labels, the response curve, marked where it goes beyond the plot's range, and the band nodes,
 // the band in hand with its exact values; the plot above half the rate, where no filter acts, is
-// dimmed. While there is no signal a message says so in the header's free corner; while a bypass is
-// on, the bands fade and a word names the bypass. Drawn with plain juce::Graphics calls in the accent
+// dimmed. While there is no signal a message says so in the header's free corner; while the equaliser
+// is out of play, the bands fade and a word says why. Drawn with plain juce::Graphics calls in the accent
 // it is given, the same at every display scale; what changes only on an edit, a resize or a new rate
 // is kept between paints. The spectrum shows the levels it is given, whatever the order of the calls.
 class DisplayScene
@@ -30,9 +30,9 @@ public:
     // that changes the picture.
     bool setBandInHand (std::optional<size_t> index);
 
-    // Which bypass is on, the BYPASS button's or the host's: while either is, the curve and nodes are
-    // dimmed and a word over the plot names it. True when that changes the picture.
-    bool setBypass (bool own, bool host);
+    // Whether the equaliser is disengaged (BYPASS) or the host's bypass is on: while either is, the
+    // curve and nodes are dimmed and a word over the plot names it. True when that changes the picture.
+    bool setOutOfPlay (bool own, bool host);
 
     const PlotGeometry& geometry() const noexcept { return plot; }
 

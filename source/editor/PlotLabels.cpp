@@ -13,7 +13,7 @@ constexpr float nodeLabelFontHeight = 10.0f;
 constexpr float nodeLabelHeight = 12.0f;
 // The framework's resizer, in the editor's bottom right corner.
 constexpr float resizeCornerSize = 18.0f;
-constexpr float bypassWordHeight = 16.0f;
+constexpr float outOfPlayWordHeight = 16.0f;
 constexpr float excursionStripThickness = 2.0f;
 // Between the plot's edge and the gain written beside a stretch of the curve beyond it.
 constexpr float excursionLabelGap = 4.0f;
@@ -40,13 +40,13 @@ const juce::Font& nodeFont()
     return font;
 }
 
-const juce::Font& bypassFont()
+const juce::Font& outOfPlayFont()
 {
-    static const juce::Font font (SK::font (bypassWordHeight, juce::Font::bold));
+    static const juce::Font font (SK::font (outOfPlayWordHeight, juce::Font::bold));
     return font;
 }
 
-juce::String bypassText (bool own, bool host)
+juce::String outOfPlayText (bool own, bool host)
 {
     if (own && host)
         return "BYPASSED + HOST BYPASS";
@@ -87,8 +87,8 @@ void PlotLabels::layOut (const Content& content)
 
     // At the top of the plot, where the eye finds it first.
     if (content.ownBypass || content.hostBypass)
-        word.emplace (bypassFont(), bypassText (content.ownBypass, content.hostBypass),
-                      content.plot.area().withHeight (bypassWordHeight + 8.0f).translated (0.0f, 4.0f), juce::Justification::centred);
+        word.emplace (outOfPlayFont(), outOfPlayText (content.ownBypass, content.hostBypass),
+                      content.plot.area().withHeight (outOfPlayWordHeight + 8.0f).translated (0.0f, 4.0f), juce::Justification::centred);
 
     placeExcursionMarks (content);
 }

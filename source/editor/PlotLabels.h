@@ -8,7 +8,7 @@
 
 // The plot's texts and marks, laid out once for what they show: the axes' labels, each band's short
 // labels beside its node, the strips and gains that mark where the curve goes beyond the plot's range,
-// clear of the nodes and their labels, and the word naming a bypass at the top of the plot.
+// clear of the nodes and their labels, and the word saying why the equaliser is out of play at the top of the plot.
 class PlotLabels
 {
 public:
@@ -34,7 +34,7 @@ public:
     const std::vector<juce::Rectangle<float>>& excursionStrips() const noexcept { return strips; }
     // The furthest gain of each stretch of the curve beyond the plot's range, left to right.
     const std::vector<PlacedText>& excursionLabels() const noexcept { return excursionTexts; }
-    const std::optional<PlacedText>& bypassWord() const noexcept { return word; }
+    const std::optional<PlacedText>& outOfPlayWord() const noexcept { return word; }
 
 private:
     void placeAxisLabels (const PlotGeometry&, int editorWidth);

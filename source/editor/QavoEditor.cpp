@@ -35,14 +35,14 @@ QavoEditor::QavoEditor (QavoProcessor& p, juce::Colour accentToUse)
     titleLabel.setColour (juce::Label::textColourId, SK::text.withAlpha (static_cast<juce::uint8> (0x80)));
     addAndMakeVisible (titleLabel);
 
-    for (auto* button : { &bypassButton, &clearButton, &undoButton, &redoButton })
+    for (auto* button : { &engageButton, &clearButton, &undoButton, &redoButton })
     {
         button->setColour (juce::TextButton::buttonColourId, SK::surfaceRaised);
         button->setColour (juce::TextButton::textColourOffId, SK::text);
         addAndMakeVisible (button);
     }
 
-    bypassButton.onClick = [this] { apply (BandEdit::engage (! document.isEngaged())); };
+    engageButton.onClick = [this] { apply (BandEdit::engage (! document.isEngaged())); };
     clearButton.onClick = [this] { apply (BandEdit::clear()); };
     undoButton.onClick = [this] { document.undo(); };
     redoButton.onClick = [this] { document.redo(); };
@@ -97,7 +97,7 @@ void QavoEditor::resized()
     undoButton.setBounds (HeaderLayout::undo (w));
     redoButton.setBounds (HeaderLayout::redo (w));
     clearButton.setBounds (HeaderLayout::clear (w));
-    bypassButton.setBounds (HeaderLayout::bypass (w));
+    engageButton.setBounds (HeaderLayout::engage (w));
 
     scene.setSize (w, h);
     placeValueBox();
@@ -324,8 +324,8 @@ void QavoEditor::timerCallback()
     if (rateChanged)
         followSampleRate();
 
-    const auto bypassChanged = showBypass();
-    repaintAfterTick (rateChanged || bypassChanged);
+    const auto outOfPlayChanged = showOutOfPlay();
+    repaintAfterTick (rateChanged || outOfPlayChanged);
 }
 
 void QavoEditor::repaintAfterTick (bool wholeChanged)
@@ -352,22 +352,22 @@ void QavoEditor::followSampleRate()
     scene.setSampleRate (displayedSampleRate);
 }
 
-// Off with no bands, suspended with bands kept but not heard, equalising with bands heard.
+// Off with no bands, disengaged with bands kept but not heard, equalising with bands heard.
 void QavoEditor::showProcessingState()
 {
-    bypassButton.setButtonText (isOwnBypassOn() ? "BYPASSED" : "BYPASS");
-    showBypass();
+    engageButton.setButtonText (isDisengaged() ? "BYPASSED" : "BYPASS");
+    showOutOfPlay();
     showHistory();
 }
 
 // The host's bypass is seen on the audio thread, so it is looked at on every tick; true when the
 // picture changed.
-bool QavoEditor::showBypass()
+bool QavoEditor::showOutOfPlay()
 {
-    return scene.setBypass (isOwnBypassOn(), processorRef.isHostBypassed());
+    return scene.setOutOfPlay (isDisengaged(), processorRef.isHostBypassed());
 }
 
-bool QavoEditor::isOwnBypassOn() const
+bool QavoEditor::isDisengaged() const
 {
     return ! document.isEngaged() && ! document.bands().empty();
 }

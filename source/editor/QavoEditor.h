@@ -50,8 +50,8 @@ private:
     void showBandInHand (std::optional<size_t> index);
     void followSampleRate();
     void showProcessingState();
-    bool showBypass();
-    bool isOwnBypassOn() const;
+    bool showOutOfPlay();
+    bool isDisengaged() const;
     void showHistory();
     void repaintAfterTick (bool wholeChanged);
     void showMenuAt (juce::Point<float> position);
@@ -70,7 +70,7 @@ private:
     // may outlive the editor by a moment.
     std::shared_ptr<SkarvelLAF> menuLook;
     juce::Label titleLabel;
-    HeaderButton bypassButton { "BYPASS" };
+    HeaderButton engageButton { "BYPASS" };
     HeaderButton clearButton { "CLEAR" };
     HeaderButton undoButton { "UNDO" };
     HeaderButton redoButton { "REDO" };

@@ -36,7 +36,7 @@ void BandStore::design()
     for (size_t slot = 0; slot < cascade.size(); ++slot)
     {
         auto& section = cascade[slot];
-        section.bypassed = true;
+        section.unused = true;
 
         if (slot < numDesigned)
             if (const auto coefficients = designBand (bands[slot], sampleRate.load()))

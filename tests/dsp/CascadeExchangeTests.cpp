@@ -39,7 +39,7 @@ TEST (CascadeExchange, TheAudioSideGetsTheLatestPublishedSet)
 
     // Before any publication, every slot is out of the chain.
     for (const auto& section : exchange.acquire().cascade)
-        EXPECT_TRUE (section.terms == FilterSection().terms && section.bypassed);
+        EXPECT_TRUE (section.terms == FilterSection().terms && section.unused);
 
     exchange.publish ({ markedSet (2.0f), false });
     EXPECT_EQ (markOf (exchange.acquire().cascade), 2.0f);

@@ -151,7 +151,7 @@ double magnitudeAt (const Cascade& cascade, bool engaged, double frequencyHz, do
 
         for (const auto& section : cascade)
         {
-            if (section.bypassed)
+            if (section.unused)
                 continue;
 
             const auto& t = section.terms;
@@ -167,7 +167,7 @@ double slowestRing (const Cascade& cascade)
     auto slowest = 0.0;
 
     for (const auto& section : cascade)
-        if (! section.bypassed)
+        if (! section.unused)
             slowest = juce::jmax (slowest, ringTimeConstant (section.terms[3], section.terms[4]));
 
     return slowest;

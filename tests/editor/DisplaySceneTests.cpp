@@ -775,7 +775,7 @@ TEST_F (DisplaySceneTest, PictureMatchesThePlainDrawing)
         resize (c.width, c.height);
         scene.setSampleRate (c.rate);
         scene.setBands (c.bands);
-        scene.setBypass (c.ownBypass, c.hostBypass);
+        scene.setOutOfPlay (c.ownBypass, c.hostBypass);
         levels = {};
         setSpectrum ([&c] (size_t k) { return c.withSignal ? 2000.0f / static_cast<float> (1 + k) * (1.0f + 0.5f * std::sin (static_cast<float> (k))) : 0.0f; });
 

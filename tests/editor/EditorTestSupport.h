@@ -80,7 +80,7 @@ struct OpenEditorFixture : testing::Test
         throw std::logic_error ("no such button");
     }
 
-    juce::TextButton& bypassButton() const { return button (0); }
+    juce::TextButton& engageButton() const { return button (0); }
     juce::TextButton& clearButton() const { return button (1); }
     juce::TextButton& undoButton() const { return button (2); }
 

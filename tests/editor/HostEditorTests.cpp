@@ -197,7 +197,7 @@ TEST (HostEditor, TheViewHoldsSizesAskedOfItToTheEditorsLimits)
 namespace
 {
 // The header's buttons and a point right of them, on the 800 x 500 editor.
-const juce::String clearButton ("540,20"), bypassButton ("620,20"), besideThePlot ("760,20");
+const juce::String clearButton ("540,20"), engageButton ("620,20"), besideThePlot ("760,20");
 
 juce::String argumentOf (juce::Point<int> point)
 {
@@ -266,7 +266,7 @@ TEST (HostEditor, HostHearsOfEachFinishedEditOnce)
         { {}, { "key Down", 0 } },
         { { "--key", "Return" }, { "key Return", 1 } }, // adds a low shelf
         { { "--click", clearButton }, { "click " + clearButton, 1 } },
-        { { "--click", bypassButton }, { "click " + bypassButton, 0 } }, // nothing left to bypass
+        { { "--click", engageButton }, { "click " + engageButton, 0 } }, // nothing left to bypass
         { { "--load-component-state", scratch.path ("band.state") }, { "load-component-state " + scratch.path ("band.state"), 0 } },
         { { "--rate", "96000", "--render", scratch.path ("out.wav") }, { "render " + scratch.path ("out.wav"), 0 } },
         { { "--screenshot", scratch.path ("open.png") }, { "screenshot " + scratch.path ("open.png"), 0 } },
@@ -313,7 +313,7 @@ TEST (HostEditor, KeysTypedAfterClicksLeaveTheEditorAlone)
     const auto band = argumentOf (plotPoint (1000.0, 6.0));
     auto arguments = screenshotArguments();
     arguments.addArray ({ "--click", band, "--key", "Return",
-                          "--click", bypassButton, "--key", "Return",
+                          "--click", engageButton, "--key", "Return",
                           "--save-component-state", scratch.path ("after.state"),
                           "--click", clearButton, "--key", "Return" });
 
@@ -373,8 +373,8 @@ TEST (HostEditor, KeysTypedAfterAnyPressReachTheHost)
     const juce::StringArray presses[] = {
         { "--click", node }, // adds a band
         { "--click", node }, // picks it up and lets it go
-        { "--click", bypassButton },
-        { "--click", bypassButton },
+        { "--click", engageButton },
+        { "--click", engageButton },
         { "--drag", node, moved },
         { "--wheel", moved, "2" },
         { "--right-click", moved, "--key", "Escape" },
@@ -432,7 +432,7 @@ TEST (HostEditor, OtherMouseButtonsLeaveClearAndBypassAlone)
     auto arguments = screenshotArguments();
     arguments.addArray ({ "--click", argumentOf (plotPoint (1000.0, 6.0)), "--save-component-state", scratch.path ("before.state"),
                           "--right-click", clearButton, "--middle-click", clearButton,
-                          "--right-click", bypassButton, "--middle-click", bypassButton,
+                          "--right-click", engageButton, "--middle-click", engageButton,
                           "--save-component-state", scratch.path ("after.state") });
 
     const auto run = runHost (arguments);

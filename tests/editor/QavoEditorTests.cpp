@@ -33,7 +33,7 @@ TEST_F (EditorShell, OpensAt800By500WithTheTitleAndPlotArea)
     EXPECT_EQ (editor->getHeight(), 500);
     EXPECT_EQ (editor->getChildComponent (0)->getBounds(), juce::Rectangle<int> (14, 0, 260, 40));
     EXPECT_EQ (dynamic_cast<juce::Label*> (editor->getChildComponent (0))->getText(), "Skarvel - Qavo");
-    EXPECT_EQ (bypassButton().getButtonText(), "BYPASS");
+    EXPECT_EQ (engageButton().getButtonText(), "BYPASS");
     EXPECT_EQ (clearButton().getButtonText(), "CLEAR");
 
     EXPECT_FLOAT_EQ (plot().frequencyToX (20.0f), 44.0f);
@@ -58,7 +58,7 @@ TEST_F (EditorShell, ResizingIsHeldToTheLimitsAndKeepsTheLayoutAnchoredRight)
         ASSERT_EQ (editor->getHeight(), c.h);
         EXPECT_EQ (clearButton().getBounds(), juce::Rectangle<int> (c.w - 290, 7, 60, 26));
         EXPECT_GT (undoButton().getX(), titleTextRight()) << "the title stays whole";
-        EXPECT_EQ (bypassButton().getBounds(), juce::Rectangle<int> (c.w - 220, 7, 80, 26));
+        EXPECT_EQ (engageButton().getBounds(), juce::Rectangle<int> (c.w - 220, 7, 80, 26));
         EXPECT_FLOAT_EQ (plot().frequencyToX (20000.0f), static_cast<float> (c.w - 40));
         EXPECT_FLOAT_EQ (plot().gainToY (-18.0f), static_cast<float> (c.h - 22));
         EXPECT_FLOAT_EQ (plot().frequencyToX (20.0f), 44.0f);
@@ -127,13 +127,13 @@ TEST_F (EditorShell, LabelsStayWholeInsideThePlotClearOfTheAxisLabelsAndTheResiz
     }
 }
 
-// The processing states: Equalising (bands heard), Suspended (bands kept, chain off), Off (no bands).
+// The processing states: equalising (bands heard), disengaged (bands kept, chain off), off (no bands).
 struct ButtonCase
 {
     const char* name;
     int numBands;
-    bool suspended;
-    bool clickBypass; // else CLEAR
+    bool disengaged;
+    bool clickEngage; // else CLEAR
     bool expectedActive;
     const char* expectedLabel;
     size_t expectedBands;
@@ -142,11 +142,11 @@ struct ButtonCase
 TEST_F (EditorShell, BypassAndClearMoveBetweenTheProcessingStates)
 {
     const ButtonCase cases[] = {
-        { "BYPASS while equalising suspends", 2, false, true, false, "BYPASSED", 2 },
-        { "BYPASS while suspended re-engages", 2, true, true, true, "BYPASS", 2 },
+        { "BYPASS while equalising disengages", 2, false, true, false, "BYPASSED", 2 },
+        { "BYPASS while disengaged engages again", 2, true, true, true, "BYPASS", 2 },
         { "BYPASS with no bands stays off", 0, false, true, false, "BYPASS", 0 },
         { "CLEAR while equalising turns off", 2, false, false, false, "BYPASS", 0 },
-        { "CLEAR while suspended turns off", 2, true, false, false, "BYPASS", 0 },
+        { "CLEAR while disengaged turns off", 2, true, false, false, "BYPASS", 0 },
         { "CLEAR with no bands stays off", 0, false, false, false, "BYPASS", 0 },
     };
 
@@ -160,32 +160,32 @@ TEST_F (EditorShell, BypassAndClearMoveBetweenTheProcessingStates)
         for (int i = 0; i < c.numBands; ++i)
             click (200.0f + 200.0f * static_cast<float> (i), 150.0f);
 
-        if (c.suspended)
-            bypassButton().onClick();
+        if (c.disengaged)
+            engageButton().onClick();
 
-        (c.clickBypass ? bypassButton() : clearButton()).onClick();
+        (c.clickEngage ? engageButton() : clearButton()).onClick();
 
         EXPECT_EQ (processor.getDocument().isEngaged(), c.expectedActive);
-        EXPECT_EQ (bypassButton().getButtonText(), c.expectedLabel);
+        EXPECT_EQ (engageButton().getButtonText(), c.expectedLabel);
         EXPECT_EQ (processor.getDocument().bands().size(), c.expectedBands);
     }
 }
 
-TEST_F (EditorShell, AnEditWhileSuspendedReengagesAndDeletingTheLastBandTurnsOff)
+TEST_F (EditorShell, AnEditWhileDisengagedEngagesAgainAndDeletingTheLastBandTurnsOff)
 {
     click (300.0f, 150.0f);
-    bypassButton().onClick();
+    engageButton().onClick();
     ASSERT_FALSE (processor.getDocument().isEngaged());
 
     click (500.0f, 300.0f);
     EXPECT_TRUE (processor.getDocument().isEngaged());
-    EXPECT_EQ (bypassButton().getButtonText(), "BYPASS");
+    EXPECT_EQ (engageButton().getButtonText(), "BYPASS");
 
     doubleClick (500.0f, 300.0f);
     doubleClick (300.0f, 150.0f);
     EXPECT_TRUE (processor.getDocument().bands().empty());
     EXPECT_FALSE (processor.getDocument().isEngaged());
-    EXPECT_EQ (bypassButton().getButtonText(), "BYPASS") << "off, as after CLEAR";
+    EXPECT_EQ (engageButton().getButtonText(), "BYPASS") << "off, as after CLEAR";
 }
 
 // The history belongs to the processor: the buttons show where in it the user stands, an editor opened
@@ -225,7 +225,7 @@ TEST_F (EditorShell, UndoAndRedoWalkTheHistoryAndAreGreyedAtItsEnds)
 
     undoButton().onClick();
     EXPECT_TRUE (processor.getDocument().bands().empty());
-    EXPECT_EQ (bypassButton().getButtonText(), "BYPASS");
+    EXPECT_EQ (engageButton().getButtonText(), "BYPASS");
     expectButtons ({ false, true, "", "Redo: add a band" });
 
     redoButton().onClick();
@@ -235,9 +235,9 @@ TEST_F (EditorShell, UndoAndRedoWalkTheHistoryAndAreGreyedAtItsEnds)
 
     // A new edit after an undo drops what could have been done again.
     undoButton().onClick();
-    bypassButton().onClick();
+    engageButton().onClick();
     expectButtons ({ true, false, "Undo: bypass the equaliser", "" });
-    EXPECT_EQ (bypassButton().getButtonText(), "BYPASSED");
+    EXPECT_EQ (engageButton().getButtonText(), "BYPASSED");
 
     // UNDO and REDO sit left of CLEAR, a gap apart.
     EXPECT_EQ (undoButton().getBounds(), juce::Rectangle<int> (410, 7, 46, 26));
@@ -255,7 +255,7 @@ TEST_F (EditorShell, ReopenedEditorShowsAndEditsTheBandsBeingHeard)
 
     closeEditor();
     openEditor();
-    EXPECT_EQ (bypassButton().getButtonText(), "BYPASS");
+    EXPECT_EQ (engageButton().getButtonText(), "BYPASS");
 
     // Pressing where the bands are picks them up instead of adding new ones.
     const auto node = nodeOf (heard[1]);
@@ -265,17 +265,17 @@ TEST_F (EditorShell, ReopenedEditorShowsAndEditsTheBandsBeingHeard)
     EXPECT_GT (processor.getDocument().bands()[1].frequencyHz, heard[1].frequencyHz);
 }
 
-TEST_F (EditorShell, ReopenedEditorShowsSuspendedBandsAsBypassedAndClearedOnesAsGone)
+TEST_F (EditorShell, ReopenedEditorShowsDisengagedBandsAsBypassedAndClearedOnesAsGone)
 {
     click (300.0f, 150.0f);
-    bypassButton().onClick();
+    engageButton().onClick();
 
     closeEditor();
     openEditor();
-    EXPECT_EQ (bypassButton().getButtonText(), "BYPASSED");
+    EXPECT_EQ (engageButton().getButtonText(), "BYPASSED");
     EXPECT_FALSE (processor.getDocument().isEngaged());
 
-    bypassButton().onClick();
+    engageButton().onClick();
     EXPECT_TRUE (processor.getDocument().isEngaged());
     EXPECT_EQ (processor.getDocument().bands().size(), 1u);
 
@@ -284,7 +284,7 @@ TEST_F (EditorShell, ReopenedEditorShowsSuspendedBandsAsBypassedAndClearedOnesAs
     openEditor();
     EXPECT_TRUE (processor.getDocument().bands().empty());
     EXPECT_FALSE (processor.getDocument().isEngaged());
-    EXPECT_EQ (bypassButton().getButtonText(), "BYPASS");
+    EXPECT_EQ (engageButton().getButtonText(), "BYPASS");
 }
 
 TEST_F (EditorShell, OpenEditorFollowsAStateTheHostRestores)
@@ -300,7 +300,7 @@ TEST_F (EditorShell, OpenEditorFollowsAStateTheHostRestores)
 
     processor.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
     editor->timerCallback();
-    EXPECT_EQ (bypassButton().getButtonText(), "BYPASSED");
+    EXPECT_EQ (engageButton().getButtonText(), "BYPASSED");
 
     // The restored bands are the ones the editor now edits: a press on the second node picks it up.
     const auto node = nodeOf (other.getDocument().bands()[1]);
@@ -435,7 +435,7 @@ TEST_F (EditorGestures, DoubleClickOnAnEmptySpotAddsOneBandInOneUndoStep)
 TEST_F (EditorGestures, PickUpAndReleaseDoNotCommit)
 {
     click (300.0f, 200.0f);
-    bypassButton().onClick();
+    engageButton().onClick();
     ASSERT_FALSE (processor.getDocument().isEngaged());
 
     click (300.0f, 200.0f);
@@ -637,7 +637,7 @@ juce::Range<int> textColumns (const juce::Image& image, juce::Rectangle<int> str
     return found;
 }
 
-struct BypassStep
+struct OutOfPlayChange
 {
     const char* name;
     bool own, host;
@@ -645,9 +645,10 @@ struct BypassStep
 };
 } // namespace
 
-// Either bypass fades the bands and names itself over the plot as soon as it is switched: the BYPASS
-// button at once, the host's at the editor's next tick after a block went through it bypassed.
-TEST_F (EditorPicture, EachBypassFadesTheBandsAndSaysWhichIsOn)
+// The equaliser disengaged and the host's bypass each fade the bands and name themselves over the plot
+// as soon as they are switched: BYPASS at once, the host's at the editor's next tick after a block
+// went through it bypassed.
+TEST_F (EditorPicture, DisengagedOrBypassedTheBandsFadeAndAWordSaysWhy)
 {
     const auto band = peak (1000.0f, 9.0f); // off the grid lines, which would show through the faded node
     openWith ({ band });
@@ -656,7 +657,7 @@ TEST_F (EditorPicture, EachBypassFadesTheBandsAndSaysWhichIsOn)
     const auto fadedAccent = [] (int alphaByte) { return SK::standardAccent.withAlpha (static_cast<juce::uint8> (alphaByte)).withMultipliedAlpha (0.3f); };
     const auto faded = SK::bg.overlaidWith (fadedAccent (0x4C)).overlaidWith (fadedAccent (0x14)).overlaidWith (fadedAccent (0xFF));
 
-    const BypassStep steps[] = {
+    const OutOfPlayChange changes[] = {
         { "none", false, false, "" },
         { "BYPASS", true, false, "BYPASSED" },
         { "both", true, true, "BYPASSED + HOST BYPASS" },
@@ -664,18 +665,18 @@ TEST_F (EditorPicture, EachBypassFadesTheBandsAndSaysWhichIsOn)
         { "none again", false, false, "" },
     };
 
-    for (const auto& step : steps)
+    for (const auto& change : changes)
     {
-        SCOPED_TRACE (step.name);
+        SCOPED_TRACE (change.name);
 
-        if (step.own == processor.getDocument().isEngaged())
-            bypassButton().onClick();
+        if (change.own == processor.getDocument().isEngaged())
+            engageButton().onClick();
 
         juce::AudioBuffer<float> buffer (2, blockSize);
         juce::MidiBuffer midi;
         buffer.clear();
 
-        if (step.host)
+        if (change.host)
             processor.processBlockBypassed (buffer, midi);
         else
             processor.processBlock (buffer, midi);
@@ -683,7 +684,7 @@ TEST_F (EditorPicture, EachBypassFadesTheBandsAndSaysWhichIsOn)
         tick();
         const auto image = snapshot();
         const auto discPixel = image.getPixelAt (disc.x, disc.y);
-        const juce::String word (step.word);
+        const juce::String word (change.word);
         const auto shown = textColumns (image, strip);
 
         EXPECT_TRUE (isColour (discPixel, word.isEmpty() ? SK::standardAccent : faded, 2));
@@ -757,11 +758,11 @@ struct EditNotices : OpenEditorFixture
         processor.removeListener (&counter);
     }
 
-    void reopenWith (const std::vector<Band>& bands, bool suspended)
+    void reopenWith (const std::vector<Band>& bands, bool disengaged)
     {
         closeEditor();
         setBands (processor, bands);
-        setEngaged (processor, ! bands.empty() && ! suspended);
+        setEngaged (processor, ! bands.empty() && ! disengaged);
         openEditor();
         counter.heard = 0;
     }
@@ -786,7 +787,7 @@ struct NoticeCase
 {
     const char* name;
     std::vector<Band> bands;
-    bool suspended;
+    bool disengaged;
     std::function<void()> gesture;
     int expectedNotices;
 };
@@ -818,16 +819,16 @@ TEST_F (EditNotices, EachFinishedEditIsToldOnce)
               editor->mouseDrag (mouseAt (465.0f, 267.0f));
               editor->mouseUp (mouseAt (465.0f, 267.0f));
           }, 0 },
-        { "drag that ends where it began, bringing suspended bands back", { onPixel }, true, [&] { drag (465.0f, 267.0f, 465.0f, 267.0f); }, 1 },
+        { "drag that ends where it began, bringing disengaged bands back", { onPixel }, true, [&] { drag (465.0f, 267.0f, 465.0f, 267.0f); }, 1 },
         { "press adding a band, dragged on", {}, false, [&] { drag (300.0f, 200.0f, 400.0f, 300.0f); }, 1 },
         { "double-click on a node", { peak (1000.0f, 0.0f) }, false, [&] { doubleClick (node.x, node.y); }, 1 },
         { "double-click on empty plot adds a band", {}, false, [&] { doubleClick (300.0f, 200.0f); }, 1 },
         { "double-click beside the plot", {}, false, [&] { doubleClick (760.0f, 20.0f); }, 0 },
         { "wheel away from nodes", { peak (1000.0f, 0.0f) }, false, [&] { wheel (700.0f, 400.0f, 1.0f); tickUntilTold(); }, 0 },
         { "CLEAR", { peak (1000.0f, 0.0f) }, false, [&] { clearButton().onClick(); }, 1 },
-        { "BYPASS", { peak (1000.0f, 0.0f) }, false, [&] { bypassButton().onClick(); }, 1 },
-        { "BYPASS while suspended", { peak (1000.0f, 0.0f) }, true, [&] { bypassButton().onClick(); }, 1 },
-        { "BYPASS with no bands changes nothing", {}, false, [&] { bypassButton().onClick(); }, 0 },
+        { "BYPASS", { peak (1000.0f, 0.0f) }, false, [&] { engageButton().onClick(); }, 1 },
+        { "BYPASS while disengaged", { peak (1000.0f, 0.0f) }, true, [&] { engageButton().onClick(); }, 1 },
+        { "BYPASS with no bands changes nothing", {}, false, [&] { engageButton().onClick(); }, 0 },
         { "UNDO", { peak (1000.0f, 0.0f) }, false, [&] { click (300.0f, 200.0f); undoButton().onClick(); }, 2 },
         { "UNDO, then REDO", { peak (1000.0f, 0.0f) }, false, [&] { click (300.0f, 200.0f); undoButton().onClick(); redoButton().onClick(); }, 3 },
         { "REDO with nothing to redo", { peak (1000.0f, 0.0f) }, false, [&] { redoButton().onClick(); }, 0 },
@@ -836,7 +837,7 @@ TEST_F (EditNotices, EachFinishedEditIsToldOnce)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        reopenWith (c.bands, c.suspended);
+        reopenWith (c.bands, c.disengaged);
         c.gesture();
         tick (3);
         EXPECT_EQ (counter.heard, c.expectedNotices);

@@ -51,24 +51,24 @@ struct EditCase
 // are bands to hear, unless it bypasses; an edit that would change nothing is none.
 TEST (BandEdit, EachEditKeepsTheRangeAndTheEngagedRuleAndNamesItsStep)
 {
-    const BandState engaged { { bell, cut }, true }, suspended { { bell, cut }, false }, off { {}, false };
+    const BandState engaged { { bell, cut }, true }, disengaged { { bell, cut }, false }, off { {}, false };
 
     const EditCase cases[] = {
         { "add to an empty list engages", off, BandEdit::add (bell), BandState { { bell }, true }, "add a band" },
         { "add holds the values", engaged, BandEdit::add (with (bell, 5.0f, 40.0f, 0.0f)),
           BandState { { bell, cut, with (bell, 20.0f, 18.0f, 0.1f) }, true }, "add a band" },
         { "add of a band that is not a number", engaged, BandEdit::add (with (bell, std::numeric_limits<float>::quiet_NaN(), 0.0f, 1.0f)), std::nullopt, "add a band" },
-        { "move while suspended engages", suspended, BandEdit::move (0, 2000.0f, -3.0f),
+        { "move while disengaged engages", disengaged, BandEdit::move (0, 2000.0f, -3.0f),
           BandState { { with (bell, 2000.0f, -3.0f, 1.0f), cut }, true }, "move band 1" },
         { "move is held to the plot", engaged, BandEdit::move (0, 1.0e6f, -100.0f),
           BandState { { with (bell, 20000.0f, -18.0f, 1.0f), cut }, true }, "move band 1" },
         { "a cut moves only in frequency and keeps its gain", engaged, BandEdit::move (1, 120.0f, -9.0f),
           BandState { { bell, with (cut, 120.0f, 4.0f, 0.71f) }, true }, "move band 2" },
         { "a move to where it is", engaged, BandEdit::move (0, 1000.0f, 6.0f), std::nullopt, "move band 1" },
-        { "a move to where it is while suspended engages", suspended, BandEdit::move (0, 1000.0f, 6.0f), engaged, "move band 1" },
+        { "a move to where it is while disengaged engages", disengaged, BandEdit::move (0, 1000.0f, 6.0f), engaged, "move band 1" },
         { "Q held to its limit", engaged, BandEdit::setQ (1, 50.0f), BandState { { bell, with (cut, 80.0f, 4.0f, 10.0f) }, true },
           "change the Q of band 2" },
-        { "values typed, held to the range", suspended, BandEdit::setValues (0, 250.0f, 30.0f, 0.01f),
+        { "values typed, held to the range", disengaged, BandEdit::setValues (0, 250.0f, 30.0f, 0.01f),
           BandState { { with (bell, 250.0f, 18.0f, 0.1f), cut }, true }, "set the values of band 1" },
         { "values typed for a cut keep its gain", engaged, BandEdit::setValues (1, 60.0f, -9.0f, 2.0f),
           BandState { { bell, with (cut, 60.0f, 4.0f, 2.0f) }, true }, "set the values of band 2" },
@@ -82,10 +82,10 @@ TEST (BandEdit, EachEditKeepsTheRangeAndTheEngagedRuleAndNamesItsStep)
         { "remove the last band turns off", BandState { { bell }, true }, BandEdit::remove (0), off, "remove band 1" },
         { "a band the list no longer has", engaged, BandEdit::remove (2), std::nullopt, "remove band 3" },
         { "a stale move", engaged, BandEdit::move (5, 100.0f, 0.0f), std::nullopt, "move band 6" },
-        { "clear", suspended, BandEdit::clear(), off, "clear the bands" },
+        { "clear", disengaged, BandEdit::clear(), off, "clear the bands" },
         { "clear with nothing", off, BandEdit::clear(), std::nullopt, "clear the bands" },
-        { "bypass", engaged, BandEdit::engage (false), suspended, "bypass the equaliser" },
-        { "back in", suspended, BandEdit::engage (true), engaged, "bring the equaliser back in" },
+        { "bypass", engaged, BandEdit::engage (false), disengaged, "bypass the equaliser" },
+        { "back in", disengaged, BandEdit::engage (true), engaged, "bring the equaliser back in" },
         { "back in with no bands stays off", off, BandEdit::engage (true), std::nullopt, "bring the equaliser back in" },
         { "a restored state comes as it was saved", engaged, BandEdit::replace ({ { cut }, false }), BandState { { cut }, false },
           "load a preset" },

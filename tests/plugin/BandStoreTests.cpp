@@ -39,7 +39,7 @@ TEST (BandStore, DesignsTheFirstEightBandsIntoTheirSlotsAtTheGivenRate)
         for (size_t slot = 0; slot < slots.size(); ++slot)
         {
             const auto heard = slot != 2 && slot != 5;
-            EXPECT_EQ (slots[slot].bypassed, ! heard) << "slot " << slot << " at " << sampleRate;
+            EXPECT_EQ (slots[slot].unused, ! heard) << "slot " << slot << " at " << sampleRate;
 
             if (heard)
             {
@@ -55,7 +55,7 @@ TEST (BandStore, DesignsTheFirstEightBandsIntoTheirSlotsAtTheGivenRate)
     store.install ({ { ten[0] }, true });
 
     for (size_t slot = 1; slot < numHeardBands; ++slot)
-        EXPECT_TRUE (handedOver (store)[slot].bypassed) << "slot " << slot << " after the list shrank";
+        EXPECT_TRUE (handedOver (store)[slot].unused) << "slot " << slot << " after the list shrank";
 }
 
 TEST (BandStore, HandsTheEngagedFlagOverWithTheCascade)
@@ -67,6 +67,6 @@ TEST (BandStore, HandsTheEngagedFlagOverWithTheCascade)
     {
         store.install ({ { peak (1000.0f, 6.0f) }, engaged });
         EXPECT_EQ (store.latestRequest().engaged, engaged);
-        EXPECT_FALSE (store.latestRequest().cascade[0].bypassed) << "the cascade is designed either way";
+        EXPECT_FALSE (store.latestRequest().cascade[0].unused) << "the cascade is designed either way";
     }
 }
