@@ -181,11 +181,8 @@ TEST (BandMenuContent, TheDisplaySubmenuTicksTheChoicesAndEachItemMakesItsOwn)
         EXPECT_FALSE (BandMenu::addAtSpot (1000.0f, 0.0f, item->id).has_value());
     }
 
-    for (const auto& header : display.subMenu)
-    {
-        if (header.isHeader)
-            EXPECT_FALSE (BandMenu::displayChoiceOf (current, header.id).has_value()) << header.text;
-    }
+    for (const auto& item : display.subMenu)
+        EXPECT_FALSE (item.isHeader && BandMenu::displayChoiceOf (current, item.id).has_value()) << item.text;
 
     for (const int id : std::initializer_list<int> { BandMenu::bell, BandMenu::remove, BandMenu::typeValues, BandMenu::firstGainRange + 4,
                                                      BandMenu::firstSpectra + 3 })
