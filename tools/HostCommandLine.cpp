@@ -121,7 +121,7 @@ public:
         }
 
         if (arguments.isEmpty() || arguments[0].startsWith ("-"))
-            throw UsageError ("the first argument is the path of a .vst3 bundle (see --help)");
+            throw UsageError ("the first argument is the path of a .vst3 or .lv2 bundle (see --help)");
 
         commandLine.bundle = juce::File::getCurrentWorkingDirectory().getChildFile (arguments[0]);
 
@@ -287,10 +287,12 @@ HostCommandLine HostCommandLine::parse (const juce::StringArray& arguments)
 
 juce::String HostCommandLine::usage()
 {
-    return R"(usage: qavohost <bundle.vst3> [option...]
+    return R"(usage: qavohost <bundle.vst3 | bundle.lv2> [option...]
 
-Loads the VST3 bundle as a host does and runs the steps below in the order given,
-all on one instance. Settings apply to the steps that follow them.
+Loads the VST3 or LV2 bundle as a host does and runs the steps below in the order given,
+all on one instance. Settings apply to the steps that follow them. The preset steps and
+--check-restore are VST3's alone; an LV2's component state is the plug-in's own state
+string, and its bypass parameter is the plug-in's enabled port.
 
 Steps:
   --list                        print the factory classes, parameters, programs, buses,

@@ -104,18 +104,21 @@ void processInBlocks (juce::AudioProcessor& plugin, juce::AudioBuffer<float>& au
 } // namespace
 
 HostSession::HostSession (const juce::File& bundleToLoad)
-    : bundle (bundleToLoad)
+    : bundle (bundleToLoad),
+      bundleFormat (BundleFormats::of (bundle)),
+      format (BundleFormats::makeHosting (bundleFormat))
 {
-    findModuleBinary (bundle);
+    if (bundleFormat == BundleFormat::vst3)
+        findModuleBinary (bundle);
 
     juce::OwnedArray<juce::PluginDescription> descriptions;
-    format.findAllTypesForFile (descriptions, bundle.getFullPathName());
+    format->findAllTypesForFile (descriptions, bundle.getFullPathName());
 
     if (descriptions.isEmpty())
-        throw HostError ("no VST3 plug-in could be loaded from " + bundle.getFullPathName());
+        throw HostError ("no " + format->getName() + " plug-in could be loaded from " + bundle.getFullPathName());
 
     juce::String error;
-    instance = format.createInstanceFromDescription (*descriptions[0], SignalSource::defaultSampleRate, 512, error);
+    instance = format->createInstanceFromDescription (*descriptions[0], SignalSource::defaultSampleRate, 512, error);
 
     if (instance == nullptr)
         throw HostError ("cannot create the plug-in from " + bundle.getFullPathName() + ": " + error);
@@ -140,10 +143,7 @@ juce::File HostSession::findModuleBinary (const juce::File& bundle)
 {
     const auto path = bundle.getFullPathName();
 
-    if (! bundle.exists())
-        throw HostError ("no such file or folder: " + path);
-
-    if (! bundle.isDirectory() || ! bundle.hasFileExtension ("vst3"))
+    if (BundleFormats::of (bundle) != BundleFormat::vst3)
         throw HostError ("not a VST3 bundle (a folder named *.vst3): " + path);
 
     const auto relativePath = "Contents/" + moduleArchitecture() + "/" + bundle.getFileNameWithoutExtension() + ".so";
@@ -210,8 +210,8 @@ void HostSession::perform (const HostStep& step)
         case Kind::loadState:          PluginStateFiles::loadState (*instance, step.file); break;
         case Kind::saveComponentState: PluginStateFiles::saveComponentState (*instance, step.file); break;
         case Kind::loadComponentState: PluginStateFiles::loadComponentState (*instance, step.file); break;
-        case Kind::savePreset:         PluginStateFiles::savePreset (*instance, step.file); break;
-        case Kind::loadPreset:         PluginStateFiles::loadPreset (*instance, step.file); break;
+        case Kind::savePreset:         requireVST3 ("--save-preset"); PluginStateFiles::savePreset (*instance, step.file); break;
+        case Kind::loadPreset:         requireVST3 ("--load-preset"); PluginStateFiles::loadPreset (*instance, step.file); break;
         case Kind::checkRestore:       checkRestore (step.file); break;
         case Kind::openEditor:         openEditor (step.settings); break;
         case Kind::closeEditor:        closeEditor(); break;
@@ -228,7 +228,10 @@ void HostSession::perform (const HostStep& step)
 
 void HostSession::list()
 {
-    PluginListing::write (std::cout, ModuleFactory::read (findModuleBinary (bundle)), *instance);
+    if (bundleFormat == BundleFormat::vst3)
+        PluginListing::write (std::cout, ModuleFactory::read (findModuleBinary (bundle)), *instance);
+    else
+        PluginListing::write (std::cout, *instance);
 }
 
 void HostSession::render (const HostStep& step)
@@ -371,5 +374,12 @@ void HostSession::setOutOfPlay (bool on)
 // On an instance of its own, so that nothing the host tool set up for this one takes part.
 void HostSession::checkRestore (const juce::File& file)
 {
+    requireVST3 ("--check-restore");
     RestoreCheck::run (findModuleBinary (bundle), PluginStateFiles::readInputFile (file, "component state file"), std::cout);
+}
+
+void HostSession::requireVST3 (const juce::String& option) const
+{
+    if (bundleFormat != BundleFormat::vst3)
+        throw HostError (option + " works on VST3 bundles only");
 }

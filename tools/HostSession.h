@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BundleFormat.h"
 #include "EditorWindow.h"
 #include "HostCommandLine.h"
 #include "RealtimePlayer.h"
@@ -16,7 +17,7 @@
 class HostSession
 {
 public:
-    // Throws HostError when the path is no loadable VST3 bundle.
+    // Throws HostError when the path is no loadable VST3 or LV2 bundle.
     explicit HostSession (const juce::File& bundle);
     ~HostSession();
 
@@ -25,7 +26,7 @@ public:
     // Closes the editor if it is still open, as the last step.
     void finish();
 
-    // The binary inside the bundle for this machine, as hosts look it up.
+    // The binary inside a VST3 bundle for this machine, as hosts look it up.
     static juce::File findModuleBinary (const juce::File& bundle);
 
 private:
@@ -49,6 +50,7 @@ private:
     void screenshot (const HostStep& step);
     void setOutOfPlay (bool on);
     void checkRestore (const juce::File& file);
+    void requireVST3 (const juce::String& option) const;
 
     void openEditor (const StepSettings& settings);
     void keepOpen (const HostStep& step);
@@ -62,7 +64,8 @@ private:
     void prepareFor (const SourceAudio& source, const StepSettings& settings);
 
     juce::File bundle;
-    juce::VST3PluginFormat format;
+    BundleFormat bundleFormat;
+    std::unique_ptr<juce::AudioPluginFormat> format;
     std::unique_ptr<juce::AudioPluginInstance> instance;
     StateChangeCounter stateChanges;
 

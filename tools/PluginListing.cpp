@@ -80,6 +80,7 @@ void writeDescription (Lines& lines, const juce::PluginDescription& description)
     lines.add ("plug-in version", description.version);
     lines.add ("plug-in category", description.category);
     lines.add ("plug-in format", description.pluginFormatName);
+    lines.add ("plug-in identifier", description.fileOrIdentifier);
     lines.add ("plug-in is instrument", description.isInstrument);
     lines.add ("plug-in unique id", juce::String::toHexString (description.uniqueId));
 }
@@ -250,6 +251,12 @@ void PluginListing::write (std::ostream& out, const ModuleFactory& factory, juce
 {
     Lines lines (out);
     writeFactory (lines, factory);
+    write (out, instance);
+}
+
+void PluginListing::write (std::ostream& out, juce::AudioPluginInstance& instance)
+{
+    Lines lines (out);
     writeDescription (lines, instance.getPluginDescription());
     writeParameters (lines, instance);
     writeUnitsAndPrograms (lines, instance);

@@ -10,4 +10,7 @@
 namespace PluginListing
 {
 void write (std::ostream& out, const ModuleFactory& factory, juce::AudioPluginInstance& instance);
+
+// What a host sees of a plug-in without a VST3 module's factory, as an LV2 one.
+void write (std::ostream& out, juce::AudioPluginInstance& instance);
 } // namespace PluginListing

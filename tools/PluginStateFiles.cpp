@@ -1,7 +1,10 @@
 #include "PluginStateFiles.h"
 
+#include "BundleFormat.h"
 #include "HostError.h"
 #include "OutputFile.h"
+
+#include <optional>
 
 namespace
 {
@@ -12,6 +15,69 @@ std::unique_ptr<juce::XmlElement> parseHostState (const juce::MemoryBlock& data)
 {
     auto xml = juce::AudioProcessor::getXmlFromBinary (data.getData(), static_cast<int> (data.getSize()));
     return xml != nullptr && xml->hasTagName (hostStateTag) ? std::move (xml) : nullptr;
+}
+
+// A plug-in made with JUCE keeps its own state in LV2 as one base64 string under this property.
+juce::String lv2StateProperty (const juce::AudioPluginInstance& instance)
+{
+    return instance.getPluginDescription().fileOrIdentifier + ":StateString";
+}
+
+std::optional<juce::MemoryBlock> componentStateOfVST3 (const juce::MemoryBlock& hostState)
+{
+    const auto xml = parseHostState (hostState);
+    const auto* component = xml != nullptr ? xml->getChildByName (componentStateTag) : nullptr;
+
+    if (component == nullptr)
+        return std::nullopt;
+
+    juce::MemoryBlock componentState;
+    componentState.fromBase64Encoding (component->getAllSubText());
+    return componentState;
+}
+
+// The host's LV2 state is Turtle, with the property's value a plain string literal.
+std::optional<juce::MemoryBlock> componentStateOfLV2 (const juce::AudioPluginInstance& instance, const juce::MemoryBlock& hostState)
+{
+    const auto text = hostState.toString();
+    const auto property = "<" + lv2StateProperty (instance) + ">";
+
+    if (! text.contains (property))
+        return std::nullopt;
+
+    const auto literal = text.fromFirstOccurrenceOf (property, false, false)
+                             .fromFirstOccurrenceOf ("\"", false, false)
+                             .upToFirstOccurrenceOf ("\"", false, false);
+    juce::MemoryBlock componentState;
+    componentState.fromBase64Encoding (literal);
+    return componentState;
+}
+
+std::optional<juce::MemoryBlock> componentStateOf (const juce::AudioPluginInstance& instance, const juce::MemoryBlock& hostState)
+{
+    return BundleFormats::isLV2 (instance) ? componentStateOfLV2 (instance, hostState) : componentStateOfVST3 (hostState);
+}
+
+juce::MemoryBlock wrapForVST3 (const juce::MemoryBlock& componentState)
+{
+    juce::XmlElement xml (hostStateTag);
+    xml.createNewChildElement (componentStateTag)->addTextElement (componentState.toBase64Encoding());
+
+    juce::MemoryBlock state;
+    juce::AudioProcessor::copyXmlToBinary (xml, state);
+    return state;
+}
+
+juce::MemoryBlock wrapForLV2 (const juce::AudioPluginInstance& instance, const juce::MemoryBlock& componentState)
+{
+    const auto pluginUri = instance.getPluginDescription().fileOrIdentifier;
+    const auto turtle = "<urn:qavohost:state>\n"
+                        "    a <http://lv2plug.in/ns/ext/presets#Preset> ;\n"
+                        "    <http://lv2plug.in/ns/lv2core#appliesTo> <" + pluginUri + "> ;\n"
+                        "    <http://lv2plug.in/ns/ext/state#state> [\n"
+                        "        <" + lv2StateProperty (instance) + "> \"" + componentState.toBase64Encoding() + "\"\n"
+                        "    ] .\n";
+    return { turtle.toRawUTF8(), turtle.getNumBytesAsUTF8() };
 }
 
 // Preset files are the VST3 side's own, reached through the instance's extensions.
@@ -59,7 +125,7 @@ void loadState (juce::AudioPluginInstance& instance, const juce::File& file)
 {
     const auto data = readInputFile (file, "state file");
 
-    if (parseHostState (data) == nullptr)
+    if (! componentStateOf (instance, data).has_value())
         throw HostError ("not a state file written by --save-state: " + file.getFullPathName());
 
     instance.setStateInformation (data.getData(), static_cast<int> (data.getSize()));
@@ -69,15 +135,12 @@ void saveComponentState (juce::AudioPluginInstance& instance, const juce::File& 
 {
     juce::MemoryBlock state;
     instance.getStateInformation (state);
-    const auto xml = parseHostState (state);
-    const auto* component = xml != nullptr ? xml->getChildByName (componentStateTag) : nullptr;
+    const auto componentState = componentStateOf (instance, state);
 
-    if (component == nullptr)
+    if (! componentState.has_value())
         throw HostError ("the plug-in's component gave no state");
 
-    juce::MemoryBlock componentState;
-    componentState.fromBase64Encoding (component->getAllSubText());
-    OutputFile::write (file, componentState);
+    OutputFile::write (file, *componentState);
 }
 
 void loadComponentState (juce::AudioPluginInstance& instance, const juce::File& file)
@@ -88,11 +151,7 @@ void loadComponentState (juce::AudioPluginInstance& instance, const juce::File& 
 // The host's state format wraps the component's bytes, so they travel the same way a saved project does.
 void setComponentState (juce::AudioPluginInstance& instance, const juce::MemoryBlock& componentState)
 {
-    juce::XmlElement xml (hostStateTag);
-    xml.createNewChildElement (componentStateTag)->addTextElement (componentState.toBase64Encoding());
-
-    juce::MemoryBlock state;
-    juce::AudioProcessor::copyXmlToBinary (xml, state);
+    const auto state = BundleFormats::isLV2 (instance) ? wrapForLV2 (instance, componentState) : wrapForVST3 (componentState);
     instance.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
 }
 

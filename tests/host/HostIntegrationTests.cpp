@@ -309,6 +309,7 @@ TEST_P (HostBadInput, OneLineOnStandardErrorAndNoOutputLeft)
     const auto& testCase = GetParam();
     ScratchFolder scratch;
     scratch.file ("NoBinary.vst3").createDirectory();
+    scratch.file ("Empty.lv2").createDirectory();
     scratch.file ("plain-folder").createDirectory();
     scratch.file ("text.txt").replaceWithText ("not audio\n");
     scratch.file ("truncated.wav").replaceWithData ("RIFF\x24\x00\x00\x00WAVEfmt ", 16);
@@ -333,9 +334,10 @@ INSTANTIATE_TEST_SUITE_P (
     Cases, HostBadInput,
     testing::Values (
         BadInputCase { "missing bundle", { "@Missing.vst3", "--list" }, "no such file or folder" },
-        BadInputCase { "plain folder", { "@plain-folder", "--list" }, "not a VST3 bundle" },
+        BadInputCase { "plain folder", { "@plain-folder", "--list" }, "not a plug-in bundle" },
         BadInputCase { "bundle without binary", { "@NoBinary.vst3", "--list" }, "not a VST3 bundle" },
-        BadInputCase { "file as bundle", { "@text.txt", "--list" }, "not a VST3 bundle" },
+        BadInputCase { "LV2 bundle without plug-in", { "@Empty.lv2", "--list" }, "no LV2 plug-in could be loaded" },
+        BadInputCase { "file as bundle", { "@text.txt", "--list" }, "not a plug-in bundle" },
         BadInputCase { "missing input", { "@bundle", "--input", "@missing.wav", "--render", "@out.wav" }, "no such input file" },
         BadInputCase { "text input", { "@bundle", "--input", "@text.txt", "--render", "@out.wav" }, "not a WAV file" },
         BadInputCase { "truncated input", { "@bundle", "--input", "@truncated.wav", "--render", "@out.wav" }, "not a WAV file" },

@@ -93,14 +93,7 @@ public:
         EXPECT_TRUE (module.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::minutes (1)));
     }
 
-    HostRun run (const juce::StringArray& command) const
-    {
-        juce::StringArray inHome { "env", "HOME=" + home.getFullPathName(), "XDG_CONFIG_HOME=" + home.getFullPathName() + "/.config",
-                                   "XDG_CACHE_HOME=" + home.getFullPathName() + "/.cache", "XDG_DATA_HOME=" + home.getFullPathName() + "/.local/share",
-                                   "LD_LIBRARY_PATH=/usr/lib/ardour7" };
-        inHome.addArray (command);
-        return runCommand (inHome, ardourTimeoutSeconds);
-    }
+    HostRun run (const juce::StringArray& command) const { return runArdourIn (home, command, ardourTimeoutSeconds); }
 
     const juce::File home, bundle, presets;
 };

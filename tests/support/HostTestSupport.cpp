@@ -13,6 +13,11 @@ juce::File builtBundle()
     return juce::File (QAVO_TEST_BUNDLE);
 }
 
+juce::File hostTool()
+{
+    return juce::File (QAVO_TEST_HOST);
+}
+
 HostRun runHost (const juce::StringArray& arguments, bool captureErrors)
 {
     juce::StringArray command (QAVO_TEST_HOST);
@@ -52,6 +57,15 @@ HostRun runCommand (const juce::StringArray& command, int timeoutSeconds)
     process.waitForProcessToFinish (-1);
     run.exitCode = static_cast<int> (process.getExitCode());
     return run;
+}
+
+HostRun runArdourIn (const juce::File& home, const juce::StringArray& command, int timeoutSeconds)
+{
+    const auto path = home.getFullPathName();
+    juce::StringArray inHome { "env", "HOME=" + path, "XDG_CONFIG_HOME=" + path + "/.config", "XDG_CACHE_HOME=" + path + "/.cache",
+                               "XDG_DATA_HOME=" + path + "/.local/share", "LD_LIBRARY_PATH=/usr/lib/ardour7" };
+    inHome.addArray (command);
+    return runCommand (inHome, timeoutSeconds);
 }
 
 std::map<juce::String, juce::String> parseListing (const juce::String& listing)

@@ -11,6 +11,7 @@
 namespace host_test
 {
 juce::File builtBundle();
+juce::File hostTool();
 
 struct HostRun
 {
@@ -24,6 +25,10 @@ HostRun runHost (const juce::StringArray& arguments, bool captureErrors = false)
 // Runs a command with both its outputs captured, stopped if it still runs after the given seconds
 // (exit code 124).
 HostRun runCommand (const juce::StringArray& command, int timeoutSeconds);
+
+// Runs Debian 12's Ardour 7 with its home, settings and caches in the given folder, where it finds
+// this build's bundles alone.
+HostRun runArdourIn (const juce::File& home, const juce::StringArray& command, int timeoutSeconds);
 
 // The "key: value" lines of a listing.
 std::map<juce::String, juce::String> parseListing (const juce::String& listing);
