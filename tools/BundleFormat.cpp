@@ -14,8 +14,14 @@ BundleFormat of (const juce::File& bundle)
     if (bundle.isDirectory() && bundle.hasFileExtension ("vst3"))
         return BundleFormat::vst3;
 
+    // lilv reports a bundle without its manifest on several lines of its own; one is enough.
     if (bundle.isDirectory() && bundle.hasFileExtension ("lv2"))
+    {
+        if (! bundle.getChildFile ("manifest.ttl").existsAsFile())
+            throw HostError ("not an LV2 bundle, it holds no manifest.ttl: " + path);
+
         return BundleFormat::lv2;
+    }
 
     throw HostError ("not a plug-in bundle (a folder named *.vst3 or *.lv2): " + path);
 }

@@ -9,7 +9,7 @@ enum class BundleFormat { vst3, lv2 };
 
 namespace BundleFormats
 {
-// Throws HostError when the path is neither a *.vst3 nor a *.lv2 folder.
+// Throws HostError when the path is neither a *.vst3 folder nor a *.lv2 folder with its manifest.
 BundleFormat of (const juce::File& bundle);
 
 std::unique_ptr<juce::AudioPluginFormat> makeHosting (BundleFormat);

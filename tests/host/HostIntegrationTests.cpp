@@ -336,7 +336,7 @@ INSTANTIATE_TEST_SUITE_P (
         BadInputCase { "missing bundle", { "@Missing.vst3", "--list" }, "no such file or folder" },
         BadInputCase { "plain folder", { "@plain-folder", "--list" }, "not a plug-in bundle" },
         BadInputCase { "bundle without binary", { "@NoBinary.vst3", "--list" }, "not a VST3 bundle" },
-        BadInputCase { "empty LV2 bundle", { "@Empty.lv2", "--list" }, "no LV2 plug-in could be loaded" },
+        BadInputCase { "LV2 bundle without manifest", { "@Empty.lv2", "--list" }, "not an LV2 bundle" },
         BadInputCase { "file as bundle", { "@text.txt", "--list" }, "not a plug-in bundle" },
         BadInputCase { "missing input", { "@bundle", "--input", "@missing.wav", "--render", "@out.wav" }, "no such input file" },
         BadInputCase { "text input", { "@bundle", "--input", "@text.txt", "--render", "@out.wav" }, "not a WAV file" },

@@ -11,6 +11,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
 #include <cstring>
 #include <map>
@@ -32,8 +33,11 @@ public:
     RunningProgram (const juce::StringArray& command, const Environment& environment, const juce::File& log)
     {
         // Everything is made before the fork: the child of a threaded process may not allocate.
-        std::vector<std::string> words (command.begin(), command.end());
+        std::vector<std::string> words;
         std::vector<std::string> settings;
+
+        for (const auto& word : command)
+            words.push_back (word.toStdString());
 
         for (const auto& [name, value] : environment)
             settings.push_back ((name + "=" + value).toStdString());
@@ -196,10 +200,11 @@ juce::MemoryBlock stateWithBell (float gainDb)
 // The top-level window with this title, found by walking the window tree.
 ::Window findWindow (Display* display, ::Window parent, const char* title)
 {
-    if (char* name = nullptr; XFetchName (display, parent, &name) != 0 && name != nullptr)
+    // JUCE names its windows in UTF-8, which XFetchName does not read.
+    if (XTextProperty name {}; XGetWMName (display, parent, &name) != 0 && name.value != nullptr)
     {
-        const auto matches = std::strcmp (name, title) == 0;
-        XFree (name);
+        const auto matches = juce::String::fromUTF8 (reinterpret_cast<const char*> (name.value), static_cast<int> (name.nitems)) == title;
+        XFree (name.value);
 
         if (matches)
             return parent;
@@ -221,23 +226,25 @@ juce::MemoryBlock stateWithBell (float gainDb)
     return found;
 }
 
-// As a window manager does when the user clicks the window's close button.
-void askToClose (Display* display, ::Window window)
+// As a user does: the program's window draws its own title bar, whose rightmost button closes it.
+void clickCloseButton (Display* display, ::Window window)
 {
-    XEvent event {};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom (display, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long> (XInternAtom (display, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent (display, window, False, NoEventMask, &event);
+    XWindowAttributes attributes {};
+    XGetWindowAttributes (display, window, &attributes);
+
+    int x = 0, y = 0;
+    ::Window child = 0;
+    XTranslateCoordinates (display, window, XDefaultRootWindow (display), attributes.width - 12, 12, &x, &y, &child);
+
+    XTestFakeMotionEvent (display, -1, x, y, 0);
+    XTestFakeButtonEvent (display, 1, True, 0);
+    XTestFakeButtonEvent (display, 1, False, 0);
     XFlush (display);
 }
 } // namespace
 
-// The program plays through JACK with two inputs and two outputs and opens its window; closed as a
-// user closes it, it keeps its bands in its settings for the next start. The bell it starts with
+// The program plays through JACK with two inputs and two outputs and opens its window; closed from
+// its title bar, it keeps its bands in its settings for the next start. The bell it starts with
 // is beyond the range, so the state it saves is the one it read and held to +18 dB, not the file's.
 TEST (Standalone, PlaysOnJackOpensItsWindowAndKeepsItsBandsBetweenStarts)
 {
@@ -247,6 +254,7 @@ TEST (Standalone, PlaysOnJackOpensItsWindowAndKeepsItsBandsBetweenStarts)
     ASSERT_TRUE (becomesTrueWithin (10.0, [&] { return ! jack.ports().empty(); })) << scratch.file ("jackd.log").loadFileAsString();
 
     const auto home = scratch.file ("home");
+    ASSERT_TRUE (home.getChildFile (".config").createDirectory());
     {
         auto settings = settingsIn (home);
         juce::XmlElement deviceSetup ("DEVICESETUP");
@@ -262,22 +270,22 @@ TEST (Standalone, PlaysOnJackOpensItsWindowAndKeepsItsBandsBetweenStarts)
     environment["HOME"] = home.getFullPathName();
     RunningProgram program ({ QAVO_TEST_STANDALONE }, environment, scratch.file ("standalone.log"));
 
-    const auto log = [&] { return scratch.file ("standalone.log").loadFileAsString(); };
+    const auto programOutput = [&] { return scratch.file ("standalone.log").loadFileAsString(); };
     EXPECT_TRUE (becomesTrueWithin (20.0, [&] {
         const auto ports = jack.ports();
         return countPorts (ports, "Qavo", "input") == 2 && countPorts (ports, "Qavo", "output") == 2;
-    })) << log();
+    })) << programOutput();
 
     auto* display = XOpenDisplay (nullptr);
     ASSERT_NE (display, nullptr);
     ::Window window = 0;
-    EXPECT_TRUE (becomesTrueWithin (20.0, [&] { return (window = findWindow (display, XDefaultRootWindow (display), "Qavo")) != 0; })) << log();
+    EXPECT_TRUE (becomesTrueWithin (20.0, [&] { return (window = findWindow (display, XDefaultRootWindow (display), "Qavo")) != 0; })) << programOutput();
 
     if (window != 0)
-        askToClose (display, window);
+        clickCloseButton (display, window);
 
     XCloseDisplay (display);
-    EXPECT_EQ (program.waitForExit (20.0), 0) << log();
+    EXPECT_EQ (program.waitForExit (20.0), 0) << programOutput();
 
     juce::MemoryBlock saved;
     EXPECT_TRUE (saved.fromBase64Encoding (settingsIn (home).getValue ("filterState")));
