@@ -9,7 +9,10 @@ set(QAVO_MODEL_SOURCES
 list(TRANSFORM QAVO_MODEL_SOURCES PREPEND "${CMAKE_CURRENT_SOURCE_DIR}/")
 
 set(QAVO_SOURCES
-    source/dsp/AudioAnalyzer.cpp
+    source/dsp/AnalysisFeed.cpp
+    source/dsp/Decimator.cpp
+    source/dsp/StreamSpectrum.cpp
+    source/dsp/SpectrumAnalysis.cpp
     source/dsp/CascadeExchange.cpp
     source/dsp/CrossfadingChain.cpp
     source/dsp/FilterChain.cpp
@@ -20,6 +23,7 @@ set(QAVO_SOURCES
     source/look/LookAndFeel.cpp
     source/editor/PlotGeometry.cpp
     source/editor/SpectrumLevels.cpp
+    source/editor/SpectrumColumns.cpp
     source/editor/SpectrumTrace.cpp
     source/editor/ResponseCurve.cpp
     source/editor/PlacedText.cpp

@@ -21,7 +21,7 @@ DisplayScene::DisplayScene (const SpectrumLevels& levels, int widthToUse, int he
       sampleRate (rate),
       accent (accentToUse),
       plot (PlotGeometry::forEditorSize (width, height)),
-      spectrum (levels, plot, width, height, sampleRate)
+      spectrum (levels, choices, plot, width, height)
 {
     layOutPlot();
 }
@@ -36,7 +36,7 @@ void DisplayScene::setSize (int newWidth, int newHeight)
 
 void DisplayScene::setSampleRate (double newSampleRate)
 {
-    // A new rate moves the bins, and the processor designs its filters anew for it.
+    // A new rate moves where no filter acts, and the processor designs its filters anew for it.
     sampleRate = newSampleRate;
     curve = ResponseCurve (shownBands, sampleRate);
     layOutPlot();
@@ -48,6 +48,11 @@ void DisplayScene::setBands (const std::vector<Band>& bands)
     curve = ResponseCurve (shownBands, sampleRate);
     showCurve();
     layOutLabels();
+}
+
+void DisplayScene::setChoices (const DisplayChoices& newChoices)
+{
+    choices = newChoices;
 }
 
 bool DisplayScene::setBandInHand (std::optional<size_t> index)
@@ -70,7 +75,7 @@ bool DisplayScene::setBypass (bool own, bool host)
 
 void DisplayScene::layOutPlot()
 {
-    spectrum.layOut (plot, width, height, sampleRate);
+    spectrum.layOut (plot, width, height);
     showCurve();
     layOutLabels();
 }

@@ -31,7 +31,13 @@ public:
     // dimmed and a word over the plot names it. True when that changes the picture.
     bool setBypass (bool own, bool host);
 
+    // How the spectra are shown; the spectrum follows at the next tick.
+    void setChoices (const DisplayChoices&);
+
     const PlotGeometry& geometry() const noexcept { return plot; }
+
+    // The spectra at each of the plot's columns as the latest tick read them.
+    const SpectrumColumns& spectrumColumns() const noexcept { return spectrum.columns(); }
 
     std::vector<ShownText> axisLabelsShown() const;
     // A band's frequency, then its gain where it has one.
@@ -64,6 +70,7 @@ private:
     std::vector<Band> shownBands;
     std::optional<size_t> bandInHand;
     bool ownBypass = false, hostBypass = false;
+    DisplayChoices choices;
     PlotGeometry plot;
     ResponseCurve curve;
     SpectrumPicture spectrum;

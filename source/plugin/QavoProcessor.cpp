@@ -21,7 +21,7 @@ const juce::String QavoProcessor::getName() const { return "Skarvel Qavo"; }
 void QavoProcessor::prepareToPlay (double sampleRate, int)
 {
     bandStore.setSampleRate (sampleRate);
-    analyzer.prepare (getTotalNumInputChannels());
+    spectrumAnalysis.prepare (sampleRate, getTotalNumInputChannels());
     prepareFilters (sampleRate);
 }
 
@@ -47,13 +47,14 @@ void QavoProcessor::process (juce::AudioBuffer<float>& buffer, bool hostBypassed
 
     hostBypassedLatest.store (hostBypassed, std::memory_order_relaxed);
     clearOutputsWithoutInput (buffer);
-    analyzer.analyzeBlock (buffer);
+    spectrumAnalysis.writeInput (buffer);
 
     const auto& request = bandStore.latestRequest();
     filters.process (buffer.getArrayOfWritePointers(), numFilteredChannels (buffer), buffer.getNumSamples(),
                      request.cascade, request.engaged && ! hostBypassed);
 
     spreadMonoInput (buffer);
+    spectrumAnalysis.writeOutput (buffer);
 }
 
 // An output without an input holds whatever the host left in its buffer.
@@ -111,7 +112,7 @@ void QavoProcessor::setStateInformation (const void* data, int sizeInBytes)
 BandDocument& QavoProcessor::getDocument() noexcept { return document; }
 double QavoProcessor::getFilterSampleRate() const noexcept { return bandStore.getSampleRate(); }
 
-const AudioAnalyzer& QavoProcessor::getAnalyzer() const noexcept { return analyzer; }
+SpectrumAnalysis& QavoProcessor::getSpectrumAnalysis() noexcept { return spectrumAnalysis; }
 bool QavoProcessor::isHostBypassed() const noexcept { return hostBypassedLatest.load (std::memory_order_relaxed); }
 
 void QavoProcessor::prepareFilters (double sampleRate)

@@ -3,7 +3,7 @@
 #include "BandDocument.h"
 #include "BandStore.h"
 #include "EditNotifier.h"
-#include "dsp/AudioAnalyzer.h"
+#include "dsp/SpectrumAnalysis.h"
 #include "dsp/CrossfadingChain.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -21,8 +21,8 @@ public:
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     using juce::AudioProcessor::processBlock;
 
-    // The host's bypass: the equaliser glides out as for the BYPASS button, while the spectrum
-    // goes on measuring the input.
+    // The host's bypass: the equaliser glides out as for the BYPASS button, while the spectra
+    // go on measuring the input and output.
     void processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     using juce::AudioProcessor::processBlockBypassed;
 
@@ -48,8 +48,8 @@ public:
 
     double getFilterSampleRate() const noexcept;
 
-    // The spectrum of the incoming signal, written on the audio thread.
-    const AudioAnalyzer& getAnalyzer() const noexcept;
+    // The spectra of the input and the output, analysed while an editor views them.
+    SpectrumAnalysis& getSpectrumAnalysis() noexcept;
 
     // Whether the host's bypass was on for the latest block processed.
     bool isHostBypassed() const noexcept;
@@ -64,7 +64,7 @@ private:
     BandStore bandStore;
     BandDocument document { bandStore };
     EditNotifier editNotifier { [this] { updateHostDisplay (ChangeDetails().withNonParameterStateChanged (true)); } };
-    AudioAnalyzer analyzer;
+    SpectrumAnalysis spectrumAnalysis;
     CrossfadingChain filters;
 
     // A tail that ends where the ringing lies this far below where it started is silence.

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+// The samples the analysis reads, handed from the audio thread without a lock: each block's input and,
+// once filtered, its output, up to two channels of each. A block that finds the feed full is dropped
+// from where the space ends.
+class AnalysisFeed
+{
+public:
+    static constexpr int maxChannels = 2;
+    static constexpr int slots = 2 * maxChannels; // the input's channels, then the output's
+
+    // Sizes the feed for this many channels of each stream; not while either side uses it.
+    void prepare (int channelsPerStream, int capacity);
+
+    int channelsPerStream() const noexcept { return channels; }
+
+    // The audio thread: the block's input, then the same block's output, which publishes both.
+    void writeInput (const juce::AudioBuffer<float>&) noexcept;
+    void writeOutput (const juce::AudioBuffer<float>&) noexcept;
+
+    // The analysis thread: moves up to the destination's length into its first slots, and tells how many.
+    int read (juce::AudioBuffer<float>& destination) noexcept;
+
+    // How many samples wait to be read.
+    int pending() const noexcept { return fifo.getNumReady(); }
+
+private:
+    void copyInto (int firstSlot, const juce::AudioBuffer<float>&) noexcept;
+
+    juce::AbstractFifo fifo { 1 };
+    juce::AudioBuffer<float> storage;
+    int channels = 0;
+    int start1 = 0, size1 = 0, start2 = 0, size2 = 0;
+};
