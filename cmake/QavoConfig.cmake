@@ -19,6 +19,7 @@ set(QAVO_SOURCES
     source/plugin/BandStore.cpp
     source/plugin/BandDocument.cpp
     source/plugin/EditNotifier.cpp
+    source/plugin/SpectrumTextExtension.cpp
     source/plugin/QavoProcessor.cpp
     source/look/LookAndFeel.cpp
     source/editor/PlotGeometry.cpp

@@ -6,6 +6,7 @@
 #include "PluginListing.h"
 #include "PluginStateFiles.h"
 #include "RestoreCheck.h"
+#include "plugin/SpectrumText.h"
 
 #include <sys/utsname.h>
 
@@ -205,6 +206,7 @@ void HostSession::perform (const HostStep& step)
         case Kind::list:               list(); break;
         case Kind::render:             render (step); break;
         case Kind::screenshot:         screenshot (step); break;
+        case Kind::spectrum:           writeSpectrum (step); break;
         case Kind::bypass:             setBypass (step.bypassOn); break;
         case Kind::saveState:          PluginStateFiles::saveState (*instance, step.file); break;
         case Kind::loadState:          PluginStateFiles::loadState (*instance, step.file); break;
@@ -274,6 +276,44 @@ void HostSession::screenshot (const HostStep& step)
 
     OutputFile::write (step.file, OutputFile::encodePng (image));
     std::cout << "captured " << step.file.getFullPathName() << ": " << image.getWidth() << " x " << image.getHeight() << std::endl;
+}
+
+// The plug-in offers the text through an interface of its component, as it holds the open editor.
+void HostSession::writeSpectrum (const HostStep& step)
+{
+    const auto openForReading = editor == nullptr;
+
+    if (openForReading)
+        openEditor (step.settings);
+
+    EditorWindow::runMessageLoopFor (step.settings.editorSeconds);
+
+    auto* component = static_cast<Steinberg::FUnknown*> (instance->getPlatformSpecificData());
+    void* found = nullptr;
+
+    if (component == nullptr || component->queryInterface (spectrumTextIid, &found) != Steinberg::kResultOk || found == nullptr)
+        throw HostError ("the plug-in offers no spectrum to read");
+
+    auto* spectrumText = static_cast<SpectrumText*> (found);
+    Steinberg::int32 length = 0;
+    std::vector<char> text;
+
+    if (spectrumText->write (nullptr, 0, &length) == Steinberg::kResultOk)
+    {
+        text.resize (static_cast<size_t> (length) + 1);
+        spectrumText->write (text.data(), static_cast<Steinberg::int32> (text.size()), &length);
+    }
+
+    spectrumText->release();
+
+    if (openForReading)
+        closeEditor();
+
+    if (text.empty())
+        throw HostError ("the plug-in's editor shows no spectrum");
+
+    OutputFile::write (step.file, juce::MemoryBlock (text.data(), static_cast<size_t> (length)));
+    std::cout << "wrote the spectrum to " << step.file.getFullPathName() << std::endl;
 }
 
 void HostSession::openEditor (const StepSettings& settings)

@@ -47,6 +47,7 @@ private:
     void list();
     void render (const HostStep& step);
     void screenshot (const HostStep& step);
+    void writeSpectrum (const HostStep& step);
     void setBypass (bool on);
     void checkRestore (const juce::File& file);
 

@@ -1,12 +1,17 @@
 #include "AnalysisFeed.h"
 
-void AnalysisFeed::prepare (int channelsPerStream, int capacity)
+void AnalysisFeed::prepare (int channelsPerStream, int newCapacity)
 {
     channels = juce::jlimit (0, maxChannels, channelsPerStream);
-    storage.setSize (slots, capacity);
-    storage.clear();
+    capacity = newCapacity;
+    storage.assign (static_cast<size_t> (slots * capacity), 0.0f);
     fifo.setTotalSize (capacity);
     size1 = size2 = 0;
+}
+
+float* AnalysisFeed::slot (int index) noexcept
+{
+    return storage.data() + static_cast<size_t> (index * capacity);
 }
 
 void AnalysisFeed::writeInput (const juce::AudioBuffer<float>& buffer) noexcept
@@ -25,19 +30,19 @@ void AnalysisFeed::copyInto (int firstSlot, const juce::AudioBuffer<float>& buff
 {
     for (int channel = 0; channel < channels; ++channel)
     {
+        auto* destination = slot (firstSlot + channel);
+
         // A block short of a channel leaves silence there rather than what an earlier block left.
         if (channel >= buffer.getNumChannels())
         {
-            storage.clear (firstSlot + channel, start1, size1);
-            storage.clear (firstSlot + channel, start2, size2);
+            juce::FloatVectorOperations::clear (destination + start1, size1);
+            juce::FloatVectorOperations::clear (destination + start2, size2);
             continue;
         }
 
-        if (size1 > 0)
-            storage.copyFrom (firstSlot + channel, start1, buffer, channel, 0, size1);
-
-        if (size2 > 0)
-            storage.copyFrom (firstSlot + channel, start2, buffer, channel, size1, size2);
+        const auto* source = buffer.getReadPointer (channel);
+        juce::FloatVectorOperations::copy (destination + start1, source, size1);
+        juce::FloatVectorOperations::copy (destination + start2, source + size1, size2);
     }
 }
 
@@ -45,13 +50,11 @@ int AnalysisFeed::read (juce::AudioBuffer<float>& destination) noexcept
 {
     const auto scope = fifo.read (destination.getNumSamples());
 
-    for (int slot = 0; slot < juce::jmin (slots, destination.getNumChannels()); ++slot)
+    for (int index = 0; index < juce::jmin (slots, destination.getNumChannels()); ++index)
     {
-        if (scope.blockSize1 > 0)
-            destination.copyFrom (slot, 0, storage, slot, scope.startIndex1, scope.blockSize1);
-
-        if (scope.blockSize2 > 0)
-            destination.copyFrom (slot, scope.blockSize1, storage, slot, scope.startIndex2, scope.blockSize2);
+        auto* samples = destination.getWritePointer (index);
+        juce::FloatVectorOperations::copy (samples, slot (index) + scope.startIndex1, scope.blockSize1);
+        juce::FloatVectorOperations::copy (samples + scope.blockSize1, slot (index) + scope.startIndex2, scope.blockSize2);
     }
 
     return scope.blockSize1 + scope.blockSize2;

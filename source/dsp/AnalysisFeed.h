@@ -28,9 +28,12 @@ public:
 
 private:
     void copyInto (int firstSlot, const juce::AudioBuffer<float>&) noexcept;
+    float* slot (int index) noexcept;
 
     juce::AbstractFifo fifo { 1 };
-    juce::AudioBuffer<float> storage;
+    // Plain memory: a buffer's flags would be written by one thread and read by the other.
+    std::vector<float> storage;
+    int capacity = 0;
     int channels = 0;
     int start1 = 0, size1 = 0, start2 = 0, size2 = 0;
 };

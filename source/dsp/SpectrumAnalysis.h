@@ -40,6 +40,7 @@ public:
     void writeOutput (const juce::AudioBuffer<float>&) noexcept;
 
     bool isAnalysing() const noexcept { return feeding.load (std::memory_order_acquire); }
+    using juce::Thread::isThreadRunning;
 
     // Whether every sample handed over so far has been analysed and published.
     bool hasCaughtUp() const noexcept;

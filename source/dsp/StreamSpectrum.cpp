@@ -152,15 +152,15 @@ private:
 
     void transform (Powers& averaged)
     {
-        const auto start = static_cast<std::ptrdiff_t> (written);
+        // The history's oldest sample lies where the next is written.
         const auto& left = histories.front();
         const auto& right = histories.back();
 
         // Two real channels share one complex transform, the right as the imaginary part.
         for (size_t n = 0; n < frame.size(); ++n)
         {
-            const auto l = left[static_cast<size_t> (start) + n];
-            const auto r = histories.size() > 1 ? right[static_cast<size_t> (start) + n] : 0.0f;
+            const auto l = left[written + n];
+            const auto r = histories.size() > 1 ? right[written + n] : 0.0f;
             frame[n] = { window[n] * l, window[n] * r };
         }
 

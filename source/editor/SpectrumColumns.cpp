@@ -1,5 +1,6 @@
 #include "SpectrumColumns.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -50,8 +51,8 @@ void SpectrumColumns::read (const SpectrumLevels& levels, const PlotGeometry& pl
     const auto showsInput = choices.spectra != DisplayChoices::Spectra::output;
     const auto showsOutput = choices.spectra != DisplayChoices::Spectra::input;
 
-    for (auto* unused : { &inputDb, &inputPeakDb, &outputDb, &outputPeakDb })
-        unused->clear();
+    for (auto* values : { &inputDb, &inputPeakDb, &outputDb, &outputPeakDb })
+        values->clear();
 
     if (showsInput)
         readStream (levels.input(), points, tilts, inputDb, inputPeakDb);
@@ -60,6 +61,21 @@ void SpectrumColumns::read (const SpectrumLevels& levels, const PlotGeometry& pl
         readStream (levels.output(), points, tilts, outputDb, outputPeakDb);
 
     hasSignal = levels.hasSignal();
+}
+
+juce::String csvOf (const SpectrumColumns& columns)
+{
+    const auto field = [&columns] (const std::vector<float>& decibels, size_t i)
+    {
+        return columns.hasSignal && i < decibels.size() ? juce::String (decibels[i], 2) : juce::String();
+    };
+
+    juce::String text ("frequency_hz,input_db,output_db\n");
+
+    for (size_t i = 0; i < columns.frequencyHz.size(); ++i)
+        text << juce::String (columns.frequencyHz[i], 2) << ',' << field (columns.inputDb, i) << ',' << field (columns.outputDb, i) << '\n';
+
+    return text;
 }
 
 float spectrumLevelOf (float db, const DisplayChoices& choices)

@@ -22,5 +22,9 @@ struct SpectrumColumns
     void read (const SpectrumLevels&, const PlotGeometry&, const DisplayChoices&);
 };
 
+// The columns as text, one line per column after a header line, `frequency_hz,input_db,output_db`, a
+// field left empty where that spectrum is not shown: not chosen, or no signal there at all.
+juce::String csvOf (const SpectrumColumns&);
+
 // A level in decibels as a height on the plot, from 0 at the bottom of the spectrum's range to 1 at 0 dB.
 float spectrumLevelOf (float db, const DisplayChoices&);

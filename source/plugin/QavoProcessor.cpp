@@ -89,6 +89,7 @@ bool QavoProcessor::isMidiEffect() const { return false; }
 
 juce::AudioProcessorEditor* QavoProcessor::createEditor() { return new QavoEditor (*this); }
 bool QavoProcessor::hasEditor() const { return true; }
+juce::VST3ClientExtensions* QavoProcessor::getVST3ClientExtensions() { return &spectrumText; }
 
 int QavoProcessor::getNumPrograms() { return 1; }
 int QavoProcessor::getCurrentProgram() { return 0; }

@@ -3,6 +3,7 @@
 #include "BandDocument.h"
 #include "BandStore.h"
 #include "EditNotifier.h"
+#include "SpectrumTextExtension.h"
 #include "dsp/SpectrumAnalysis.h"
 #include "dsp/CrossfadingChain.h"
 
@@ -32,6 +33,7 @@ public:
     bool isMidiEffect() const override;
 
     juce::AudioProcessorEditor* createEditor() override;
+    juce::VST3ClientExtensions* getVST3ClientExtensions() override;
     bool hasEditor() const override;
 
     int getNumPrograms() override;
@@ -65,6 +67,7 @@ private:
     BandDocument document { bandStore };
     EditNotifier editNotifier { [this] { updateHostDisplay (ChangeDetails().withNonParameterStateChanged (true)); } };
     SpectrumAnalysis spectrumAnalysis;
+    SpectrumTextExtension spectrumText { *this };
     CrossfadingChain filters;
 
     // A tail that ends where the ringing lies this far below where it started is silence.
