@@ -106,9 +106,8 @@ bool SpectrumAnalysis::hasCaughtUp() const noexcept
 void SpectrumAnalysis::run()
 {
     // What waited in the feed from an earlier view is not part of this one.
-    while (feed.read (scratch) > 0)
-    {
-    }
+    for (auto waiting = feed.pending(); waiting > 0;)
+        waiting -= feed.read (scratch);
 
     while (! threadShouldExit())
     {

@@ -20,11 +20,12 @@ struct RangeDesign
 };
 
 // The bass decimated to about 3 kHz and read for about 0.7 s, the middle to about 12 kHz for 0.17 s, the
-// treble, not decimated, for about 23 ms, sixty times a second.
+// treble, not decimated, for about 23 ms, sixty times a second. Where a point sums few bins, as in the
+// bass, its average reaches further back, so that noise reads smooth.
 constexpr double fullRate = 1.0e9;
-constexpr std::array<RangeDesign, 3> designs { { { 0.0f, 2700.0, 0.66, 1.0 / 15.0, 1.0 },
-                                                  { 200.0f, 11000.0, 0.165, 1.0 / 60.0, 0.4 },
-                                                  { 1600.0f, fullRate, 0.0205, 1.0 / 60.0, 0.2 } } };
+constexpr std::array<RangeDesign, 3> designs { { { 0.0f, 2700.0, 0.66, 1.0 / 15.0, 2.5 },
+                                                  { 200.0f, 11000.0, 0.165, 1.0 / 60.0, 1.0 },
+                                                  { 1600.0f, fullRate, 0.0205, 1.0 / 60.0, 0.15 } } };
 
 // The largest power of two that keeps the rate at or above the slowest.
 int decimationFor (double sampleRate, double slowestRate)
