@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 // Keeps one sample in every `factor` of one channel, low-passed first so that nothing from above the

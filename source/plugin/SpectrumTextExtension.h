@@ -6,6 +6,7 @@
 
 // Answers a host's request for SpectrumText on the plug-in's component with the processor's open
 // editor; it lives as long as the processor, so it counts no references.
+JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wnon-virtual-dtor")
 class SpectrumTextExtension : public juce::VST3ClientExtensions,
                               public SpectrumText
 {
@@ -24,3 +25,4 @@ public:
 private:
     juce::AudioProcessor& processor;
 };
+JUCE_END_IGNORE_WARNINGS_GCC_LIKE

@@ -181,7 +181,7 @@ juce::AudioBuffer<float> pinkNoise (double sampleRate, double seconds, int chann
     return noise;
 }
 
-juce::AudioBuffer<float> tones (const std::vector<Tone>& tonesToPlay, double sampleRate, double seconds, int channels)
+juce::AudioBuffer<float> tones (const std::vector<Sine>& tonesToPlay, double sampleRate, double seconds, int channels)
 {
     juce::AudioBuffer<float> buffer (channels, juce::roundToInt (sampleRate * seconds));
     buffer.clear();

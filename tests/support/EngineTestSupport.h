@@ -49,13 +49,13 @@ bool bitIdentical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<fl
 juce::AudioBuffer<float> pinkNoise (double sampleRate, double seconds, int channels, float peakDb, unsigned seed = 1);
 
 // Sines on every channel, each at its own frequency and level.
-struct Tone
+struct Sine
 {
     double frequencyHz;
     float levelDb;
 };
 
-juce::AudioBuffer<float> tones (const std::vector<Tone>& tonesToPlay, double sampleRate, double seconds, int channels);
+juce::AudioBuffer<float> tones (const std::vector<Sine>& tonesToPlay, double sampleRate, double seconds, int channels);
 
 // Plays the signal through the processor in blocks as a host does, waiting for the analysis to read
 // each few blocks so that it misses none, however fast they come.
