@@ -288,7 +288,14 @@ void HostSession::writeSpectrum (const HostStep& step)
 
     EditorWindow::runMessageLoopFor (step.settings.editorSeconds);
 
-    auto* component = static_cast<Steinberg::FUnknown*> (instance->getPlatformSpecificData());
+    struct ComponentOfVst3 final : juce::ExtensionsVisitor
+    {
+        void visitVST3Client (const VST3Client& client) override { component = static_cast<Steinberg::FUnknown*> (client.getIComponentPtr()); }
+        Steinberg::FUnknown* component = nullptr;
+    } visitor;
+
+    instance->getExtensions (visitor);
+    auto* component = visitor.component;
     void* found = nullptr;
 
     if (component == nullptr || component->queryInterface (spectrumTextIid, &found) != Steinberg::kResultOk || found == nullptr)

@@ -23,6 +23,9 @@ public:
     // The analysis thread: moves up to the destination's length into its first slots, and tells how many.
     int read (juce::AudioBuffer<float>& destination) noexcept;
 
+    // The reading side: drops what waits to be read.
+    void skipPending() noexcept { fifo.finishedRead (fifo.getNumReady()); }
+
     // How many samples wait to be read.
     int pending() const noexcept { return fifo.getNumReady(); }
 

@@ -61,9 +61,10 @@ void SpectrumAnalysis::removeViewer()
     }
 }
 
-// Every view starts from silence: the analysis forgets what it heard before.
+// Every view starts from silence: the analysis forgets what it heard before, and what waited in the feed.
 void SpectrumAnalysis::start()
 {
+    feed.skipPending();
     inputSpectrum = std::make_unique<StreamSpectrum> (sampleRate, channels);
     outputSpectrum = std::make_unique<StreamSpectrum> (sampleRate, channels);
     busy.store (true);
@@ -105,10 +106,6 @@ bool SpectrumAnalysis::hasCaughtUp() const noexcept
 
 void SpectrumAnalysis::run()
 {
-    // What waited in the feed from an earlier view is not part of this one.
-    for (auto waiting = feed.pending(); waiting > 0;)
-        waiting -= feed.read (scratch);
-
     while (! threadShouldExit())
     {
         const auto count = feed.read (scratch);

@@ -98,7 +98,7 @@ TEST (StreamSpectrum, BassNotesAThirdOfAnOctaveApartShowAsTwoPeaksWithADipBetwee
 {
     for (const auto rate : hostRates)
     {
-        for (const auto [lowHz, highHz] : { std::pair { 25.0, 31.5 }, std::pair { 31.5, 40.0 }, std::pair { 80.0, 100.0 }, std::pair { 160.0, 200.0 } })
+        for (const auto& [lowHz, highHz] : { std::pair { 25.0, 31.5 }, std::pair { 31.5, 40.0 }, std::pair { 80.0, 100.0 }, std::pair { 160.0, 200.0 } })
         {
             const auto reading = analyse (tones ({ { lowHz, sineLevelDb }, { highHz, sineLevelDb } }, rate, 3.0, 2), rate);
             const auto low = peakNear (reading, lowHz);

@@ -292,8 +292,8 @@ TEST_F (DisplaySceneTest, SpectrumRepaintsOnlyTheColumnsWhereItMovedVisibly)
 
     const Case cases[] = {
         { "nothing moved", steady, false },
-        { "one bin a hundredth of a decibel louder", [bin] (size_t k) { return k == bin ? 0.15f * 1.00115f : 0.15f; }, false },
-        { "one bin 6 dB louder", [bin] (size_t k) { return k == bin ? 0.3f : 0.15f; }, true },
+        { "one point a hundredth of a decibel louder", [bin] (size_t k) { return k == bin ? 0.15f * 1.00115f : 0.15f; }, false },
+        { "one point 3 dB louder", [bin] (size_t k) { return k == bin ? 0.15f * 1.4125f : 0.15f; }, true },
     };
 
     for (const auto& c : cases)
