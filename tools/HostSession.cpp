@@ -8,6 +8,8 @@
 #include "RestoreCheck.h"
 #include "plugin/SpectrumText.h"
 
+#include <pluginterfaces/vst/ivstcomponent.h>
+
 #include <sys/utsname.h>
 
 #include <algorithm>
