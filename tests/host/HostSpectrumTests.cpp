@@ -159,9 +159,13 @@ TEST (HostSpectrum, PinkNoiseReadsStraightAndTheOutputShowsTheBell)
             const auto cut = trace.inputDb[i] - trace.outputDb[i];
 
             if (std::abs (std::log2 (trace.frequencyHz[i] / 2500.0f)) < 0.02f)
+            {
                 EXPECT_NEAR (cut, 9.0f, 1.5f) << trace.frequencyHz[i];
+            }
             else if (trace.frequencyHz[i] < 400.0f || trace.frequencyHz[i] > 15000.0f)
+            {
                 EXPECT_NEAR (cut, 0.0f, 1.5f) << trace.frequencyHz[i];
+            }
         }
 
         EXPECT_LE (largest, 1.5);
