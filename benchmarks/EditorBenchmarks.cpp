@@ -66,7 +66,7 @@ struct OpenEditor
     {
         feedAudio();
         editor->timerCallback();
-        reference.tick (processor.getAnalyzer());
+        reference.tick (processor.getSpectrumAnalysis());
     }
 
     QavoProcessor processor;
@@ -153,7 +153,7 @@ void BM_OpenEditorWithSignal (benchmark::State& state)
                       },
                       [&]
                       {
-                          open.reference.tick (open.processor.getAnalyzer());
+                          open.reference.tick (open.processor.getSpectrumAnalysis());
                           juce::Graphics g (image);
                           open.reference.paint (g);
                           paintChildren (g);

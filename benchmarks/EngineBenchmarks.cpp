@@ -3,6 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <optional>
+
 #include "ReferenceEngine.h"
 
 using namespace engine_benchmark;
@@ -75,22 +77,16 @@ void ChainReference (benchmark::State& state)
     setPerFrameCounter (state);
 }
 
-// The analyser's cost grows with the channels it reads: one, as it was, or both of a stereo input.
-void Analysis (benchmark::State& state, int analysedChannels)
-{
-    AudioAnalyzer analyzer;
-    analyzer.prepare (analysedChannels);
-    const auto input = noiseBlock();
-
-    for (auto _ : state)
-        analyzer.analyzeBlock (input);
-
-    setPerFrameCounter (state);
-}
-
-void WholeProcessBlock (benchmark::State& state)
+// With an editor open the audio thread also hands its input and output to the analysis, whose thread
+// runs beside it meanwhile; with none open it hands over nothing.
+void WholeProcessBlock (benchmark::State& state, bool editorOpen)
 {
     auto processor = preparedProcessor();
+    std::optional<SpectrumAnalysis::Viewer> editor;
+
+    if (editorOpen)
+        editor.emplace (processor->getSpectrumAnalysis());
+
     const auto input = noiseBlock();
     juce::AudioBuffer<float> buffer (numChannels, blockSize);
     juce::MidiBuffer midi;
@@ -189,9 +185,8 @@ void InstallEightBands (benchmark::State& state)
 
 BENCHMARK (Chain);
 BENCHMARK (ChainReference);
-BENCHMARK_CAPTURE (Analysis, mono, 1);
-BENCHMARK_CAPTURE (Analysis, stereo, 2);
-BENCHMARK (WholeProcessBlock);
+BENCHMARK_CAPTURE (WholeProcessBlock, editorClosed, false);
+BENCHMARK_CAPTURE (WholeProcessBlock, editorOpen, true);
 BENCHMARK (WorstBlock)->UseManualTime();
 BENCHMARK_CAPTURE (ProcessBlockTimedAlone, steady, false)->UseManualTime();
 BENCHMARK_CAPTURE (ProcessBlockTimedAlone, newCascadeEveryBlock, true)->UseManualTime();

@@ -1,7 +1,6 @@
-#include "dsp/AudioAnalyzer.h"
-
 #include <benchmark/benchmark.h>
 
+#include "ReferenceAnalyzer.h"
 #include "ReferenceEngine.h"
 
 // Built without FFTW: JUCE's own fallback transform, as a plain JUCE build on Linux has it.
@@ -9,18 +8,6 @@ using namespace engine_benchmark;
 
 namespace
 {
-void AnalysisReference (benchmark::State& state, int analysedChannels)
-{
-    AudioAnalyzer analyzer;
-    analyzer.prepare (analysedChannels);
-    const auto input = noiseBlock();
-
-    for (auto _ : state)
-        analyzer.analyzeBlock (input);
-
-    setPerFrameCounter (state);
-}
-
 struct ReferenceProcessor
 {
     void processBlock (juce::AudioBuffer<float>& buffer)
@@ -30,7 +17,7 @@ struct ReferenceProcessor
         chain.process (buffer);
     }
 
-    AudioAnalyzer analyzer;
+    ReferenceAnalyzer analyzer;
     ReferenceChain chain;
 };
 
@@ -59,8 +46,6 @@ void WorstBlockReference (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK_CAPTURE (AnalysisReference, mono, 1);
-BENCHMARK_CAPTURE (AnalysisReference, stereo, 2);
 BENCHMARK (WholeProcessBlockReference);
 BENCHMARK (WorstBlockReference)->UseManualTime();
 

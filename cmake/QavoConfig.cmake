@@ -10,7 +10,10 @@ set(QAVO_MODEL_SOURCES
 list(TRANSFORM QAVO_MODEL_SOURCES PREPEND "${CMAKE_CURRENT_SOURCE_DIR}/")
 
 set(QAVO_SOURCES
-    source/dsp/AudioAnalyzer.cpp
+    source/dsp/AnalysisFeed.cpp
+    source/dsp/Decimator.cpp
+    source/dsp/StreamSpectrum.cpp
+    source/dsp/SpectrumAnalysis.cpp
     source/dsp/CascadeExchange.cpp
     source/dsp/CrossfadingChain.cpp
     source/dsp/FilterChain.cpp
@@ -18,10 +21,12 @@ set(QAVO_SOURCES
     source/plugin/BandDocument.cpp
     source/plugin/EditNotifier.cpp
     source/plugin/DisplaySettings.cpp
+    source/plugin/SpectrumTextExtension.cpp
     source/plugin/QavoProcessor.cpp
     source/look/LookAndFeel.cpp
     source/editor/PlotGeometry.cpp
     source/editor/SpectrumLevels.cpp
+    source/editor/SpectrumColumns.cpp
     source/editor/SpectrumTrace.cpp
     source/editor/ResponseCurve.cpp
     source/editor/PlacedText.cpp

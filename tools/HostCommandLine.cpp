@@ -214,6 +214,7 @@ private:
             pendingChanges.push_back ({ TimedChange::Kind::bypass, seconds, {}, parseSwitch (option, nextValue (option)) });
         }
         else if (option == "--screenshot")           addStep (steps, Kind::screenshot).file = nextFile (option);
+        else if (option == "--spectrum")             addStep (steps, Kind::spectrum).file = nextFile (option);
         else if (option == "--open-editor")          addStep (steps, Kind::openEditor);
         else if (option == "--close-editor")         addStep (steps, Kind::closeEditor);
         else if (option == "--keep-open")            addStep (steps, Kind::keepOpen).seconds = parseNumber (option, nextValue (option), 0.0, 3600.0);
@@ -276,7 +277,8 @@ bool HostCommandLine::needsWindow() const
     return std::any_of (steps.begin(), steps.end(), [] (const HostStep& step)
                         {
                             using Kind = HostStep::Kind;
-                            return step.isEditorInput() || step.kind == Kind::screenshot || step.kind == Kind::openEditor || step.kind == Kind::keepOpen;
+                            return step.isEditorInput() || step.kind == Kind::screenshot || step.kind == Kind::spectrum || step.kind == Kind::openEditor
+                                || step.kind == Kind::keepOpen;
                         });
 }
 
@@ -336,6 +338,10 @@ Editor steps:
                                 with none open, open one first
   --screenshot FILE.png         write a PNG of the editor's window after --wait seconds;
                                 with none open, open one for the capture alone
+  --spectrum FILE.csv           write what the editor's spectra show after --wait seconds,
+                                one line per pixel column of the plot after a header:
+                                frequency_hz,input_db,output_db, a field left empty where
+                                that spectrum is not shown; with none open, open one
   --click X,Y                   press and release the left button at X,Y of the editor
   --right-click X,Y             the same with the right button
   --middle-click X,Y            the same with the middle button

@@ -47,7 +47,7 @@ struct HostStep
     enum class Kind
     {
         list, loadState, saveState, loadComponentState, saveComponentState, loadPreset, savePreset, checkRestore,
-        bypass, render, screenshot,
+        bypass, render, screenshot, spectrum,
         openEditor, closeEditor, keepOpen, click, rightClick, middleClick, doubleClick, drag, wheel, key
     };
 

@@ -6,6 +6,9 @@
 #include "PluginListing.h"
 #include "PluginStateFiles.h"
 #include "RestoreCheck.h"
+#include "plugin/SpectrumText.h"
+
+#include <pluginterfaces/vst/ivstcomponent.h>
 
 #include <sys/utsname.h>
 
@@ -205,7 +208,8 @@ void HostSession::perform (const HostStep& step)
         case Kind::list:               list(); break;
         case Kind::render:             render (step); break;
         case Kind::screenshot:         screenshot (step); break;
-        case Kind::bypass:             setOutOfPlay (step.bypassOn); break;
+        case Kind::spectrum:           writeSpectrum (step); break;
+        case Kind::bypass:             setBypass (step.bypassOn); break;
         case Kind::saveState:          PluginStateFiles::saveState (*instance, step.file); break;
         case Kind::loadState:          PluginStateFiles::loadState (*instance, step.file); break;
         case Kind::saveComponentState: PluginStateFiles::saveComponentState (*instance, step.file); break;
@@ -248,7 +252,7 @@ void HostSession::render (const HostStep& step)
     processInBlocks (*instance, source.samples, step.settings.blockSizes, changes, [this] (const ScheduledChange& change)
     {
         if (change.kind == TimedChange::Kind::bypass)
-            setOutOfPlay (change.bypassOn);
+            setBypass (change.bypassOn);
         else
             PluginStateFiles::setComponentState (*instance, change.state);
     });
@@ -277,6 +281,51 @@ void HostSession::screenshot (const HostStep& step)
 
     OutputFile::write (step.file, OutputFile::encodePng (image));
     std::cout << "captured " << step.file.getFullPathName() << ": " << image.getWidth() << " x " << image.getHeight() << std::endl;
+}
+
+// The plug-in offers the text through an interface of its component, as it holds the open editor.
+void HostSession::writeSpectrum (const HostStep& step)
+{
+    const auto openForReading = editor == nullptr;
+
+    if (openForReading)
+        openEditor (step.settings);
+
+    EditorWindow::runMessageLoopFor (step.settings.editorSeconds);
+
+    struct ComponentOfVst3 final : juce::ExtensionsVisitor
+    {
+        void visitVST3Client (const VST3Client& client) override { component = static_cast<Steinberg::FUnknown*> (client.getIComponentPtr()); }
+        Steinberg::FUnknown* component = nullptr;
+    } visitor;
+
+    instance->getExtensions (visitor);
+    auto* component = visitor.component;
+    void* found = nullptr;
+
+    if (component == nullptr || component->queryInterface (spectrumTextIid, &found) != Steinberg::kResultOk || found == nullptr)
+        throw HostError ("the plug-in offers no spectrum to read");
+
+    auto* spectrumText = static_cast<SpectrumText*> (found);
+    Steinberg::int32 length = 0;
+    std::vector<char> text;
+
+    if (spectrumText->write (nullptr, 0, &length) == Steinberg::kResultOk)
+    {
+        text.resize (static_cast<size_t> (length) + 1);
+        spectrumText->write (text.data(), static_cast<Steinberg::int32> (text.size()), &length);
+    }
+
+    spectrumText->release();
+
+    if (openForReading)
+        closeEditor();
+
+    if (text.empty())
+        throw HostError ("the plug-in's editor shows no spectrum");
+
+    OutputFile::write (step.file, juce::MemoryBlock (text.data(), static_cast<size_t> (length)));
+    std::cout << "wrote the spectrum to " << step.file.getFullPathName() << std::endl;
 }
 
 void HostSession::openEditor (const StepSettings& settings)
@@ -361,7 +410,7 @@ void HostSession::prepareFor (const SourceAudio& source, const StepSettings& set
     instance->prepareToPlay (source.sampleRate, *std::max_element (blockSizes.begin(), blockSizes.end()));
 }
 
-void HostSession::setOutOfPlay (bool on)
+void HostSession::setBypass (bool on)
 {
     auto* bypass = instance->getBypassParameter();
 

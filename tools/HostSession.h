@@ -48,7 +48,8 @@ private:
     void list();
     void render (const HostStep& step);
     void screenshot (const HostStep& step);
-    void setOutOfPlay (bool on);
+    void writeSpectrum (const HostStep& step);
+    void setBypass (bool on);
     void checkRestore (const juce::File& file);
     void requireVST3 (const juce::String& option) const;
 

@@ -21,7 +21,7 @@ DisplayScene::DisplayScene (const SpectrumLevels& levels, int widthToUse, int he
       sampleRate (rate),
       accent (accentToUse),
       plot (PlotGeometry::forEditorSize (width, height)),
-      spectrum (levels, plot, width, height, sampleRate)
+      spectrum (levels, choices, plot, width, height)
 {
     layOutPlot();
 }
@@ -41,7 +41,7 @@ void DisplayScene::setChoices (const DisplayChoices& newChoices)
 
 void DisplayScene::setSampleRate (double newSampleRate)
 {
-    // A new rate moves the bins, and the processor designs its filters anew for it.
+    // A new rate moves where no filter acts, and the processor designs its filters anew for it.
     sampleRate = newSampleRate;
     curve = ResponseCurve (shownBands, sampleRate);
     layOutPlot();
@@ -76,7 +76,7 @@ bool DisplayScene::setOutOfPlay (bool own, bool host)
 void DisplayScene::layOutPlot()
 {
     plot = PlotGeometry::forEditorSize (width, height, choices);
-    spectrum.layOut (plot, width, height, sampleRate);
+    spectrum.layOut (plot, width, height);
     showCurve();
     layOutLabels();
 }

@@ -36,6 +36,9 @@ public:
 
     const PlotGeometry& geometry() const noexcept { return plot; }
 
+    // The spectra at each of the plot's columns as the latest tick read them.
+    const SpectrumColumns& spectrumColumns() const noexcept { return spectrum.columns(); }
+
     std::vector<ShownText> axisLabelsShown() const;
     // A band's frequency, then its gain where it has one.
     std::vector<ShownText> nodeLabelsShown (size_t bandIndex) const;

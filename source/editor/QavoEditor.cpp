@@ -22,6 +22,7 @@ QavoEditor::QavoEditor (QavoProcessor& p, juce::Colour accentToUse)
       laf (accent),
       menuLook (std::make_shared<SkarvelLAF> (accent)),
       displayedSampleRate (p.getFilterSampleRate()),
+      spectrumViewer (p.getSpectrumAnalysis()),
       scene (levels, initialWidth, initialHeight, displayedSampleRate, accent)
 {
     setLookAndFeel (&laf);
@@ -317,7 +318,7 @@ void QavoEditor::closeValueBox()
 //==============================================================================
 void QavoEditor::timerCallback()
 {
-    levels.update (processorRef.getAnalyzer());
+    levels.update (processorRef.getSpectrumAnalysis());
 
     const auto rateChanged = displayedSampleRate != processorRef.getFilterSampleRate();
 
@@ -347,7 +348,7 @@ void QavoEditor::repaintAfterTick (bool wholeChanged)
 
 void QavoEditor::followSampleRate()
 {
-    // A new rate moves the bins, and the processor designs its filters anew for it.
+    // A new rate moves where no filter acts, and the processor designs its filters anew for it.
     displayedSampleRate = processorRef.getFilterSampleRate();
     scene.setSampleRate (displayedSampleRate);
 }

@@ -13,7 +13,7 @@
 // The editor window: the header with the title and the UNDO, REDO, CLEAR and BYPASS buttons over the
 // plot. It turns mouse gestures and menu choices into edits of the processor's band document, draws
 // the document whenever it changes, whoever changed it, and follows the rate, the host's bypass and,
-// on a timer, the spectrum of the incoming signal.
+// on a timer, the spectra of the input and the output.
 class QavoEditor : public juce::AudioProcessorEditor,
                    public juce::Timer,
                    private BandDocument::Listener,
@@ -85,6 +85,7 @@ private:
     BandGestures gestures;
 
     double displayedSampleRate;
+    SpectrumAnalysis::Viewer spectrumViewer;
     SpectrumLevels levels;
     DisplayScene scene;
     juce::RectangleList<int> lastSpectrumRepaint;

@@ -4,33 +4,39 @@
 
 namespace
 {
-constexpr float smoothing = 0.12f;
-constexpr float peakFall = 0.998f;
+// At sixty ticks a second the peak falls 12 dB a second.
+constexpr float peakFallDb = 0.2f;
 constexpr float signalFloorDb = -90.0f;
 
-float decibelsOf (float magnitude)
+float decibelsOf (float power)
 {
-    // Relative to full scale: a full-scale sine centred on a bin reads 0 dB.
-    const auto relative = magnitude / (0.5f * static_cast<float> (AudioAnalyzer::fftSize));
-    return relative > 0.0001f ? 20.0f * std::log10 (relative) : -120.0f;
+    return power > 0.0f ? juce::jmax (SpectrumLevels::silenceDb, 10.0f * std::log10 (power)) : SpectrumLevels::silenceDb;
 }
 } // namespace
 
-void SpectrumLevels::update (const AudioAnalyzer& analyzer)
+SpectrumLevels::SpectrumLevels()
+{
+    for (auto* stream : { &inputLevels, &outputLevels })
+    {
+        stream->latest.fill (silenceDb);
+        stream->peaks.fill (silenceDb);
+    }
+}
+
+void SpectrumLevels::update (const SpectrumAnalysis& analysis)
 {
     signal = false;
+    follow (analysis.input, inputLevels);
+    follow (analysis.output, outputLevels);
+}
 
-    for (size_t i = 0; i < numBins; ++i)
+void SpectrumLevels::follow (const SpectrumAnalysis::Published& published, Stream& stream)
+{
+    for (size_t i = 0; i < SpectrumGrid::size; ++i)
     {
-        const auto db = decibelsOf (analyzer.spectrum[i].load (std::memory_order_relaxed));
-        const auto level = juce::jlimit (0.0f, 1.0f, (db + 100.0f) / 100.0f);
-
-        auto& smoothed = smoothedLevels[i];
-        smoothed += (level - smoothed) * smoothing;
-
-        auto& peak = peakLevels[i];
-        peak = smoothed > peak ? smoothed : peak * peakFall;
-
+        const auto db = decibelsOf (published[i].load (std::memory_order_relaxed));
+        stream.latest[i] = db;
+        stream.peaks[i] = juce::jmax (db, stream.peaks[i] - peakFallDb);
         signal = signal || db > signalFloorDb;
     }
 }

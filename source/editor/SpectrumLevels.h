@@ -1,26 +1,37 @@
 #pragma once
 
-#include "dsp/AudioAnalyzer.h"
+#include "dsp/SpectrumAnalysis.h"
 
 #include <array>
 
-// The analyser's spectrum as the display shows it, bin by bin: a level from 0 (-100 dB) to 1 (0 dB)
-// smoothed from tick to tick, a peak that holds and falls slowly, and whether any signal is there.
+// The analysis's spectra as the display follows them, point by point of the grid, in decibels relative
+// to a full-scale sine: the latest of each, a peak that holds and falls slowly, and whether any signal
+// is there.
 class SpectrumLevels
 {
 public:
-    static constexpr int numBins = AudioAnalyzer::spectrumSize;
-    using Levels = std::array<float, numBins>;
+    using Levels = std::array<float, SpectrumGrid::size>;
 
-    // One tick of the display: reads every bin of the analyser's latest spectrum.
-    void update (const AudioAnalyzer&);
+    // Below any level the display shows: what silence reads.
+    static constexpr float silenceDb = -200.0f;
 
-    const Levels& smoothed() const noexcept { return smoothedLevels; }
-    const Levels& peaks() const noexcept { return peakLevels; }
+    struct Stream
+    {
+        Levels latest, peaks;
+    };
+
+    SpectrumLevels();
+
+    // One tick of the display: reads every point of the analysis's latest spectra.
+    void update (const SpectrumAnalysis&);
+
+    const Stream& input() const noexcept { return inputLevels; }
+    const Stream& output() const noexcept { return outputLevels; }
     bool hasSignal() const noexcept { return signal; }
 
 private:
-    Levels smoothedLevels {};
-    Levels peakLevels {};
+    void follow (const SpectrumAnalysis::Published&, Stream&);
+
+    Stream inputLevels, outputLevels;
     bool signal = false;
 };

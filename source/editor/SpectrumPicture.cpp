@@ -76,31 +76,48 @@ private:
 };
 } // namespace
 
-SpectrumPicture::SpectrumPicture (const SpectrumLevels& levelsToShow, const PlotGeometry& plotToUse, int widthToUse, int heightToUse,
-                                  double sampleRate)
+SpectrumPicture::SpectrumPicture (const SpectrumLevels& levelsToShow, const DisplayChoices& choicesToUse, const PlotGeometry& plotToUse,
+                                  int widthToUse, int heightToUse)
     : levels (levelsToShow),
+      choices (choicesToUse),
       plot (plotToUse),
       width (widthToUse),
       height (heightToUse),
-      trace (plot, sampleRate)
+      trace (plot)
 {
-    layOut (plotToUse, widthToUse, heightToUse, sampleRate);
+    layOut (plotToUse, widthToUse, heightToUse);
 }
 
-void SpectrumPicture::layOut (const PlotGeometry& newPlot, int newWidth, int newHeight, double sampleRate)
+void SpectrumPicture::layOut (const PlotGeometry& newPlot, int newWidth, int newHeight)
 {
     plot = newPlot;
     width = newWidth;
     height = newHeight;
-    trace = SpectrumTrace (plot, sampleRate);
+    trace = SpectrumTrace (plot);
     show();
 }
 
 void SpectrumPicture::show()
 {
-    signalShown = levels.hasSignal();
-    trace.cross (levels.smoothed(), shownLine);
-    trace.cross (levels.peaks(), shownPeaks);
+    readLatest();
+    signalShown = latestColumns.hasSignal;
+    shownLine = latestLine;
+    shownPeaks = latestPeaks;
+}
+
+void SpectrumPicture::readLatest()
+{
+    latestColumns.read (levels, plot, choices);
+    const auto showsInput = ! latestColumns.inputDb.empty();
+    const auto toLevels = [this] (const std::vector<float>& decibels)
+    {
+        std::vector<float> heights (decibels.size());
+        std::transform (decibels.begin(), decibels.end(), heights.begin(), [this] (float db) { return spectrumLevelOf (db, choices); });
+        return heights;
+    };
+
+    trace.cross (toLevels (showsInput ? latestColumns.inputDb : latestColumns.outputDb), latestLine);
+    trace.cross (toLevels (showsInput ? latestColumns.inputPeakDb : latestColumns.outputPeakDb), latestPeaks);
 }
 
 juce::RectangleList<int> SpectrumPicture::follow()
@@ -114,8 +131,7 @@ juce::RectangleList<int> SpectrumPicture::follow()
     if (! signalShown)
         return {};
 
-    trace.cross (levels.smoothed(), latestLine);
-    trace.cross (levels.peaks(), latestPeaks);
+    readLatest();
     ChangedArea changed;
 
     for (size_t i = 0; i < shownLine.size(); ++i)

@@ -1,21 +1,22 @@
 #pragma once
 
+#include "SpectrumColumns.h"
 #include "SpectrumTrace.h"
 
 #include <vector>
 
 // The spectrum behind the plot, drawn as it was last shown, column by column, over the editor's
-// background: the input as a quiet fill with a faint edge, in a colour of its own so that the bands'
-// curve and nodes stand out over it; a tick changes, and asks to repaint, only the columns where it
-// moved visibly. It reads the levels it is given whenever its columns are laid out anew, so a resize
-// or a new rate shows them at once.
+// background: the input as a quiet fill with a faint edge (the output's when only that is chosen), in
+// a colour of its own so that the bands' curve and nodes stand out over it; a tick changes, and asks to
+// repaint, only the columns where it moved visibly. It reads the levels it is given whenever its
+// columns are laid out anew, so a resize shows them at once.
 class SpectrumPicture
 {
 public:
-    SpectrumPicture (const SpectrumLevels&, const PlotGeometry&, int width, int height, double sampleRate);
+    SpectrumPicture (const SpectrumLevels&, const DisplayChoices&, const PlotGeometry&, int width, int height);
 
-    // Lays the columns out for this plot in an editor of this size at this rate, and shows the levels in all.
-    void layOut (const PlotGeometry&, int width, int height, double sampleRate);
+    // Lays the columns out for this plot in an editor of this size, and shows the levels in all.
+    void layOut (const PlotGeometry&, int width, int height);
 
     // Shows the levels in every column.
     void show();
@@ -26,6 +27,9 @@ public:
 
     bool showsSignal() const noexcept { return signalShown; }
 
+    // The spectra at each column as the latest tick read them.
+    const SpectrumColumns& columns() const noexcept { return latestColumns; }
+
     // The editor's background, with the fill beneath the spectrum while there is a signal.
     void paintBackground (juce::Graphics&);
     void paintTrace (juce::Graphics&) const;
@@ -33,11 +37,13 @@ public:
 private:
     using Crossings = std::vector<SpectrumTrace::Crossing>;
 
+    void readLatest();
     void paintPlainBackground (juce::Graphics&) const;
     void fillUnderTrace (juce::Graphics&);
     const juce::Image& filledBackdrop (float pixelsPerUnit);
 
     const SpectrumLevels& levels;
+    const DisplayChoices& choices;
     PlotGeometry plot;
     int width;
     int height;
@@ -47,6 +53,7 @@ private:
     bool signalShown = false;
     Crossings shownLine, shownPeaks;
     Crossings latestLine, latestPeaks;
+    SpectrumColumns latestColumns;
 
     // The background with the spectrum's gradient over the plot below the header, at the display's own
     // pixel size.

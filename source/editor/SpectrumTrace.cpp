@@ -3,41 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
-SpectrumTrace::SpectrumTrace (const PlotGeometry& plot, double sampleRate) : geometry (plot)
+SpectrumTrace::SpectrumTrace (const PlotGeometry& plot)
+    : geometry (plot),
+      reached (static_cast<int> (std::floor (plot.area().getX())), static_cast<int> (std::ceil (plot.area().getRight())))
 {
-    // A bin exactly on the right edge belongs to the last column inside the plot.
-    const auto lastColumn = static_cast<int> (std::ceil (plot.area().getRight())) - 1;
-
-    for (size_t bin = 0; bin < SpectrumLevels::numBins; ++bin)
-    {
-        const auto frequencyHz = static_cast<float> (static_cast<double> (bin) * sampleRate / AudioAnalyzer::fftSize);
-
-        if (frequencyHz < PlotGeometry::lowestHz || frequencyHz > PlotGeometry::highestHz)
-            continue;
-
-        const auto x = plot.frequencyToX (frequencyHz);
-        const auto column = std::min (static_cast<int> (std::floor (x)), lastColumn);
-
-        if (points.empty() || points.back().column != column)
-        {
-            points.push_back ({ x, column, bin, bin + 1 });
-            continue;
-        }
-
-        auto& shared = points.back();
-        shared.x = static_cast<float> (column) + 0.5f;
-        shared.endBin = bin + 1;
-    }
-
-    // Whole pixel columns, from the first drawn bin's to the last's: no column is left partly filled.
-    if (! points.empty())
-        reached = { static_cast<int> (std::floor (points.front().x)), static_cast<int> (std::ceil (points.back().x)) };
 }
 
-float SpectrumTrace::levelAt (const Point& point, const SpectrumLevels::Levels& levels) const
+float SpectrumTrace::xOf (size_t point) const noexcept
 {
-    return *std::max_element (levels.begin() + static_cast<std::ptrdiff_t> (point.firstBin),
-                              levels.begin() + static_cast<std::ptrdiff_t> (point.endBin));
+    return static_cast<float> (reached.getStart()) + static_cast<float> (point) + 0.5f;
 }
 
 // The line's height at x, given the first point right of x.
@@ -46,56 +20,34 @@ float SpectrumTrace::heightAt (const std::vector<float>& heights, float x, size_
     if (firstPointRight == 0)
         return heights.front();
 
-    if (firstPointRight == points.size())
+    if (firstPointRight == heights.size())
         return heights.back();
 
-    const auto& left = points[firstPointRight - 1];
-    const auto& right = points[firstPointRight];
-    const auto t = (x - left.x) / (right.x - left.x);
+    const auto leftX = xOf (firstPointRight - 1);
+    const auto t = x - leftX;
     return heights[firstPointRight - 1] + t * (heights[firstPointRight] - heights[firstPointRight - 1]);
 }
 
-void SpectrumTrace::cross (const SpectrumLevels::Levels& levels, std::vector<Crossing>& crossings) const
+void SpectrumTrace::cross (const std::vector<float>& levels, std::vector<Crossing>& crossings) const
 {
     crossings.resize (static_cast<size_t> (reached.getLength()));
 
-    if (points.empty())
+    if (levels.size() != crossings.size() || levels.empty())
         return;
 
-    std::vector<float> heights (points.size());
+    std::vector<float> heights (levels.size());
 
-    for (size_t i = 0; i < points.size(); ++i)
-        heights[i] = geometry.levelToY (levelAt (points[i], levels));
+    for (size_t i = 0; i < levels.size(); ++i)
+        heights[i] = geometry.levelToY (levels[i]);
 
-    size_t next = 0; // the first point right of the column's left edge
-
-    for (int column = reached.getStart(); column < reached.getEnd(); ++column)
+    for (size_t i = 0; i < crossings.size(); ++i)
     {
-        const auto left = static_cast<float> (column);
-        const auto right = left + 1.0f;
-
-        while (next < points.size() && points[next].x <= left)
-            ++next;
-
-        // Along the line from the column's left edge through the points inside it to its right edge.
-        auto x = left;
-        auto y = heightAt (heights, left, next);
-        Crossing crossing { y, y, 0.0f };
-        auto inside = next;
-
-        const auto walkTo = [&] (float nextX, float nextY)
-        {
-            crossing.top = std::min (crossing.top, nextY);
-            crossing.bottom = std::max (crossing.bottom, nextY);
-            crossing.mean += 0.5f * (y + nextY) * (nextX - x);
-            x = nextX;
-            y = nextY;
-        };
-
-        for (; inside < points.size() && points[inside].x < right; ++inside)
-            walkTo (points[inside].x, heights[inside]);
-
-        walkTo (right, heightAt (heights, right, inside));
-        crossings[static_cast<size_t> (column - reached.getStart())] = crossing;
+        // Along the line from the column's left edge through its centre to its right edge.
+        const auto left = static_cast<float> (reached.getStart()) + static_cast<float> (i);
+        const auto leftY = heightAt (heights, left, i);
+        const auto centreY = heights[i];
+        const auto rightY = heightAt (heights, left + 1.0f, i + 1);
+        crossings[i] = { std::min ({ leftY, centreY, rightY }), std::max ({ leftY, centreY, rightY }),
+                         0.25f * (leftY + centreY) + 0.25f * (centreY + rightY) };
     }
 }

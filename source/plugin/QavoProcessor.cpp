@@ -22,7 +22,7 @@ const juce::String QavoProcessor::getName() const { return "Skarvel Qavo"; }
 void QavoProcessor::prepareToPlay (double sampleRate, int)
 {
     bandStore.setSampleRate (sampleRate);
-    analyzer.prepare (getTotalNumInputChannels());
+    spectrumAnalysis.prepare (sampleRate, getTotalNumInputChannels());
     prepareFilters (sampleRate);
 }
 
@@ -48,13 +48,14 @@ void QavoProcessor::process (juce::AudioBuffer<float>& buffer, bool hostBypassed
 
     hostBypassedLatest.store (hostBypassed, std::memory_order_relaxed);
     clearOutputsWithoutInput (buffer);
-    analyzer.analyzeBlock (buffer);
+    spectrumAnalysis.writeInput (buffer);
 
     const auto& request = bandStore.latestRequest();
     filters.process (buffer.getArrayOfWritePointers(), numFilteredChannels (buffer), buffer.getNumSamples(),
                      request.cascade, request.engaged && ! hostBypassed);
 
     spreadMonoInput (buffer);
+    spectrumAnalysis.writeOutput (buffer);
 }
 
 // An output without an input holds whatever the host left in its buffer.
@@ -89,6 +90,7 @@ bool QavoProcessor::isMidiEffect() const { return false; }
 
 juce::AudioProcessorEditor* QavoProcessor::createEditor() { return new QavoEditor (*this); }
 bool QavoProcessor::hasEditor() const { return true; }
+juce::VST3ClientExtensions* QavoProcessor::getVST3ClientExtensions() { return &spectrumText; }
 
 int QavoProcessor::getNumPrograms() { return 1; }
 int QavoProcessor::getCurrentProgram() { return 0; }
@@ -123,7 +125,7 @@ void QavoProcessor::chooseDisplay (const DisplayChoices& choices)
 
 double QavoProcessor::getFilterSampleRate() const noexcept { return bandStore.getSampleRate(); }
 
-const AudioAnalyzer& QavoProcessor::getAnalyzer() const noexcept { return analyzer; }
+SpectrumAnalysis& QavoProcessor::getSpectrumAnalysis() noexcept { return spectrumAnalysis; }
 bool QavoProcessor::isHostBypassed() const noexcept { return hostBypassedLatest.load (std::memory_order_relaxed); }
 
 void QavoProcessor::prepareFilters (double sampleRate)

@@ -4,7 +4,8 @@
 #include "BandStore.h"
 #include "DisplaySettings.h"
 #include "EditNotifier.h"
-#include "dsp/AudioAnalyzer.h"
+#include "SpectrumTextExtension.h"
+#include "dsp/SpectrumAnalysis.h"
 #include "dsp/CrossfadingChain.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -22,8 +23,8 @@ public:
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     using juce::AudioProcessor::processBlock;
 
-    // The host's bypass: the equaliser glides out as for the BYPASS button, while the spectrum
-    // goes on measuring the input.
+    // The host's bypass: the equaliser glides out as for the BYPASS button, while the spectra
+    // go on measuring the input and output.
     void processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     using juce::AudioProcessor::processBlockBypassed;
 
@@ -33,6 +34,7 @@ public:
     bool isMidiEffect() const override;
 
     juce::AudioProcessorEditor* createEditor() override;
+    juce::VST3ClientExtensions* getVST3ClientExtensions() override;
     bool hasEditor() const override;
 
     int getNumPrograms() override;
@@ -56,8 +58,8 @@ public:
 
     double getFilterSampleRate() const noexcept;
 
-    // The spectrum of the incoming signal, written on the audio thread.
-    const AudioAnalyzer& getAnalyzer() const noexcept;
+    // The spectra of the input and the output, analysed while an editor views them.
+    SpectrumAnalysis& getSpectrumAnalysis() noexcept;
 
     // Whether the host's bypass was on for the latest block processed.
     bool isHostBypassed() const noexcept;
@@ -73,7 +75,8 @@ private:
     BandDocument document { bandStore };
     EditNotifier editNotifier { [this] { updateHostDisplay (ChangeDetails().withNonParameterStateChanged (true)); } };
     DisplaySettings displaySettings;
-    AudioAnalyzer analyzer;
+    SpectrumAnalysis spectrumAnalysis;
+    SpectrumTextExtension spectrumText { *this };
     CrossfadingChain filters;
 
     // A tail that ends where the ringing lies this far below where it started is silence.

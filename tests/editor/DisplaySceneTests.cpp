@@ -18,24 +18,32 @@ struct DisplaySceneTest : testing::Test
 {
     static constexpr double sampleRate = 48000.0;
 
-    void setSpectrum (const std::function<float (size_t)>& magnitudeOfBin)
+    // Stands in for the analysis thread, with an amplitude at each of the grid's points, 1024 at full scale.
+    void setSpectrum (const std::function<float (size_t)>& magnitudeOfPoint)
     {
-        for (size_t bin = 0; bin < analyzer.spectrum.size(); ++bin)
-            analyzer.spectrum[bin].store (magnitudeOfBin (bin));
+        for (size_t point = 0; point < SpectrumGrid::size; ++point)
+        {
+            const auto power = std::pow (magnitudeOfPoint (point) / 1024.0f, 2.0f);
+            analysis.input[point].store (power);
+            analysis.output[point].store (power);
+        }
     }
 
     void tick (int times = 1)
     {
         for (int i = 0; i < times; ++i)
-            levels.update (analyzer);
+            levels.update (analysis);
     }
 
-    void playSine (double frequencyHz, float amplitude, int numSamples)
+    void playSine (double frequencyHz, float amplitude, double seconds)
     {
-        juce::AudioBuffer<float> buffer (1, numSamples);
+        juce::AudioBuffer<float> buffer (1, juce::roundToInt (seconds * sampleRate));
         engine_test::fillWithSine (buffer, frequencyHz, sampleRate);
         buffer.applyGain (amplitude);
-        analyzer.analyzeBlock (buffer);
+        StreamSpectrum spectrum (sampleRate, 1);
+        const float* channels[] { buffer.getReadPointer (0) };
+        spectrum.push (channels, buffer.getNumSamples());
+        setSpectrum ([&spectrum] (size_t point) { return 1024.0f * std::sqrt (spectrum.powers()[point]); });
     }
 
     void resize (int newWidth, int newHeight)
@@ -60,7 +68,7 @@ struct DisplaySceneTest : testing::Test
 
     int width = 800;
     int height = 500;
-    AudioAnalyzer analyzer;
+    SpectrumAnalysis analysis;
     SpectrumLevels levels;
     DisplayScene scene { levels, width, height, sampleRate, accent };
 };
@@ -84,10 +92,6 @@ int countNotBackground (const juce::Image& image, juce::Rectangle<int> area)
     return countPixels (image, area, [] (juce::Colour c) { return ! isBackground (c); });
 }
 
-size_t firstBinAbove (float frequencyHz, double sampleRate)
-{
-    return static_cast<size_t> (std::floor (frequencyHz * 2048.0 / sampleRate)) + 1;
-}
 } // namespace
 
 struct SignalCase
@@ -196,15 +200,14 @@ TEST (DisplayLabels, AreTallEnoughAndStandOutFromTheBackground)
     EXPECT_GE (bottom - top + 1, 10) << "the digits of -12 alone";
 }
 
-// Odd bins as well as even ones: the trace peaks at the tone's frequency and level relative to full scale.
+// On the grid's points and between them: the trace peaks at the tone's frequency and level relative to full scale.
 TEST_F (DisplaySceneTest, TonePeaksAtItsFrequencyAndAtItsLevelRelativeToFullScale)
 {
-    for (auto bin : { 86, 87 })
+    for (auto binFrequency : { 2000.0, 2015.0 })
     {
-        SCOPED_TRACE (bin);
+        SCOPED_TRACE (binFrequency);
         levels = {};
-        const auto binFrequency = bin * sampleRate / 2048.0;
-        playSine (binFrequency, 0.1f, 8 * 2048); // -20 dBFS
+        playSine (binFrequency, 0.1f, 1.0); // -20 dBFS
         tick (150);
         const auto image = picture();
         const auto area = plot().area().toNearestInt();
@@ -221,14 +224,17 @@ TEST_F (DisplaySceneTest, TonePeaksAtItsFrequencyAndAtItsLevelRelativeToFullScal
                 }
 
         EXPECT_NEAR (topX, plot().frequencyToX (static_cast<float> (binFrequency)), 3.0f);
-        EXPECT_NEAR (static_cast<float> (topY), plot().levelToY (0.8f), 4.0f);
+        // Shown with the default slope, which tilts it around 1 kHz.
+        const DisplayChoices shown;
+        const auto shownDb = -20.0f + shown.spectrumSlopeDbPerOctave * std::log2 (static_cast<float> (binFrequency) / 1000.0f);
+        EXPECT_NEAR (static_cast<float> (topY), plot().levelToY (spectrumLevelOf (shownDb, shown)), 4.0f);
     }
 }
 
 // A resize or a new rate shows the spectrum as it stands on the new columns, without being asked again.
 TEST_F (DisplaySceneTest, SpectrumShownBeforeASizeAndRateIsShownOnTheirColumns)
 {
-    playSine (1000.0, 0.1f, 8 * 2048);
+    playSine (1000.0, 0.1f, 1.0);
     tick (150);
     scene.showSpectrum();
     scene.setSize (1000, 600);
@@ -254,18 +260,10 @@ TEST_F (DisplaySceneTest, SpectrumShownBeforeASizeAndRateIsShownOnTheirColumns)
     EXPECT_EQ (differing, 0);
 }
 
-// The spectrum's line and fill end where the plot's range does: the bins between 20 kHz and half
-// the rate, and the one at 0 Hz, are not piled up at the plot's edges.
+// The spectrum's line and fill end where the plot's range does.
 TEST_F (DisplaySceneTest, SpectrumStaysWithinTheColumnsOfTwentyHertzToTwentyKilohertz)
 {
     const auto area = plot().area();
-    const auto aboveRange = firstBinAbove (PlotGeometry::highestHz, sampleRate);
-
-    setSpectrum ([aboveRange] (size_t bin) { return bin == 0 || bin >= aboveRange ? 1024.0f : 0.0f; });
-    tick (300);
-    EXPECT_EQ (countPixels (picture(), juce::Rectangle<int>::leftTopRightBottom (0, 41, 800, static_cast<int> (area.getBottom()) - 2),
-                            [] (juce::Colour c) { return blueness (c) > 0; }),
-               0);
 
     setSpectrum ([] (size_t) { return 1024.0f; });
     tick (300);
@@ -284,7 +282,7 @@ TEST_F (DisplaySceneTest, SpectrumRepaintsOnlyTheColumnsWhereItMovedVisibly)
     // Quiet: at a louder level the held peaks dip visibly on every other tick.
     const auto steady = [] (size_t) { return 0.15f; };
     const auto bin = size_t { 200 };
-    const auto binX = plot().frequencyToX (static_cast<float> (static_cast<double> (bin) * sampleRate / 2048.0));
+    const auto binX = plot().frequencyToX (SpectrumGrid::frequencyOf (static_cast<float> (bin)));
 
     struct Case
     {
@@ -295,8 +293,8 @@ TEST_F (DisplaySceneTest, SpectrumRepaintsOnlyTheColumnsWhereItMovedVisibly)
 
     const Case cases[] = {
         { "nothing moved", steady, false },
-        { "one bin a hundredth of a decibel louder", [bin] (size_t k) { return k == bin ? 0.15f * 1.00115f : 0.15f; }, false },
-        { "one bin 6 dB louder", [bin] (size_t k) { return k == bin ? 0.3f : 0.15f; }, true },
+        { "one point a hundredth of a decibel louder", [bin] (size_t k) { return k == bin ? 0.15f * 1.00115f : 0.15f; }, false },
+        { "one point 3 dB louder", [bin] (size_t k) { return k == bin ? 0.15f * 1.4125f : 0.15f; }, true },
     };
 
     for (const auto& c : cases)
@@ -794,7 +792,7 @@ TEST_F (DisplaySceneTest, PictureMatchesThePlainDrawing)
                 setSpectrum ([&c] (size_t k) { return c.withSignal ? 30.0f / static_cast<float> (1 + k % 7) : 0.0f; });
 
             tick();
-            reference.tick (analyzer);
+            reference.tick (analysis);
         }
 
         const auto actual = picture (c.scale);

@@ -105,13 +105,18 @@ struct OpenEditorFixture : testing::Test
 
     juce::Point<float> nodeOf (const Band& band) const { return plot().nodeCentre (band); }
 
-    void setSpectrum (const std::function<float (int)>& magnitudeOfBin)
+    // Stands in for the analysis thread, which publishes nothing while no audio plays, with an
+    // amplitude at each of the grid's points, 1024 at full scale.
+    void setSpectrum (const std::function<float (int)>& magnitudeOfPoint)
     {
-        // Stands in for the audio thread, the analyser's one writer.
-        auto& analyzer = const_cast<AudioAnalyzer&> (processor.getAnalyzer());
+        auto& analysis = processor.getSpectrumAnalysis();
 
-        for (int k = 0; k < AudioAnalyzer::spectrumSize; ++k)
-            analyzer.spectrum[static_cast<size_t> (k)].store (magnitudeOfBin (k));
+        for (size_t point = 0; point < SpectrumGrid::size; ++point)
+        {
+            const auto power = std::pow (magnitudeOfPoint (static_cast<int> (point)) / 1024.0f, 2.0f);
+            analysis.input[point].store (power);
+            analysis.output[point].store (power);
+        }
     }
 
     void tick (int times = 1)

@@ -246,6 +246,26 @@ TEST_F (EditorShell, UndoAndRedoWalkTheHistoryAndAreGreyedAtItsEnds)
     EXPECT_EQ (redoButton().getButtonText(), "REDO");
 }
 
+// The spectra cost nothing while no one looks: the analysis thread runs from the first editor's opening
+// to the last one's closing, and the audio thread hands over samples only meanwhile.
+TEST_F (EditorShell, TheAnalysisRunsOnlyWhileAnEditorIsOpen)
+{
+    auto& analysis = processor.getSpectrumAnalysis();
+    EXPECT_TRUE (analysis.isAnalysing());
+    EXPECT_TRUE (analysis.isThreadRunning());
+
+    auto second = std::make_unique<QavoEditor> (processor);
+    closeEditor();
+    EXPECT_TRUE (analysis.isThreadRunning()) << "one editor still open";
+
+    second.reset();
+    EXPECT_FALSE (analysis.isAnalysing());
+    EXPECT_FALSE (analysis.isThreadRunning());
+
+    openEditor();
+    EXPECT_TRUE (analysis.isThreadRunning()) << "open again";
+}
+
 TEST_F (EditorShell, ReopenedEditorShowsAndEditsTheBandsBeingHeard)
 {
     click (300.0f, 150.0f);

@@ -1,5 +1,6 @@
 #include "ReferenceDisplay.h"
 #include "editor/ResponseCurve.h"
+#include "editor/SpectrumColumns.h"
 #include "editor/SpectrumTrace.h"
 #include "editor/ValueText.h"
 #include "look/Palette.h"
@@ -89,10 +90,23 @@ void ReferenceDisplay::paint (juce::Graphics& g) const
 
     if (levels.hasSignal())
     {
-        const SpectrumTrace trace (plot, sampleRate);
+        const DisplayChoices choices;
+        SpectrumColumns columns;
+        columns.read (levels, plot, choices);
+        const auto heightsOf = [&choices] (const std::vector<float>& decibels)
+        {
+            std::vector<float> heights;
+
+            for (const auto db : decibels)
+                heights.push_back (spectrumLevelOf (db, choices));
+
+            return heights;
+        };
+
+        const SpectrumTrace trace (plot);
         std::vector<SpectrumTrace::Crossing> line, peaks;
-        trace.cross (levels.smoothed(), line);
-        trace.cross (levels.peaks(), peaks);
+        trace.cross (heightsOf (columns.inputDb), line);
+        trace.cross (heightsOf (columns.inputPeakDb), peaks);
         const auto firstColumn = static_cast<float> (trace.columns().getStart());
 
         juce::Path fill;

@@ -18,6 +18,6 @@ struct ReferenceDisplay
     bool ownBypass = false, hostBypass = false;
     SpectrumLevels levels;
 
-    void tick (const AudioAnalyzer& analyzer) { levels.update (analyzer); }
+    void tick (const SpectrumAnalysis& analysis) { levels.update (analysis); }
     void paint (juce::Graphics&) const;
 };

@@ -7,45 +7,37 @@
 
 namespace
 {
-// The magnitude the analyser gives a sine centred on a bin, at this level relative to full scale.
-float magnitudeAtDb (float db)
-{
-    return 1024.0f * std::pow (10.0f, db / 20.0f);
-}
-
 struct SpectrumLevelsTest : testing::Test
 {
-    void setBin (size_t bin, float magnitude) { analyzer.spectrum[bin].store (magnitude); }
+    void setPoint (SpectrumAnalysis::Published& stream, size_t point, float power) { stream[point].store (power); }
 
     void clear()
     {
-        for (auto& value : analyzer.spectrum)
-            value.store (0.0f);
+        for (auto* stream : { &analysis.input, &analysis.output })
+            for (auto& value : *stream)
+                value.store (0.0f);
     }
 
     void tick (int times = 1)
     {
         for (int i = 0; i < times; ++i)
-            levels.update (analyzer);
+            levels.update (analysis);
     }
 
-    AudioAnalyzer analyzer;
+    SpectrumAnalysis analysis;
     SpectrumLevels levels;
 };
 } // namespace
 
-// Odd bins as well as even ones: each bin reads its own level.
-TEST_F (SpectrumLevelsTest, EachBinSettlesOnItsLevelOverAHundredDecibels)
+TEST_F (SpectrumLevelsTest, EachPointReadsItsPowerInDecibelsOnEitherStream)
 {
-    struct Case { const char* name; size_t bin; float magnitude, level; };
+    struct Case { const char* name; size_t point; float power, db; };
     const Case cases[] = {
-        { "full scale", 43, magnitudeAtDb (0.0f), 1.0f },
-        { "-20 dB on an odd bin", 301, magnitudeAtDb (-20.0f), 0.8f },
-        { "-20 dB on an even bin", 302, magnitudeAtDb (-20.0f), 0.8f },
-        { "above full scale", 851, 2.0f * magnitudeAtDb (0.0f), 1.0f },
-        { "just above the floor", 1, 0.10241f, 0.2f },
-        { "at the floor", 2, 0.1024f, 0.0f },
-        { "not a number", 3, std::numeric_limits<float>::quiet_NaN(), 0.0f },
+        { "full scale", 43, 1.0f, 0.0f },
+        { "-20 dB", 301, 0.01f, -20.0f },
+        { "above full scale", 479, 4.0f, 6.0206f },
+        { "silence", 2, 0.0f, SpectrumLevels::silenceDb },
+        { "not a number", 3, std::numeric_limits<float>::quiet_NaN(), SpectrumLevels::silenceDb },
     };
 
     for (const auto& c : cases)
@@ -53,55 +45,52 @@ TEST_F (SpectrumLevelsTest, EachBinSettlesOnItsLevelOverAHundredDecibels)
         SCOPED_TRACE (c.name);
         clear();
         levels = {};
-        setBin (c.bin, c.magnitude);
-        tick (400);
+        setPoint (analysis.input, c.point, c.power);
+        setPoint (analysis.output, c.point + 1, c.power);
+        tick();
 
-        EXPECT_NEAR (levels.smoothed()[c.bin], c.level, 1.0e-4f);
-        // A level that has stopped rising no longer holds its peak up: it falls for a tick.
-        EXPECT_NEAR (levels.peaks()[c.bin], c.level, 0.002f * c.level + 1.0e-4f);
-        EXPECT_FLOAT_EQ (levels.smoothed()[c.bin + 1], 0.0f);
+        EXPECT_NEAR (levels.input().latest[c.point], c.db, 1.0e-3f);
+        EXPECT_NEAR (levels.output().latest[c.point + 1], c.db, 1.0e-3f);
+        EXPECT_EQ (levels.input().latest[c.point + 1], SpectrumLevels::silenceDb);
+        EXPECT_EQ (levels.output().latest[c.point], SpectrumLevels::silenceDb);
     }
 }
 
-TEST_F (SpectrumLevelsTest, LevelsMoveAnEighthOfTheWayPerTickAndPeaksFallSlowly)
+TEST_F (SpectrumLevelsTest, PeaksHoldAndFallTwelveDecibelsASecond)
 {
-    setBin (500, magnitudeAtDb (0.0f));
-    tick();
-    EXPECT_FLOAT_EQ (levels.smoothed()[500], 0.12f);
-    tick();
-    EXPECT_FLOAT_EQ (levels.smoothed()[500], 0.12f + 0.88f * 0.12f);
-    EXPECT_FLOAT_EQ (levels.peaks()[500], levels.smoothed()[500]);
-
-    // Once the signal goes, the level falls by the same eighth per tick and the peak by a five-hundredth.
-    tick (200);
-    const auto held = levels.peaks()[500];
-    clear();
+    setPoint (analysis.output, 200, 1.0f);
     tick (10);
-    EXPECT_NEAR (levels.smoothed()[500], std::pow (0.88f, 10.0f), 1.0e-5f);
-    EXPECT_NEAR (levels.peaks()[500], held * std::pow (0.998f, 10.0f), 1.0e-5f);
+    EXPECT_FLOAT_EQ (levels.output().peaks[200], 0.0f);
+
+    setPoint (analysis.output, 200, 0.01f);
+    tick (60);
+    EXPECT_NEAR (levels.output().peaks[200], -12.0f, 1.0e-3f);
+    EXPECT_FLOAT_EQ (levels.output().latest[200], -20.0f);
+
+    tick (60);
+    EXPECT_FLOAT_EQ (levels.output().peaks[200], -20.0f) << "a peak falls no lower than the level";
 }
 
-// Decided anew at each tick from the raw spectrum, whatever the smoothed levels still show.
-TEST_F (SpectrumLevelsTest, SignalIsAnyBinAboveMinusNinetyDecibels)
+// Decided anew at each tick from the latest spectra.
+TEST_F (SpectrumLevelsTest, SignalIsAnyPointOfEitherStreamAboveMinusNinetyDecibels)
 {
     tick();
     EXPECT_FALSE (levels.hasSignal());
 
-    for (size_t bin : { 0u, 1u, 511u, 1023u })
+    for (auto* stream : { &analysis.input, &analysis.output })
     {
-        setBin (bin, 0.10241f);
-        tick();
-        EXPECT_TRUE (levels.hasSignal()) << bin;
-        clear();
-        tick();
-        EXPECT_FALSE (levels.hasSignal()) << bin;
+        for (size_t point : { size_t { 0 }, size_t { 240 }, SpectrumGrid::size - 1 })
+        {
+            setPoint (*stream, point, 1.01e-9f);
+            tick();
+            EXPECT_TRUE (levels.hasSignal()) << point;
+            clear();
+            tick();
+            EXPECT_FALSE (levels.hasSignal()) << point;
+        }
     }
 
-    setBin (7, magnitudeAtDb (0.0f));
-    tick (50);
-    clear();
-    setBin (8, 0.1024f);
+    setPoint (analysis.input, 8, 0.99e-9f);
     tick();
-    EXPECT_FALSE (levels.hasSignal());
-    EXPECT_GT (levels.smoothed()[7], 0.8f);
+    EXPECT_FALSE (levels.hasSignal()) << "just under -90 dB";
 }

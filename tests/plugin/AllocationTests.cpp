@@ -141,6 +141,8 @@ TEST (AudioThreadHeap, ProcessingNeverAllocatesOrFrees)
         auto processor = makeProcessor();
         ASSERT_TRUE (setBuses (*processor, testCase.input, testCase.output));
         processor->prepareToPlay (48000.0, testCase.preparedBlockSize);
+        // Viewed, the spectrum takes the samples of every block; the analysis's own thread may allocate.
+        const SpectrumAnalysis::Viewer viewer (processor->getSpectrumAnalysis());
 
         juce::AudioBuffer<float> buffer (testCase.bufferChannels, testCase.blockSize);
 
@@ -151,10 +153,10 @@ TEST (AudioThreadHeap, ProcessingNeverAllocatesOrFrees)
         fillWithNoise (buffer, random);
         EXPECT_EQ (heapCallsWhileProcessing (*processor, buffer), 0) << testCase.name << ": first block with a band";
 
-        // Enough blocks for several analyses, with the bands, both switches and a spoilt sample changing.
+        // Enough blocks to fill the feed several times over, with the bands, both switches and a spoilt sample changing.
         auto bypassedByHost = false;
 
-        for (int block = 0; block < 40; ++block)
+        for (int block = 0; block < 200; ++block)
         {
             if (block % 3 == 0)
                 setBands (*processor, randomBands (random));

@@ -296,7 +296,7 @@ TEST (ProcessorAudio, EqualsThePlainEqualiserWhileBandsChange)
         runAgainstReference (testCase, random);
 }
 
-// The analyser measures the input either way.
+// The spectrum measures the input either way.
 TEST (ProcessorAudio, LeavesTheAudioUntouchedWhenNothingFilters)
 {
     const auto replaceBands = [] (QavoProcessor& processor, const std::vector<Band>& bands, bool engaged)
@@ -320,6 +320,7 @@ TEST (ProcessorAudio, LeavesTheAudioUntouchedWhenNothingFilters)
     {
         auto processor = makeProcessor();
         setUp (*processor);
+        const SpectrumAnalysis::Viewer viewer (processor->getSpectrumAnalysis());
 
         for (int block = 0; block < 5; ++block)
         {
@@ -330,7 +331,8 @@ TEST (ProcessorAudio, LeavesTheAudioUntouchedWhenNothingFilters)
             ASSERT_TRUE (bitIdentical (buffer, input)) << name << ", block " << block;
         }
 
-        EXPECT_GT (processor->getAnalyzer().spectrum[10].load(), 0.0f) << name;
+        playAnalysed (*processor, juce::AudioBuffer<float> (2, 0));
+        EXPECT_GT (decibelsAt (processor->getSpectrumAnalysis().input, 5000.0), -60.0f) << name;
     }
 }
 
@@ -397,23 +399,16 @@ TEST (ProcessorAudio, TheSpectrumFollowsTheInputWhileTheHostBypasses)
     auto processor = makeProcessor();
     processor->prepareToPlay (48000.0, 512);
     setBands (*processor, { peak (1000.0f, 12.0f) });
+    const SpectrumAnalysis::Viewer viewer (processor->getSpectrumAnalysis());
+    const auto& analysis = processor->getSpectrumAnalysis();
 
-    const auto loudestBinFor = [&] (double frequencyHz)
+    for (const auto frequencyHz : { 375.0, 3000.0 })
     {
-        juce::AudioBuffer<float> buffer (2, 512);
+        playAnalysed (*processor, tones ({ { frequencyHz, -12.0f } }, 48000.0, 1.0, 2), true);
 
-        for (int block = 0; block < 8; ++block)
-        {
-            fillWithSine (buffer, frequencyHz, 48000.0, block * 512);
-            process (*processor, buffer, true);
-        }
-
-        const auto spectrum = spectrumOf (processor->getAnalyzer());
-        return static_cast<int> (std::distance (spectrum.begin(), std::max_element (spectrum.begin(), spectrum.end())));
-    };
-
-    EXPECT_NEAR (loudestBinFor (375.0), 16, 1);
-    EXPECT_NEAR (loudestBinFor (3000.0), 128, 1);
+        EXPECT_NEAR (decibelsAt (analysis.input, frequencyHz), -12.0f, 1.0f) << frequencyHz << " Hz";
+        EXPECT_NEAR (decibelsAt (analysis.output, frequencyHz), -12.0f, 1.0f) << frequencyHz << " Hz";
+    }
 }
 
 TEST (ProcessorAudio, PassesEmptyBlocks)
@@ -505,34 +500,28 @@ TEST (ProcessorAudio, PassesChannelsBeyondThePreparedOnesUnfiltered)
     EXPECT_EQ (std::memcmp (buffer.getReadPointer (2), input.getReadPointer (2), 512 * sizeof (float)), 0);
 }
 
-TEST (ProcessorAudio, MeasuresTheInputBeforeTheEqualiser)
+// A -9 dB bell at 2.5 kHz over pink noise: the output lies 9 dB under the input there, with it elsewhere.
+TEST (ProcessorAudio, MeasuresTheInputBeforeTheEqualiserAndTheOutputAfter)
 {
-    std::vector<float> measured[2];
-
-    for (const auto withBands : { false, true })
+    for (const auto rate : hostRates)
     {
         auto processor = makeProcessor();
-        processor->prepareToPlay (48000.0, 512);
+        processor->prepareToPlay (rate, 512);
+        setBands (*processor, { peak (2500.0f, -9.0f, 1.4f) });
+        const SpectrumAnalysis::Viewer viewer (processor->getSpectrumAnalysis());
+        playAnalysed (*processor, pinkNoise (rate, 4.0, 2, -12.0f));
 
-        if (withBands)
-            setBands (*processor, { peak (1000.0f, 12.0f), { 300.0f, 0.0f, 1.0f, Band::HighPass, true } });
+        const auto& analysis = processor->getSpectrumAnalysis();
+        const auto cutAt = [&analysis] (double frequencyHz) { return decibelsAt (analysis.input, frequencyHz) - decibelsAt (analysis.output, frequencyHz); };
 
-        std::mt19937 random (8);
-        for (int block = 0; block < 5; ++block)
-        {
-            juce::AudioBuffer<float> buffer (2, 512);
-            fillWithNoise (buffer, random);
-            process (*processor, buffer);
-        }
+        EXPECT_NEAR (cutAt (2500.0), 9.0f, 1.5f) << rate << " Hz";
 
-        measured[withBands ? 1 : 0] = spectrumOf (processor->getAnalyzer());
+        for (const auto frequencyHz : { 50.0, 200.0, 400.0, 15000.0 })
+            EXPECT_NEAR (cutAt (frequencyHz), 0.0f, 1.5f) << rate << " Hz, at " << frequencyHz << " Hz";
     }
-
-    EXPECT_GT (measured[0][10], 0.0f);
-    EXPECT_EQ (measured[0], measured[1]);
 }
 
-// The spectrum is the mean power of the input channels; an output without an input is no part of it.
+// The spectra are the mean power of the input's channels; an output without an input is no part of them.
 TEST (ProcessorAudio, MeasuresEveryInputChannel)
 {
     struct Case
@@ -549,37 +538,27 @@ TEST (ProcessorAudio, MeasuresEveryInputChannel)
         { "mono in, stereo out", juce::AudioChannelSet::mono(), juce::AudioChannelSet::stereo(), { 0 }, 1.0 },
     };
 
-    constexpr int blockSize = 512, numBlocks = 5;
-    juce::AudioBuffer<float> source (1, blockSize * numBlocks);
-    std::mt19937 random (9);
-    fillWithNoise (source, random);
-
-    AudioAnalyzer mono;
-    mono.prepare (1);
-    mono.analyzeBlock (source);
-    const auto expected = spectrumOf (mono);
+    constexpr float sineDb = -12.0f;
+    const auto sine = tones ({ { 1000.0, sineDb } }, 48000.0, 1.0, 1);
 
     for (const auto& testCase : cases)
     {
         auto processor = makeProcessor();
         ASSERT_TRUE (setBuses (*processor, testCase.input, testCase.output));
-        processor->prepareToPlay (48000.0, blockSize);
+        processor->prepareToPlay (48000.0, 512);
+        const SpectrumAnalysis::Viewer viewer (processor->getSpectrumAnalysis());
 
-        for (int block = 0; block < numBlocks; ++block)
-        {
-            juce::AudioBuffer<float> buffer (2, blockSize);
-            buffer.clear();
+        juce::AudioBuffer<float> signal (2, sine.getNumSamples());
+        signal.clear();
 
-            for (const auto channel : testCase.channelsWithTheSource)
-                buffer.copyFrom (channel, 0, source, 0, block * blockSize, blockSize);
+        for (const auto channel : testCase.channelsWithTheSource)
+            signal.copyFrom (channel, 0, sine, 0, 0, sine.getNumSamples());
 
-            process (*processor, buffer);
-        }
+        playAnalysed (*processor, signal);
+        const auto expectedDb = sineDb + juce::Decibels::gainToDecibels (static_cast<float> (testCase.expectedGain));
 
-        const auto measured = spectrumOf (processor->getAnalyzer());
-
-        for (size_t k = 0; k < expected.size(); ++k)
-            ASSERT_NEAR (measured[k], expected[k] * testCase.expectedGain, 1.0e-5 * expected[k]) << testCase.name << ", bin " << k;
+        EXPECT_NEAR (decibelsAt (processor->getSpectrumAnalysis().input, 1000.0), expectedDb, 0.2f) << testCase.name;
+        EXPECT_NEAR (decibelsAt (processor->getSpectrumAnalysis().output, 1000.0), expectedDb, 0.2f) << testCase.name;
     }
 }
 
@@ -622,16 +601,16 @@ TEST (ProcessorLifecycle, PreparingClearsTheSpectrum)
 {
     auto processor = makeProcessor();
     processor->prepareToPlay (48000.0, 4096);
+    const SpectrumAnalysis::Viewer viewer (processor->getSpectrumAnalysis());
 
-    std::mt19937 random (47);
-    juce::AudioBuffer<float> buffer (1, 4096);
-    fillWithNoise (buffer, random);
-    process (*processor, buffer);
-    ASSERT_GT (processor->getAnalyzer().spectrum[10].load(), 0.0f);
+    playAnalysed (*processor, pinkNoise (48000.0, 1.0, 2, -12.0f));
+    ASSERT_GT (decibelsAt (processor->getSpectrumAnalysis().input, 1000.0), -90.0f);
 
     processor->prepareToPlay (44100.0, 4096);
-    for (const auto& value : processor->getAnalyzer().spectrum)
-        ASSERT_EQ (value.load(), 0.0f);
+
+    for (const auto* published : { &processor->getSpectrumAnalysis().input, &processor->getSpectrumAnalysis().output })
+        for (const auto& value : *published)
+            ASSERT_EQ (value.load(), 0.0f);
 }
 
 namespace

@@ -73,6 +73,26 @@ void stress (bool engagedThroughout, std::chrono::milliseconds duration)
         }
     });
 
+    // Editors open and close meanwhile, each reading the spectra while it is open.
+    std::atomic<bool> spectrumSeen { false };
+    std::thread editorThread ([&]
+    {
+        while (! stop)
+        {
+            const SpectrumAnalysis::Viewer viewer (processor->getSpectrumAnalysis());
+
+            for (int tick = 0; tick < 20 && ! stop; ++tick)
+            {
+                for (const auto* published : { &processor->getSpectrumAnalysis().input, &processor->getSpectrumAnalysis().output })
+                    for (const auto& value : *published)
+                        if (value.load (std::memory_order_relaxed) > 0.0f)
+                            spectrumSeen = true;
+
+                std::this_thread::sleep_for (std::chrono::milliseconds (5));
+            }
+        }
+    });
+
     const auto end = std::chrono::steady_clock::now() + duration;
 
     for (int commit = 0; std::chrono::steady_clock::now() < end; ++commit)
@@ -90,8 +110,10 @@ void stress (bool engagedThroughout, std::chrono::milliseconds duration)
     stop = true;
     audioThread.join();
     hostThread.join();
+    editorThread.join();
 
     EXPECT_GT (audio.blocks.load(), 100);
+    EXPECT_TRUE (spectrumSeen.load());
     EXPECT_EQ (audio.nonFiniteBlocks.load(), 0);
     EXPECT_EQ (audio.unfilteredBlocks.load(), 0);
 }

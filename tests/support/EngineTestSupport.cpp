@@ -1,5 +1,6 @@
 #include "EngineTestSupport.h"
 
+#include <complex>
 #include <cstring>
 
 namespace engine_test
@@ -110,13 +111,87 @@ bool bitIdentical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<fl
     return true;
 }
 
-std::vector<float> spectrumOf (const AudioAnalyzer& analyzer)
+void playAnalysed (QavoProcessor& processor, const juce::AudioBuffer<float>& signal, bool bypassedByHost, int blockSize)
 {
-    std::vector<float> values;
+    constexpr int blocksBetweenWaits = 8;
+    const auto waitForTheAnalysis = [&processor]
+    {
+        const auto giveUp = juce::Time::getMillisecondCounter() + 10000;
 
-    for (const auto& value : analyzer.spectrum)
-        values.push_back (value.load (std::memory_order_relaxed));
+        while (! processor.getSpectrumAnalysis().hasCaughtUp() && juce::Time::getMillisecondCounter() < giveUp)
+            juce::Thread::sleep (1);
+    };
 
-    return values;
+    juce::AudioBuffer<float> buffer (signal.getNumChannels(), blockSize);
+
+    for (int start = 0, block = 0; start < signal.getNumSamples(); start += blockSize, ++block)
+    {
+        const auto length = juce::jmin (blockSize, signal.getNumSamples() - start);
+        buffer.setSize (signal.getNumChannels(), length, false, false, true);
+
+        for (int channel = 0; channel < signal.getNumChannels(); ++channel)
+            buffer.copyFrom (channel, 0, signal, channel, start, length);
+
+        process (processor, buffer, bypassedByHost);
+
+        if (block % blocksBetweenWaits == blocksBetweenWaits - 1)
+            waitForTheAnalysis();
+    }
+
+    waitForTheAnalysis();
+}
+
+float decibelsAt (const SpectrumAnalysis::Published& published, double frequencyHz)
+{
+    const auto point = static_cast<size_t> (juce::roundToInt (SpectrumGrid::pointOf (static_cast<float> (frequencyHz))));
+    return juce::Decibels::gainToDecibels (published[point].load(), -200.0f) / 2.0f;
+}
+
+// Shaped in one long transform with random phases, so its slope holds from the lowest bins to the highest.
+juce::AudioBuffer<float> pinkNoise (double sampleRate, double seconds, int channels, float peakDb, unsigned seed)
+{
+    const auto length = juce::roundToInt (sampleRate * seconds);
+    const auto order = juce::roundToInt (std::ceil (std::log2 (length)));
+    const auto size = static_cast<size_t> (1) << order;
+    juce::dsp::FFT fft (order);
+    std::mt19937 random (seed);
+    std::uniform_real_distribution<double> phase (0.0, juce::MathConstants<double>::twoPi);
+    juce::AudioBuffer<float> noise (channels, length);
+    std::vector<std::complex<float>> bins (size), samples (size);
+
+    for (int channel = 0; channel < channels; ++channel)
+    {
+        std::fill (bins.begin(), bins.end(), std::complex<float>());
+
+        for (size_t k = 1; k < size / 2; ++k)
+        {
+            const auto frequencyHz = static_cast<double> (k) * sampleRate / static_cast<double> (size);
+            const auto magnitude = frequencyHz < 10.0 ? 0.0 : 1.0 / std::sqrt (frequencyHz);
+            bins[k] = std::polar (static_cast<float> (magnitude), static_cast<float> (phase (random)));
+            bins[size - k] = std::conj (bins[k]);
+        }
+
+        fft.perform (bins.data(), samples.data(), true);
+
+        for (int i = 0; i < length; ++i)
+            noise.setSample (channel, i, samples[static_cast<size_t> (i)].real());
+    }
+
+    noise.applyGain (juce::Decibels::decibelsToGain (peakDb) / noise.getMagnitude (0, length));
+    return noise;
+}
+
+juce::AudioBuffer<float> tones (const std::vector<Sine>& tonesToPlay, double sampleRate, double seconds, int channels)
+{
+    juce::AudioBuffer<float> buffer (channels, juce::roundToInt (sampleRate * seconds));
+    buffer.clear();
+
+    for (int channel = 0; channel < channels; ++channel)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            for (const auto& tone : tonesToPlay)
+                buffer.addSample (channel, i, static_cast<float> (juce::Decibels::decibelsToGain (static_cast<double> (tone.levelDb))
+                                                                  * std::sin (juce::MathConstants<double>::twoPi * tone.frequencyHz * i / sampleRate)));
+
+    return buffer;
 }
 } // namespace engine_test

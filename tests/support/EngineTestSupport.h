@@ -44,5 +44,26 @@ double rms (const juce::AudioBuffer<float>& buffer, int channel, int skip);
 
 bool bitIdentical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b);
 
-std::vector<float> spectrumOf (const AudioAnalyzer& analyzer);
+// Noise falling 3 dB per octave at every rate from 10 Hz up, independent on each channel, scaled so
+// that its peak lies at this level.
+juce::AudioBuffer<float> pinkNoise (double sampleRate, double seconds, int channels, float peakDb, unsigned seed = 1);
+
+// Sines on every channel, each at its own frequency and level.
+struct Sine
+{
+    double frequencyHz;
+    float levelDb;
+};
+
+juce::AudioBuffer<float> tones (const std::vector<Sine>& tonesToPlay, double sampleRate, double seconds, int channels);
+
+// Plays the signal through the processor in blocks as a host does, waiting for the analysis to read
+// each few blocks so that it misses none, however fast they come.
+void playAnalysed (QavoProcessor& processor, const juce::AudioBuffer<float>& signal, bool bypassedByHost = false, int blockSize = 512);
+
+// The published level at the grid's point nearest a frequency, in decibels relative to a full-scale sine.
+float decibelsAt (const SpectrumAnalysis::Published& published, double frequencyHz);
+
+// The sample rates a host may run the plug-in at.
+inline const std::vector<double> hostRates { 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0 };
 } // namespace engine_test

@@ -1,19 +1,19 @@
-#include "AudioAnalyzer.h"
+#include "ReferenceAnalyzer.h"
 
 // Before a host prepares it, the analyser reads the plug-in's stereo input.
-AudioAnalyzer::AudioAnalyzer()
+ReferenceAnalyzer::ReferenceAnalyzer()
 {
     prepare (2);
 }
 
-void AudioAnalyzer::prepare (int numChannels)
+void ReferenceAnalyzer::prepare (int numChannels)
 {
     preparedChannels = juce::jmax (0, numChannels);
     fifos.assign (static_cast<size_t> (preparedChannels * fftSize), 0.0f);
     reset();
 }
 
-void AudioAnalyzer::reset()
+void ReferenceAnalyzer::reset()
 {
     for (auto& value : spectrum)
         value.store (0.0f, std::memory_order_relaxed);
@@ -24,14 +24,14 @@ void AudioAnalyzer::reset()
     fifoIndex = 0;
 }
 
-float* AudioAnalyzer::fifoOf (int channel) noexcept
+float* ReferenceAnalyzer::fifoOf (int channel) noexcept
 {
     return fifos.data() + static_cast<size_t> (channel * fftSize);
 }
 
 // A full FIFO is analysed when the next sample arrives, which then starts the next frame. A frame
 // holds only the channels that every one of its blocks brought.
-void AudioAnalyzer::analyzeBlock (const juce::AudioBuffer<float>& buffer)
+void ReferenceAnalyzer::analyzeBlock (const juce::AudioBuffer<float>& buffer)
 {
     const auto numChannels = juce::jmin (buffer.getNumChannels(), preparedChannels);
 
@@ -63,7 +63,7 @@ void AudioAnalyzer::analyzeBlock (const juce::AudioBuffer<float>& buffer)
 
 // The power is that of FFT::performFrequencyOnlyForwardTransform, computed only for the bins that
 // are published, through double precision so that no square can overflow.
-void AudioAnalyzer::addPowerOf (const float* frame)
+void ReferenceAnalyzer::addPowerOf (const float* frame)
 {
     std::copy (frame, frame + fftSize, fftData.begin());
     std::fill (fftData.begin() + fftSize, fftData.end(), 0.0f);
@@ -78,7 +78,7 @@ void AudioAnalyzer::addPowerOf (const float* frame)
     }
 }
 
-void AudioAnalyzer::computeSpectrum()
+void ReferenceAnalyzer::computeSpectrum()
 {
     powerSum.fill (0.0);
 

@@ -7,16 +7,16 @@
 #include <atomic>
 #include <vector>
 
-// The spectrum of every analysed channel, published as their mean power per bin: a source on
-// both sides reads as on one channel alone, a source on one side of two reads 3 dB lower.
-class AudioAnalyzer
+// The analyser as it was before the spectra left the audio thread: one 2048-point transform of the
+// input on the audio thread, published as the channels' mean power per bin.
+class ReferenceAnalyzer
 {
 public:
     static constexpr int fftOrder = 11;
     static constexpr int fftSize = 1 << fftOrder;
     static constexpr int spectrumSize = fftSize / 2;
 
-    AudioAnalyzer();
+    ReferenceAnalyzer();
 
     // Sizes the analyser for this many channels and resets it; not on the audio thread.
     void prepare (int numChannels);
@@ -43,5 +43,5 @@ private:
     std::array<double, spectrumSize> powerSum {};
     int fifoIndex = 0;
 
-    JUCE_DECLARE_NON_COPYABLE (AudioAnalyzer)
+    JUCE_DECLARE_NON_COPYABLE (ReferenceAnalyzer)
 };
