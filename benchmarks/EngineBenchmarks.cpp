@@ -26,7 +26,7 @@ Cascade eightPeakCascade()
     const auto bands = eightPeakBands();
 
     for (size_t slot = 0; slot < cascade.size(); ++slot)
-        cascade[slot] = FilterSection::fromDesign (bands[slot], *designBand (bands[slot], sampleRate));
+        cascade[slot] = FilterSlot::fromDesign (bands[slot], designBand (bands[slot], sampleRate));
 
     return cascade;
 }

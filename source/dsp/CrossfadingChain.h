@@ -31,8 +31,8 @@ public:
 
     static int fadeLengthAt (double sampleRate) noexcept;
 
-    // The fade over which these sections ring in at this rate, from rest or from the memories of a
-    // close design; bypassed ones take no part.
+    // The fade over which these slots' sections ring in at this rate, from rest or from the
+    // memories of a close design; bypassed slots take no part.
     static int settlingFadeLength (const Cascade& settling, bool fromRest, double sampleRate) noexcept;
 
     CrossfadingChain();

@@ -1,4 +1,6 @@
 #include "BandMenu.h"
+#include "ValueText.h"
+#include "model/BandRange.h"
 
 namespace BandMenu
 {
@@ -12,6 +14,16 @@ int idOf (const BandShape& shape)
 const BandShape* shapeOf (int chosenId)
 {
     return BandShape::find (chosenId - 1);
+}
+
+std::optional<juce::int32> slopeOf (int chosenId)
+{
+    const auto index = static_cast<size_t> (chosenId - firstSlope);
+
+    if (chosenId < firstSlope || index >= BandRange::slopesDbPerOctave.size())
+        return std::nullopt;
+
+    return BandRange::slopesDbPerOctave[index];
 }
 
 bool isHeard (size_t index)
@@ -29,6 +41,17 @@ std::vector<Item> shapeItems (const Band* current)
     return items;
 }
 
+void addSlopeItems (std::vector<Item>& items, const Band& band)
+{
+    items.push_back ({});
+
+    for (size_t i = 0; i < BandRange::slopesDbPerOctave.size(); ++i)
+    {
+        const auto slope = BandRange::slopesDbPerOctave[i];
+        items.push_back ({ firstSlope + static_cast<int> (i), ValueText::slope (slope), band.slopeDbPerOctave == slope });
+    }
+}
+
 void addUnheardNote (std::vector<Item>& items)
 {
     items.push_back ({});
@@ -43,6 +66,10 @@ std::vector<Item> forBand (const std::vector<Band>& bands, size_t index)
 
     const auto& band = bands[index];
     auto items = shapeItems (&band);
+
+    if (band.usesSlope())
+        addSlopeItems (items, band);
+
     items.push_back ({});
     items.push_back ({ onOff, "On", band.enabled });
     items.push_back ({});
@@ -99,6 +126,9 @@ std::optional<BandEdit> editOf (const std::vector<Band>& bands, size_t index, in
     // The gain stays as it was, so a cut turned back into a bell or shelf gets it again.
     if (const auto* shape = shapeOf (chosenId))
         return band.shape == shape->shape ? std::nullopt : std::optional (BandEdit::setShape (index, shape->shape));
+
+    if (const auto slope = slopeOf (chosenId))
+        return band.slopeDbPerOctave == *slope ? std::nullopt : std::optional (BandEdit::setSlope (index, *slope));
 
     if (chosenId == onOff)
         return BandEdit::switchOn (index, ! band.enabled);

@@ -23,7 +23,9 @@ enum ItemId : int
     onOff = 10,
     remove,
     unheardNote,
-    typeValues
+    typeValues,
+    // Then one for each slope, gentlest first.
+    firstSlope = 20
 };
 
 struct Item
@@ -34,8 +36,8 @@ struct Item
     bool enabled = true;
 };
 
-// Its shape, whether it is on, removing it, typing its values, and for a band past the filter slots
-// why it is not heard. Typing values makes no edit here: the editor opens a box for them.
+// Its shape, its slope for a cut, whether it is on, removing it, typing its values, and for a band
+// past the filter slots why it is not heard. Typing values makes no edit here: the editor opens a box for them.
 std::vector<Item> forBand (const std::vector<Band>& bands, size_t index);
 
 // The shapes a band can be added in.

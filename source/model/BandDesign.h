@@ -1,12 +1,26 @@
 #pragma once
 
 #include "Band.h"
+#include "BandRange.h"
 
 #include <juce_dsp/juce_dsp.h>
 
-// The biquad a band's slot filters with at the given rate, in double precision; null when the slot
-// stays bypassed. Any finite band gives a stable design, of its values held to the band range.
-juce::dsp::IIR::Coefficients<double>::Ptr designBand (const Band& band, double sampleRate);
+#include <vector>
+
+using BandSections = std::vector<juce::dsp::IIR::Coefficients<double>::Ptr>;
+
+// A cut at its steepest takes a biquad section for each 12 dB per octave.
+inline constexpr size_t maxSectionsPerBand = static_cast<size_t> (BandRange::slopesDbPerOctave.back() / 12);
+
+// The biquad sections a band's slot filters with, one after another, at the given rate, in double
+// precision; none when the slot stays bypassed. Any finite band gives a stable design, of its values
+// held to the band range. A cut of n sections takes the Qs of a Butterworth filter of order 2n, the
+// highest scaled by the band's Q over 0.7071: one section is designed at the band's Q itself, and at
+// its frequency every slope stands at the band's Q, as the single section does.
+BandSections designBand (const Band& band, double sampleRate);
+
+// The gain of the sections in turn at this frequency.
+double magnitudeOf (const BandSections& sections, double frequencyHz, double sampleRate);
 
 // Whether a slot's memories, shaped by the design of `from`, suit the design of `to`: a small step
 // of one shape, as a drag or a turn of the wheel makes. Memories left by a design far from the new

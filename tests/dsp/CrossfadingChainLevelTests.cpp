@@ -149,13 +149,16 @@ double magnitudeAt (const Cascade& cascade, bool engaged, double frequencyHz, do
     {
         const auto z = std::polar (1.0, -juce::MathConstants<double>::twoPi * frequencyHz / rate);
 
-        for (const auto& section : cascade)
+        for (const auto& slot : cascade)
         {
-            if (section.bypassed)
+            if (slot.bypassed)
                 continue;
 
-            const auto& t = section.terms;
-            magnitude *= std::abs ((t[0] + t[1] * z + t[2] * z * z) / (1.0 + t[3] * z + t[4] * z * z));
+            for (size_t i = 0; i < slot.numSections; ++i)
+            {
+                const auto& t = slot.sections[i];
+                magnitude *= std::abs ((t[0] + t[1] * z + t[2] * z * z) / (1.0 + t[3] * z + t[4] * z * z));
+            }
         }
     }
 
@@ -166,9 +169,10 @@ double slowestRing (const Cascade& cascade)
 {
     auto slowest = 0.0;
 
-    for (const auto& section : cascade)
-        if (! section.bypassed)
-            slowest = juce::jmax (slowest, ringTimeConstant (section.terms[3], section.terms[4]));
+    for (const auto& slot : cascade)
+        if (! slot.bypassed)
+            for (size_t i = 0; i < slot.numSections; ++i)
+                slowest = juce::jmax (slowest, ringTimeConstant (slot.sections[i][3], slot.sections[i][4]));
 
     return slowest;
 }

@@ -7,9 +7,9 @@ using namespace engine_test;
 
 namespace
 {
-std::array<double, 5> termsFor (const Band& band, double sampleRate)
+FilterSlot::Terms termsFor (const Band& band, double sampleRate)
 {
-    return FilterSection::fromDesign (band, *designBand (band, sampleRate)).terms;
+    return FilterSlot::fromDesign (band, designBand (band, sampleRate)).sections[0];
 }
 
 // The slots the audio thread gets.

@@ -84,12 +84,12 @@ const SharpBand sharpBands[] = {
 
 double gainAt (const Band& band, double frequencyHz)
 {
-    return designBand (band, rate)->getMagnitudeForFrequency (frequencyHz, rate);
+    return magnitudeOf (designBand (band, rate), frequencyHz, rate);
 }
 
 double ringSeconds (const Band& band)
 {
-    const auto* c = designBand (band, rate)->getRawCoefficients();
+    const auto* c = designBand (band, rate).front()->getRawCoefficients();
     return ringTimeConstant (c[3], c[4]) / rate;
 }
 } // namespace

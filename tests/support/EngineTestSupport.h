@@ -32,6 +32,10 @@ void setEngaged (QavoProcessor& processor, bool engaged);
 // a design is bypassed.
 Cascade cascadeFor (const std::vector<Band>& bands, double sampleRate);
 
+// Every slope a band of this shape can have: only 12 dB per octave, which means none, for a
+// shape without slopes.
+std::vector<juce::int32> slopesOf (juce::int32 shape);
+
 // Any shape, including unknown ones, over and beyond the editor's ranges; one in five disabled.
 Band randomBand (std::mt19937& random);
 std::vector<Band> randomBands (std::mt19937& random, int maxBands = 10);
