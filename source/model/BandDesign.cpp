@@ -112,7 +112,8 @@ bool keepsMemoriesAcross (const Band& from, const Band& to) noexcept
     constexpr float largestGainStepDb = 6.0f;
     const auto octavesApart = [] (float a, float b) { return std::abs (std::log2 (b / a)); };
 
-    return from.shape == to.shape && from.enabled && to.enabled && from.slopeDbPerOctave == to.slopeDbPerOctave
+    return from.shape == to.shape && from.enabled && to.enabled
+        && (! to.usesSlope() || from.slopeDbPerOctave == to.slopeDbPerOctave)
         && octavesApart (from.frequencyHz, to.frequencyHz) <= largestStepInOctaves
         && octavesApart (from.q, to.q) <= largestStepInOctaves
         && (! to.usesGain() || std::abs (to.gainDb - from.gainDb) <= largestGainStepDb);
