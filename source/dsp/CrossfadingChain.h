@@ -16,7 +16,7 @@ class CrossfadingChain
 {
 public:
     // The same time at every rate. Under a 100 Hz sine, 5 ms leaves at least 50 dB less above
-    // 2 kHz than an instant switch (3 ms: 38 dB), and a drag's steps, one per mouse event, come
+    // 2 kHz than an instant switch (3 ms: 38 dB), and a drag's moves, one per mouse event, come
     // further apart than that, so they do not wait for each other unless a band needs longer to
     // settle.
     static constexpr double fadeSeconds = 0.005;

@@ -1,13 +1,11 @@
 #include "BandGestures.h"
+#include "NodeFootprint.h"
 
 #include <cmath>
 #include <utility>
 
 namespace
 {
-// A press picks up a node a little nearer than a double-click or the wheel reach one.
-constexpr float pickUpTolerance = 12.0f;
-constexpr float reachTolerance = 16.0f;
 constexpr float qPerWheelUnit = 0.5f;
 } // namespace
 
@@ -26,25 +24,24 @@ std::optional<size_t> BandGestures::bandAt (const std::vector<Band>& bands, juce
 
 std::optional<size_t> BandGestures::bandUnder (const std::vector<Band>& bands, juce::Point<float> position, const PlotGeometry& plot)
 {
-    return bandAt (bands, position, pickUpTolerance, plot);
+    return bandAt (bands, position, NodeFootprint::pickUpDistance, plot);
 }
 
 std::optional<size_t> BandGestures::bandInReach (const std::vector<Band>& bands, juce::Point<float> position, const PlotGeometry& plot)
 {
-    return bandAt (bands, position, reachTolerance, plot);
+    return bandAt (bands, position, NodeFootprint::reach, plot);
 }
 
 std::optional<BandEdit> BandGestures::press (const std::vector<Band>& bands, juce::Point<float> position, const PlotGeometry& plot,
                                               bool fine)
 {
-    held.reset();
+    inHand.reset();
     lastPressAdded = false;
 
     if (const auto index = bandUnder (bands, position, plot))
     {
-        held = index;
-        heldAtPickUp = bands[*index];
-        anchor = { position, fine ? plot.nodeCentre (heldAtPickUp) : position, fine };
+        inHand = index;
+        anchor = { position, fine ? plot.nodeCentre (bands[*index]) : position, fine };
         lastPointer = anchor.pointer;
         lastNode = anchor.node;
         return std::nullopt;
@@ -60,7 +57,7 @@ std::optional<BandEdit> BandGestures::press (const std::vector<Band>& bands, juc
 
 std::optional<BandEdit> BandGestures::dragTo (juce::Point<float> position, const PlotGeometry& plot, bool fine)
 {
-    if (! held.has_value())
+    if (! inHand.has_value())
         return std::nullopt;
 
     // From where the node is drawn, so a pointer dragged past the edge does not have to come back first.
@@ -70,26 +67,13 @@ std::optional<BandEdit> BandGestures::dragTo (juce::Point<float> position, const
     lastPointer = position;
     lastNode = anchor.node + (position - anchor.pointer) * (fine ? fineSpeed : 1.0f);
 
-    return BandEdit::move (*held, plot.xToFrequency (lastNode.x), plot.yToGain (lastNode.y));
-}
-
-bool BandGestures::release (const std::vector<Band>& bands)
-{
-    if (! held.has_value())
-        return false;
-
-    const auto index = *held;
-    held.reset();
-
-    return index < bands.size()
-        && (! juce::exactlyEqual (bands[index].frequencyHz, heldAtPickUp.frequencyHz)
-            || ! juce::exactlyEqual (bands[index].gainDb, heldAtPickUp.gainDb));
+    return BandEdit::move (*inHand, plot.xToFrequency (lastNode.x), plot.yToGain (lastNode.y));
 }
 
 // The second press of a double-click on an empty spot lands on the band its first press added.
 std::optional<BandEdit> BandGestures::doubleClick (const std::vector<Band>& bands, juce::Point<float> position, const PlotGeometry& plot)
 {
-    held.reset();
+    inHand.reset();
     const auto index = bandInReach (bands, position, plot);
 
     if (std::exchange (lastPressAdded, false) || ! index.has_value())
@@ -122,7 +106,7 @@ std::optional<BandGestures::MenuSpot> BandGestures::menuAt (const std::vector<Ba
 
 std::optional<BandEdit> BandGestures::choose (const std::vector<Band>& bands, const MenuSpot& spot, int chosenId)
 {
-    held.reset();
+    inHand.reset();
 
     if (! spot.bandIndex.has_value())
         return BandMenu::addAtSpot (spot.frequencyHz, spot.gainDb, chosenId);

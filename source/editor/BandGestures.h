@@ -7,8 +7,8 @@
 #include <vector>
 
 // The mouse gestures on the plot, each working out the edit it makes from the bands as they are
-// now. Nodes are taken hold of where they are drawn, switched-off bands' included. What it keeps is
-// which band a press holds and whether the last press added one.
+// now. Nodes are picked up where they are drawn, switched-off bands' included. What it keeps is
+// which band a press picked up (the band in hand) and whether the last press added one.
 class BandGestures
 {
 public:
@@ -21,8 +21,8 @@ public:
     // The band a double-click or the wheel there would act on.
     static std::optional<size_t> bandInReach (const std::vector<Band>&, juce::Point<float> position, const PlotGeometry&);
 
-    // The band held by the last press, until its release.
-    std::optional<size_t> heldBand() const noexcept { return held; }
+    // The band the last press picked up, until it is let go.
+    std::optional<size_t> bandInHand() const noexcept { return inHand; }
 
     // A fine drag moves the node a tenth as far as the pointer, a fine wheel turn changes Q in a tenth
     // of the steps.
@@ -32,17 +32,14 @@ public:
     // the edit that adds it. A fine press leaves a picked-up node where it is instead of on the pointer.
     std::optional<BandEdit> press (const std::vector<Band>&, juce::Point<float> position, const PlotGeometry&, bool fine = false);
 
-    // A move of the held band with the pointer, held to the plot; a cut only follows it in frequency.
+    // A move of the band in hand with the pointer, kept on the plot; a cut only follows it in frequency.
     // At full speed the node is where the pointer is, finely it moves a tenth as far; a change of speed
     // carries on from where the node is, without a jump.
     std::optional<BandEdit> dragTo (juce::Point<float> position, const PlotGeometry&, bool fine = false);
-    bool isHolding() const noexcept { return held.has_value(); }
+    bool hasBandInHand() const noexcept { return inHand.has_value(); }
 
-    // Lets go of the held band; true when it ends somewhere other than where it was picked up.
-    bool release (const std::vector<Band>&);
-
-    // Lets go without a word, as when the bands were replaced under the held one.
-    void letGo() noexcept { held.reset(); }
+    // At the release, or when the bands were replaced under the one in hand.
+    void letGo() noexcept { inHand.reset(); }
 
     // Removes the earliest band within reach of the pointer, unless the double-click's first press
     // added a band: that one stays, and nothing is removed.
@@ -80,8 +77,7 @@ private:
         bool fine = false;
     };
 
-    std::optional<size_t> held;
-    Band heldAtPickUp;
+    std::optional<size_t> inHand;
     bool lastPressAdded = false;
     Anchor anchor;
     juce::Point<float> lastPointer, lastNode;

@@ -1,4 +1,5 @@
 #include "BandsPicture.h"
+#include "NodeFootprint.h"
 #include "NodeReadout.h"
 #include "look/Palette.h"
 
@@ -79,29 +80,24 @@ void BandsPicture::paintNodes (juce::Graphics& g, const Content& content, float 
         const auto colour = nodeColour (band, i, content.accent);
         const auto centre = content.plot.nodeCentre (band);
 
-        // A restored band that is not a number in frequency or gain has no place to be drawn, and
-        // the renderer's conversion of such a place to whole pixels is undefined.
-        if (! std::isfinite (centre.x) || ! std::isfinite (centre.y))
-            continue;
-
         const auto disc = [centre] (float diameter) { return juce::Rectangle<float> (diameter, diameter).withCentre (centre); };
 
         if (band.enabled)
         {
             setColour (alpha (colour, 0x4C));
-            g.fillEllipse (disc (24.0f));
+            g.fillEllipse (disc (NodeFootprint::innerRingDiameter));
             setColour (alpha (colour, 0x14));
-            g.fillEllipse (disc (32.0f));
+            g.fillEllipse (disc (NodeFootprint::outerRingDiameter));
             setColour (colour);
-            g.fillEllipse (disc (10.0f));
+            g.fillEllipse (disc (NodeFootprint::dotDiameter));
             setColour (SK::bg);
-            g.drawEllipse (disc (10.0f), 1.0f);
+            g.drawEllipse (disc (NodeFootprint::dotDiameter), 1.0f);
         }
         else
         {
             // Hollow: the band keeps its place on the plot but does nothing.
             setColour (colour);
-            g.drawEllipse (disc (10.0f), 1.5f);
+            g.drawEllipse (disc (NodeFootprint::dotDiameter), 1.5f);
         }
 
         if (i == content.bandInHand)

@@ -1,4 +1,5 @@
 #include "NodeReadout.h"
+#include "NodeFootprint.h"
 
 #include "ValueText.h"
 #include "look/Fonts.h"
@@ -52,7 +53,7 @@ float widthFor (const juce::StringArray& lines)
 // Right of the node first, as the eye reads on from it, then left, below and above.
 juce::Rectangle<float> placeBeside (juce::Point<float> node, juce::Point<float> size, juce::Rectangle<float> plot)
 {
-    const auto reach = NodeReadout::nodeReach + gap;
+    const auto reach = NodeFootprint::reach + gap;
     const juce::Rectangle<float> candidates[] = {
         { node.x + reach, node.y - size.y / 2.0f, size.x, size.y },
         { node.x - reach - size.x, node.y - size.y / 2.0f, size.x, size.y },

@@ -18,9 +18,6 @@ public:
 
     void paint (juce::Graphics&, juce::Colour accent) const;
 
-    // How far the node's disc and rings reach from its centre, which the box keeps clear of.
-    static constexpr float nodeReach = 16.0f;
-
 private:
     juce::StringArray lines;
     juce::Rectangle<float> box;

@@ -31,7 +31,7 @@ public:
     // A display level from 0 (bottom of the plot) to 1 (top).
     float levelToY (float level) const;
 
-    // Where a band's node is drawn and taken hold of: held inside the plot on both axes, and for a cut
+    // Where a band's node is drawn and picked up: kept inside the plot on both axes, and for a cut
     // on the 0 dB line, where it acts.
     juce::Point<float> nodeCentre (const Band&) const;
 

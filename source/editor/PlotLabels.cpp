@@ -1,5 +1,5 @@
 #include "PlotLabels.h"
-#include "NodeReadout.h"
+#include "NodeFootprint.h"
 #include "ValueText.h"
 #include "look/Fonts.h"
 
@@ -11,8 +11,6 @@ namespace
 constexpr float labelFontHeight = 15.0f;
 constexpr float nodeLabelFontHeight = 10.0f;
 constexpr float nodeLabelHeight = 12.0f;
-// Between a node's centre and its nearer label: clear of its disc.
-constexpr float nodeLabelGap = 8.0f;
 // The framework's resizer, in the editor's bottom right corner.
 constexpr float resizeCornerSize = 18.0f;
 constexpr float bypassWordHeight = 16.0f;
@@ -129,8 +127,7 @@ void PlotLabels::placeExcursionMarks (const Content& content)
 
     for (size_t i = 0; i < content.bands.size(); ++i)
     {
-        const auto reach = 2.0f * NodeReadout::nodeReach;
-        taken.push_back (juce::Rectangle<float> (reach, reach).withCentre (plot.nodeCentre (content.bands[i])));
+        taken.push_back (NodeFootprint::ringsAround (plot.nodeCentre (content.bands[i])));
 
         for (const auto& label : nodeTexts[i])
             taken.push_back (label.area);
@@ -171,8 +168,8 @@ std::vector<PlacedText> PlotLabels::placeNodeLabels (const PlotGeometry& plot, c
 
     const auto area = plot.area();
     const auto centre = plot.nodeCentre (band);
-    const auto above = centre.y - nodeLabelGap - nodeLabelHeight;
-    const auto below = centre.y + nodeLabelGap;
+    const auto above = centre.y - NodeFootprint::labelGap - nodeLabelHeight;
+    const auto below = centre.y + NodeFootprint::labelGap;
     const auto fitsInPlot = [area] (const std::vector<float>& tops)
     {
         return std::all_of (tops.begin(), tops.end(), [area] (float top) { return top >= area.getY() && top + nodeLabelHeight <= area.getBottom(); });

@@ -1,5 +1,5 @@
 #include "QavoEditor.h"
-#include "NodeReadout.h"
+#include "NodeFootprint.h"
 #include "look/Fonts.h"
 
 namespace
@@ -10,11 +10,6 @@ constexpr int initialHeight = 500;
 juce::Point<float> positionOf (const juce::MouseEvent& e)
 {
     return { static_cast<float> (e.x), static_cast<float> (e.y) };
-}
-
-juce::Rectangle<float> ringsAround (juce::Point<float> centre)
-{
-    return juce::Rectangle<float> (2.0f * NodeReadout::nodeReach, 2.0f * NodeReadout::nodeReach).withCentre (centre);
 }
 } // namespace
 
@@ -122,8 +117,8 @@ BandDocument::Gesture QavoEditor::dragOf (size_t band) const noexcept
 }
 
 // Whoever changed the document, it is drawn as it is now. A change that is no gesture of this editor's,
-// a state the host restored, an undo or another editor's edit, replaced the list a held band belonged
-// to, so that band is let go; the document has ended the drag that held it.
+// a state the host restored, an undo or another editor's edit, replaced the list the band in hand belonged
+// to, so that band is let go; the document has ended the drag that moved it.
 void QavoEditor::documentChanged (const BandDocument::Change& change)
 {
     if (change.why == BandDocument::Change::Why::finished)
@@ -149,7 +144,7 @@ void QavoEditor::mouseMove (const juce::MouseEvent& e)
 
 void QavoEditor::mouseExit (const juce::MouseEvent&)
 {
-    if (! gestures.isHolding())
+    if (! gestures.hasBandInHand())
         showBandInHand (std::nullopt);
 }
 
@@ -177,24 +172,26 @@ void QavoEditor::mouseDown (const juce::MouseEvent& e)
 
     apply (gestures.press (document.bands(), position, geometry(), e.mods.isShiftDown()));
 
-    if (const auto held = gestures.heldBand())
-        document.begin (dragOf (*held));
+    if (const auto inHand = gestures.bandInHand())
+        document.begin (dragOf (*inHand));
 
     showBandInHand (BandGestures::bandUnder (document.bands(), position, geometry()));
 }
 
 void QavoEditor::mouseDrag (const juce::MouseEvent& e)
 {
-    if (const auto move = gestures.dragTo (positionOf (e), geometry(), e.mods.isShiftDown()))
+    const auto position = positionOf (e);
+
+    if (const auto move = gestures.dragTo (position, geometry(), e.mods.isShiftDown()))
     {
-        document.edit (dragOf (*gestures.heldBand()), *move);
-        showBandInHand (gestures.heldBand());
+        document.edit (dragOf (*gestures.bandInHand()), *move);
+        showBandInHand (gestures.bandInHand());
     }
 }
 
 void QavoEditor::mouseUp (const juce::MouseEvent& e)
 {
-    if (! gestures.isHolding())
+    if (! gestures.hasBandInHand())
         return;
 
     showBandInHand (BandGestures::bandUnder (document.bands(), positionOf (e), geometry()));
@@ -228,7 +225,7 @@ void QavoEditor::showMenuAt (juce::Point<float> position)
     // The menu answers the arrow keys, Return and Escape while it is open.
     hostKeyboard.borrow();
 
-    const auto band = spot->bandIndex.has_value() ? ringsAround (geometry().nodeCentre (spot->bandAtOpening)) : juce::Rectangle<float>();
+    const auto band = spot->bandIndex.has_value() ? NodeFootprint::ringsAround (geometry().nodeCentre (spot->bandAtOpening)) : juce::Rectangle<float>();
     const auto opening = localAreaToGlobal (BandMenu::openingArea (position, band)).getSmallestIntegerContainer();
 
     // Never modal: the choice comes back later, by when the editor may have closed. The callback goes

@@ -9,7 +9,7 @@
 #include <vector>
 
 // The equaliser's gain across the plot, at evenly spaced points of its logarithmic axis, as the
-// filters designed from the heard bands (the first eight) give it at one sample rate. Only points up
+// filters designed from the heard bands (the first numHeardBands) give it at one sample rate. Only points up
 // to half the rate have a gain: no filter acts beyond it.
 class ResponseCurve
 {
@@ -23,7 +23,7 @@ public:
     size_t numPointsUpToHalfRate() const noexcept { return pointsUpToHalfRate; }
     float gainDbAt (size_t index) const { return gainsDb[index]; }
 
-    // The curve through every point up to half the rate, held inside the plot.
+    // The curve through every point up to half the rate, kept inside the plot.
     juce::Path path (const PlotGeometry&) const;
 
     // A run of points beyond a gain range, and the furthest the gain goes beyond it there, found

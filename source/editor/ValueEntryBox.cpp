@@ -1,5 +1,6 @@
 #include "ValueEntryBox.h"
 
+#include "NodeFootprint.h"
 #include "ValueText.h"
 #include "look/Palette.h"
 #include "look/Fonts.h"
@@ -12,9 +13,6 @@ constexpr int rowGap = 6;
 constexpr int labelWidth = 40;
 constexpr int fieldWidth = 84;
 constexpr float cornerSize = 4.0f;
-
-// Past the node's frequency and gain labels, which reach 22 px either side of it.
-constexpr float gapFromNode = 26.0f;
 
 juce::Font labelFont()
 {
@@ -155,10 +153,10 @@ bool ValueEntryBox::applyIfReadable()
 void ValueEntryBox::placeBeside (juce::Point<float> node, juce::Rectangle<int> area)
 {
     const auto width = static_cast<float> (getWidth());
-    auto x = node.x + gapFromNode;
+    auto x = node.x + NodeFootprint::valueBoxGap;
 
     if (x + width > static_cast<float> (area.getRight()))
-        x = node.x - gapFromNode - width;
+        x = node.x - NodeFootprint::valueBoxGap - width;
 
     const auto y = node.y - static_cast<float> (getHeight()) / 2.0f;
     setBounds (getLocalBounds().withPosition (juce::roundToInt (x), juce::roundToInt (y)).constrainedWithin (area));

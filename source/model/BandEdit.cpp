@@ -85,7 +85,7 @@ BandEdit BandEdit::engage (bool shouldBeEngaged)
 
 BandEdit BandEdit::replace (const BandState& state)
 {
-    BandEdit edit (Kind::replace, "load a preset");
+    BandEdit edit (Kind::replace, replaceName);
     edit.state = state;
     return edit;
 }

@@ -26,6 +26,7 @@ public:
     static BandEdit clear();
     static BandEdit engage (bool shouldBeEngaged);
     static BandEdit replace (const BandState& state);
+    static constexpr const char* replaceName = "load a preset";
 
     // The state after the edit; nothing when it would change nothing, as for a band the list no
     // longer has.

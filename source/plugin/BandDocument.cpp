@@ -57,7 +57,8 @@ bool BandDocument::edit (const Gesture& gesture, const BandEdit& edit)
 
     open->leftStep = *next != open->start;
     open->lastEditMs = now();
-    change (std::move (*next), { Change::Why::editing, gesture });
+    current = std::move (*next);
+    publish ({ Change::Why::editing, gesture });
     return true;
 }
 
@@ -137,10 +138,11 @@ void BandDocument::takeRestored (const BandState& state, bool install)
         if (state == current)
             return;
 
-        steps.record (BandEdit::replace (state).name(), current);
+        steps.record (BandEdit::replaceName, current);
     }
 
-    change (state, { Change::Why::restored, {} }, install);
+    current = state;
+    publish ({ Change::Why::restored, {} }, install);
 }
 
 bool BandDocument::undo()
@@ -160,7 +162,8 @@ bool BandDocument::goTo (std::optional<BandState> state, Change::Why why)
         return false;
 
     open.reset();
-    change (std::move (*state), { why, {} });
+    current = std::move (*state);
+    publish ({ why, {} });
     return true;
 }
 
@@ -172,10 +175,8 @@ double BandDocument::steadyClock()
     return juce::Time::getMillisecondCounterHiRes();
 }
 
-void BandDocument::change (BandState next, const Change& why, bool install)
+void BandDocument::publish (const Change& why, bool install)
 {
-    current = std::move (next);
-
     if (install)
         store.install (current);
 

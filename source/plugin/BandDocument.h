@@ -119,7 +119,8 @@ private:
     void handleAsyncUpdate() override;
     void takeRestored (const BandState&, bool install);
     bool goTo (std::optional<BandState> state, Change::Why);
-    void change (BandState next, const Change&, bool install = true);
+    // Hands the current state to the audio thread, unless it is there already, and tells the listeners.
+    void publish (const Change&, bool install = true);
     void tell (const Change&);
 
     BandStore& store;

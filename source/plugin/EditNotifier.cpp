@@ -7,11 +7,11 @@ EditNotifier::EditNotifier (std::function<void()> tellHostFunction, Clock clock)
 
 EditNotifier::~EditNotifier()
 {
-    if (untoldStepSince.has_value())
+    if (untoldSince.has_value())
         tell();
 }
 
-// A drag's moves wait for its release; a run ending has been told already unless a step still waits.
+// A drag's moves wait for its release; a run ending has been told already unless an edit still waits.
 void EditNotifier::documentChanged (const BandDocument::Change& change)
 {
     using Why = BandDocument::Change::Why;
@@ -21,11 +21,11 @@ void EditNotifier::documentChanged (const BandDocument::Change& change)
     {
         case Why::editing:
             if (isRun)
-                stepTaken();
+                runEdited();
             break;
 
         case Why::finished:
-            if (! isRun || untoldStepSince.has_value())
+            if (! isRun || untoldSince.has_value())
                 editFinished();
             break;
 
@@ -44,18 +44,18 @@ void EditNotifier::editFinished()
     tell();
 }
 
-void EditNotifier::stepTaken()
+void EditNotifier::runEdited()
 {
-    if (untoldStepSince.has_value())
+    if (untoldSince.has_value())
         return;
 
-    untoldStepSince = now();
+    untoldSince = now();
     startTimer (pollMs);
 }
 
-void EditNotifier::tellDueStep()
+void EditNotifier::tellDueNotice()
 {
-    if (untoldStepSince.has_value() && now() - *untoldStepSince >= stepIntervalMs)
+    if (untoldSince.has_value() && now() - *untoldSince >= noticeIntervalMs)
         tell();
 }
 
@@ -66,13 +66,13 @@ double EditNotifier::steadyClock()
 
 void EditNotifier::timerCallback()
 {
-    tellDueStep();
+    tellDueNotice();
 }
 
 void EditNotifier::tell()
 {
-    // One notice covers every step before it.
-    untoldStepSince.reset();
+    // One notice covers every edit before it.
+    untoldSince.reset();
     stopTimer();
     tellHost();
 }

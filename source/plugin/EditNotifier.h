@@ -19,7 +19,7 @@ class EditNotifier : public BandDocument::Listener,
 public:
     using Clock = std::function<double()>; // milliseconds, steadily rising
 
-    static constexpr double stepIntervalMs = 100.0;
+    static constexpr double noticeIntervalMs = 100.0;
 
     explicit EditNotifier (std::function<void()> tellHost, Clock clock = steadyClock);
     ~EditNotifier() override;
@@ -30,11 +30,11 @@ public:
     void documentChanged (const BandDocument::Change&) override;
 
     void editFinished();
-    void stepTaken();
+    void runEdited();
 
-    // Tells a waiting step once the interval since the run began has passed; the notifier's own
-    // timer calls it while a step waits.
-    void tellDueStep();
+    // Tells a waiting edit once the interval since the run began has passed; the notifier's own
+    // timer calls it while an edit waits.
+    void tellDueNotice();
 
     static double steadyClock();
 
@@ -46,5 +46,5 @@ private:
 
     std::function<void()> tellHost;
     Clock now;
-    std::optional<double> untoldStepSince;
+    std::optional<double> untoldSince;
 };

@@ -42,10 +42,12 @@ public:
 
     Press press (juce::Point<float> position, const PlotGeometry& geometry, bool fine = false)
     {
+        atPickUp = state.bands;
+
         if (apply (gestures.press (state.bands, position, geometry, fine)))
             return Press::added;
 
-        return gestures.isHolding() ? Press::pickedUp : Press::missed;
+        return gestures.hasBandInHand() ? Press::pickedUp : Press::missed;
     }
 
     bool dragTo (juce::Point<float> position, const PlotGeometry& geometry, bool fine = false)
@@ -54,8 +56,15 @@ public:
         return move.has_value() && apply (*move);
     }
 
-    bool isHolding() const { return gestures.isHolding(); }
-    bool release() { return gestures.release (state.bands); }
+    bool hasBandInHand() const { return gestures.hasBandInHand(); }
+
+    // Whether the band let go of ends somewhere other than where it was picked up: the drag left a step.
+    bool release()
+    {
+        const auto moved = gestures.hasBandInHand() && state.bands != atPickUp;
+        gestures.letGo();
+        return moved;
+    }
 
     // The second press of a double-click.
     bool doubleClick (juce::Point<float> position, const PlotGeometry& geometry)
@@ -92,6 +101,7 @@ private:
     }
 
     BandState state;
+    std::vector<Band> atPickUp;
     BandGestures gestures;
 };
 } // namespace
@@ -292,13 +302,13 @@ TEST (BandGestures, AddedBandIsNotPickedUpByItsOwnPress)
     EditedBands gestures ({});
     gestures.press ({ 300.0f, 200.0f }, plot);
 
-    EXPECT_FALSE (gestures.isHolding());
+    EXPECT_FALSE (gestures.hasBandInHand());
     EXPECT_FALSE (gestures.dragTo ({ 500.0f, 300.0f }, plot));
     ASSERT_EQ (gestures.bands().size(), 1u);
     EXPECT_FLOAT_EQ (gestures.bands()[0].frequencyHz, plot.xToFrequency (300.0f));
 }
 
-// A release counts as an edit only when the held band ends somewhere else.
+// A release counts as an edit only when the band in hand ends somewhere else.
 TEST (BandGestures, ReleaseTellsWhetherTheHeldBandMoved)
 {
     // A band exactly on a pixel column, so that a drag can bring it back where it began.
@@ -321,7 +331,7 @@ TEST (BandGestures, ReleaseTellsWhetherTheHeldBandMoved)
             gestures.dragTo (point, plot);
 
         EXPECT_EQ (gestures.release(), c.moved) << c.name;
-        EXPECT_FALSE (gestures.release()) << c.name << ": nothing is held any more";
+        EXPECT_FALSE (gestures.release()) << c.name << ": nothing is in hand any more";
     }
 }
 
@@ -460,10 +470,10 @@ TEST (BandGestures, MenuChoiceActsOnTheBandItWasOpenedForOrAddsAtTheSpot)
     EXPECT_FLOAT_EQ (gestures.bands()[2].frequencyHz, plot.xToFrequency (300.0f));
     EXPECT_FLOAT_EQ (gestures.bands()[2].gainDb, plot.yToGain (200.0f));
 
-    // A choice ends any pick-up, as it may have removed the held band.
+    // A choice ends any pick-up, as it may have removed the band in hand.
     gestures.press (plot.nodeCentre (gestures.bands()[0]), plot);
     EXPECT_TRUE (gestures.choose (*gestures.menuAt (plot.nodeCentre (gestures.bands()[0]), plot), BandMenu::remove));
-    EXPECT_FALSE (gestures.isHolding());
+    EXPECT_FALSE (gestures.hasBandInHand());
 }
 
 // Shift held: the node moves a tenth as far as the pointer on both axes, and Q turns in tenths of a

@@ -1,3 +1,4 @@
+#include "editor/NodeFootprint.h"
 #include "editor/NodeReadout.h"
 #include "look/Fonts.h"
 #include "support/EngineTestSupport.h"
@@ -41,7 +42,7 @@ TEST (NodeReadout, StaysInsideThePlotAndNeverCoversItsNode)
                         band.enabled = enabled;
                         const NodeReadout readout (band, place, plot);
                         const auto node = plot.nodeCentre (band);
-                        const auto reach = juce::Rectangle<float> (2.0f * NodeReadout::nodeReach, 2.0f * NodeReadout::nodeReach).withCentre (node);
+                        const auto reach = NodeFootprint::ringsAround (node);
                         SCOPED_TRACE (std::to_string (width) + "x" + std::to_string (height) + " " + std::to_string (frequencyHz) + " Hz "
                                       + std::to_string (gainDb) + " dB shape " + std::to_string (shape) + " place " + std::to_string (place));
 

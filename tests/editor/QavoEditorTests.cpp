@@ -1,4 +1,5 @@
 #include "EditorTestSupport.h"
+#include "editor/NodeFootprint.h"
 #include "editor/NodeReadout.h"
 #include "look/Fonts.h"
 #include "MessageLoop.h"
@@ -530,7 +531,7 @@ TEST_F (EditorGestures, TheBandsMenuOpensBesideThePointerLeavingTheBandInSight)
         auto* menu = juce::ModalComponentManager::getInstance()->getModalComponent (0);
         ASSERT_NE (menu, nullptr);
         const auto shown = menu->getScreenBounds().toFloat();
-        const auto rings = editor->localAreaToGlobal (juce::Rectangle<float> (2.0f * NodeReadout::nodeReach, 2.0f * NodeReadout::nodeReach).withCentre (node));
+        const auto rings = editor->localAreaToGlobal (NodeFootprint::ringsAround (node));
         const auto pointerOnScreen = editor->localPointToGlobal (pointer);
         juce::PopupMenu::dismissAllActiveMenus();
 
@@ -765,7 +766,7 @@ struct EditNotices : OpenEditorFixture
         counter.heard = 0;
     }
 
-    // Runs the message loop, where the processor tells the host, until a waiting wheel step is told;
+    // Runs the message loop, where the processor tells the host, until a waiting wheel edit is told;
     // runs it on a while longer when none is.
     void tickUntilTold()
     {
@@ -855,22 +856,22 @@ TEST_F (EditNotices, QuickRunOfWheelStepsIsToldOnceAndNeverLost)
     tickUntilTold();
     EXPECT_EQ (counter.heard, 1) << "ticks alone tell nothing more";
 
-    // A step still waiting when the editor closes is told then.
+    // An edit still waiting when the editor closes is told then.
     wheel (node.x, node.y, 0.2f);
     closeEditor();
     EXPECT_EQ (counter.heard, 2);
 }
 
-// A host's restore wins over a drag under way, whether the editor has ticked since or not: the held band is
+// A host's restore wins over a drag under way, whether the editor has ticked since or not: the band in hand is
 // let go, the restored bands are shown and heard, and the drag changes and tells nothing more.
 TEST_F (EditNotices, ARestoreDuringADragWinsOverIt)
 {
     const auto dragged = peak (1000.0f, 0.0f);
     const std::vector<Band> restored { peak (200.0f, -6.0f, 2.0f), { 5000.0f, 3.0f, 0.71f, Band::HighShelf, true } };
 
-    for (const auto tickBeforeTheNextStep : { true, false })
+    for (const auto tickBeforeTheNextMove : { true, false })
     {
-        SCOPED_TRACE (tickBeforeTheNextStep ? "ticked before the next step" : "next step before a tick");
+        SCOPED_TRACE (tickBeforeTheNextMove ? "ticked before the next move" : "next move before a tick");
         reopenWith ({ dragged }, false);
         const auto node = nodeOf (dragged);
         press (node.x, node.y);
@@ -878,7 +879,7 @@ TEST_F (EditNotices, ARestoreDuringADragWinsOverIt)
 
         restore (restored);
 
-        if (tickBeforeTheNextStep)
+        if (tickBeforeTheNextMove)
             tick();
 
         editor->mouseDrag (mouseAt (node.x + 60.0f, node.y - 60.0f));

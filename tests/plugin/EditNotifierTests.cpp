@@ -16,7 +16,7 @@ struct HostNotices : testing::Test
     void at (double ms)
     {
         nowMs = ms;
-        notifier->tellDueStep();
+        notifier->tellDueNotice();
     }
 };
 } // namespace
@@ -33,19 +33,19 @@ TEST_F (HostNotices, FinishedEditIsToldAtOnceEveryTime)
 }
 
 // Steps at the given times, with the notifier polled every millisecond in between.
-struct StepRunCase
+struct RunCase
 {
     const char* name;
-    std::vector<double> stepsAtMs;
+    std::vector<double> editsAtMs;
     std::vector<double> expectedNoticesAtMs;
 };
 
-TEST_F (HostNotices, StepsAreToldAtMostOncePerIntervalAndTheLastIsNeverLost)
+TEST_F (HostNotices, RunEditsAreToldAtMostOncePerIntervalAndTheLastIsNeverLost)
 {
-    const StepRunCase cases[] = {
-        { "one step", { 0.0 }, { 100.0 } },
+    const RunCase cases[] = {
+        { "one edit", { 0.0 }, { 100.0 } },
         { "a quick run", { 0.0, 10.0, 20.0, 90.0 }, { 100.0 } },
-        { "a step just after a notice begins the next run", { 0.0, 101.0 }, { 100.0, 201.0 } },
+        { "an edit just after a notice begins the next run", { 0.0, 101.0 }, { 100.0, 201.0 } },
         { "a long run", { 0.0, 40.0, 80.0, 120.0, 160.0, 200.0, 240.0 }, { 100.0, 220.0, 340.0 } },
         { "two runs apart", { 0.0, 30.0, 500.0 }, { 100.0, 600.0 } },
     };
@@ -54,20 +54,20 @@ TEST_F (HostNotices, StepsAreToldAtMostOncePerIntervalAndTheLastIsNeverLost)
     {
         SCOPED_TRACE (c.name);
         std::vector<double> toldAt;
-        EditNotifier stepNotifier ([&] { toldAt.push_back (nowMs); }, [this] { return nowMs; });
-        size_t nextStep = 0;
+        EditNotifier runNotifier ([&] { toldAt.push_back (nowMs); }, [this] { return nowMs; });
+        size_t nextEdit = 0;
 
         for (double t = 0.0; t <= 1000.0; t += 1.0)
         {
             nowMs = t;
 
-            if (nextStep < c.stepsAtMs.size() && c.stepsAtMs[nextStep] <= t)
+            if (nextEdit < c.editsAtMs.size() && c.editsAtMs[nextEdit] <= t)
             {
-                stepNotifier.stepTaken();
-                ++nextStep;
+                runNotifier.runEdited();
+                ++nextEdit;
             }
 
-            stepNotifier.tellDueStep();
+            runNotifier.tellDueNotice();
         }
 
         EXPECT_EQ (toldAt, c.expectedNoticesAtMs);
@@ -76,7 +76,7 @@ TEST_F (HostNotices, StepsAreToldAtMostOncePerIntervalAndTheLastIsNeverLost)
 
 TEST_F (HostNotices, StepStillWaitingIsToldWhenTheNotifierGoes)
 {
-    notifier->stepTaken();
+    notifier->runEdited();
     at (1050.0);
     EXPECT_EQ (notices, 0);
 
@@ -86,7 +86,7 @@ TEST_F (HostNotices, StepStillWaitingIsToldWhenTheNotifierGoes)
 
 TEST_F (HostNotices, FinishedEditCoversTheStepsBeforeIt)
 {
-    notifier->stepTaken();
+    notifier->runEdited();
     notifier->editFinished();
     EXPECT_EQ (notices, 1);
 
