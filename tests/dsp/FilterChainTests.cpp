@@ -234,7 +234,7 @@ TEST (FilterChain, AddsNoAudibleNoiseOrDcAtAnyFrequencyOrRate)
     const float frequencies[] = { 20.0f, 25.0f, 30.0f, 100.0f, 1000.0f, 10000.0f, 20000.0f };
     auto worstResidual = 1000.0, worstDc = -1000.0;
 
-    for (const auto rate : { 44100.0, 48000.0, 96000.0, 192000.0 })
+    for (const auto rate : { 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0 })
     {
         for (const auto toneHz : { 60.0, 1000.0 })
         {
