@@ -20,6 +20,39 @@ std::vector<Band> eightPeakBands()
     return bands;
 }
 
+// Eight cuts at their steepest, low cuts in the bass and high cuts in the treble: 32 sections.
+std::vector<Band> eightSteepCuts()
+{
+    std::vector<Band> bands;
+
+    for (int i = 0; i < numSlots / 2; ++i)
+    {
+        bands.push_back ({ 20.0f * static_cast<float> (i + 1), 0.0f, 0.71f, Band::HighPass, true, 48 });
+        bands.push_back ({ 18000.0f - 2000.0f * static_cast<float> (i), 0.0f, 0.71f, Band::LowPass, true, 48 });
+    }
+
+    return bands;
+}
+
+// The same sections as the chain runs them, rounded to single precision for the framework's filters.
+FloatSections floatSectionsOf (const std::vector<Band>& bands)
+{
+    FloatSections sections;
+
+    for (const auto& band : bands)
+    {
+        for (const auto& section : designBand (band, sampleRate))
+        {
+            const auto* c = section->getRawCoefficients();
+            sections.push_back (new juce::dsp::IIR::Coefficients<float> (static_cast<float> (c[0]), static_cast<float> (c[1]),
+                                                                         static_cast<float> (c[2]), 1.0f, static_cast<float> (c[3]),
+                                                                         static_cast<float> (c[4])));
+        }
+    }
+
+    return sections;
+}
+
 Cascade eightPeakCascade()
 {
     Cascade cascade;
@@ -31,11 +64,11 @@ Cascade eightPeakCascade()
     return cascade;
 }
 
-std::unique_ptr<QavoProcessor> preparedProcessor()
+std::unique_ptr<QavoProcessor> preparedProcessor (const std::vector<Band>& bands = eightPeakBands())
 {
     auto processor = std::make_unique<QavoProcessor>();
     processor->prepareToPlay (sampleRate, blockSize);
-    processor->getDocument().apply (BandEdit::replace ({ eightPeakBands(), true }));
+    processor->getDocument().apply (BandEdit::replace ({ bands, true }));
     return processor;
 }
 
@@ -58,9 +91,9 @@ void Chain (benchmark::State& state)
     setPerFrameCounter (state);
 }
 
-void ChainReference (benchmark::State& state)
+void ChainReference (benchmark::State& state, const FloatSections& sections)
 {
-    ReferenceChain chain;
+    ReferenceChain chain (sections);
     const auto input = noiseBlock();
     juce::AudioBuffer<float> buffer (numChannels, blockSize);
     juce::ScopedNoDenormals noDenormals;
@@ -88,9 +121,9 @@ void Analysis (benchmark::State& state, int analysedChannels)
     setPerFrameCounter (state);
 }
 
-void WholeProcessBlock (benchmark::State& state)
+void WholeProcessBlock (benchmark::State& state, const std::vector<Band>& bands)
 {
-    auto processor = preparedProcessor();
+    auto processor = preparedProcessor (bands);
     const auto input = noiseBlock();
     juce::AudioBuffer<float> buffer (numChannels, blockSize);
     juce::MidiBuffer midi;
@@ -188,10 +221,12 @@ void InstallEightBands (benchmark::State& state)
 } // namespace
 
 BENCHMARK (Chain);
-BENCHMARK (ChainReference);
+BENCHMARK_CAPTURE (ChainReference, eightBells, eightPeakSets());
+BENCHMARK_CAPTURE (ChainReference, eightSteepCuts, floatSectionsOf (eightSteepCuts()));
 BENCHMARK_CAPTURE (Analysis, mono, 1);
 BENCHMARK_CAPTURE (Analysis, stereo, 2);
-BENCHMARK (WholeProcessBlock);
+BENCHMARK_CAPTURE (WholeProcessBlock, eightBells, eightPeakBands());
+BENCHMARK_CAPTURE (WholeProcessBlock, eightSteepCuts, eightSteepCuts());
 BENCHMARK (WorstBlock)->UseManualTime();
 BENCHMARK_CAPTURE (ProcessBlockTimedAlone, steady, false)->UseManualTime();
 BENCHMARK_CAPTURE (ProcessBlockTimedAlone, newCascadeEveryBlock, true)->UseManualTime();
