@@ -43,7 +43,7 @@ TEST (BandStore, DesignsTheFirstEightBandsIntoTheirSlotsAtTheGivenRate)
 
             if (heard)
             {
-                EXPECT_EQ (slots[slot].terms, termsFor (ten[slot], sampleRate)) << "slot " << slot << " at " << sampleRate;
+                EXPECT_EQ (slots[slot].sections[0], termsFor (ten[slot], sampleRate)) << "slot " << slot << " at " << sampleRate;
             }
         }
     };
