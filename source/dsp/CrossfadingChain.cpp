@@ -39,8 +39,7 @@ int CrossfadingChain::settlingFadeLength (const Cascade& settling, bool fromRest
 
     for (const auto& slot : settling)
         if (! slot.bypassed)
-            for (size_t i = 0; i < slot.numSections; ++i)
-                slowest = juce::jmax (slowest, ringTimeConstant (slot.sections[i][3], slot.sections[i][4]));
+            slowest = juce::jmax (slowest, slot.ringTimeConstant());
 
     return juce::jmax ((fromRest ? restartFadeFactor : 1) * fadeLengthAt (sampleRate),
                        static_cast<int> (std::ceil (settlingTimeConstants * slowest)));

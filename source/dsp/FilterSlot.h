@@ -31,6 +31,17 @@ struct FilterSlot
         return slot;
     }
 
+    // Sections ring one after another, so the slot takes as long as its sections together.
+    double ringTimeConstant() const noexcept
+    {
+        auto sum = 0.0;
+
+        for (size_t i = 0; i < numSections; ++i)
+            sum += ::ringTimeConstant (sections[i][3], sections[i][4]);
+
+        return sum;
+    }
+
     std::array<Terms, maxSectionsPerBand> sections {};
     size_t numSections = 0;
     Band band;

@@ -108,9 +108,10 @@ double magnitudeOf (const BandSections& sections, double frequencyHz, double sam
 
 bool keepsMemoriesAcross (const Band& from, const Band& to) noexcept
 {
-    constexpr float largestStepInOctaves = 0.5f;
     constexpr float largestGainStepDb = 6.0f;
     const auto octavesApart = [] (float a, float b) { return std::abs (std::log2 (b / a)); };
+    // Each section's memories are off by as much again, so a steeper cut keeps them over smaller steps.
+    const auto largestStepInOctaves = 0.5f / static_cast<float> (to.usesSlope() ? BandRange::holdSlope (to.slopeDbPerOctave) / 12 : 1);
 
     return from.shape == to.shape && from.enabled && to.enabled
         && (! to.usesSlope() || from.slopeDbPerOctave == to.slopeDbPerOctave)
@@ -127,6 +128,16 @@ double ringTimeConstant (double a1, double a2) noexcept
     return radius > 0.0 && radius < 1.0 ? -1.0 / std::log (radius) : 0.0;
 }
 
+double ringTimeConstant (const BandSections& sections) noexcept
+{
+    auto sum = 0.0;
+
+    for (const auto& section : sections)
+        sum += ringTimeConstant (section->getRawCoefficients()[3], section->getRawCoefficients()[4]);
+
+    return sum;
+}
+
 // The lowest bands ring longest: the sharpest boosts, the broadest cuts, whose slower pole lies
 // far below their frequency, and the steepest, sharpest cuts, whose last section's Q is the highest.
 double longestRingSeconds (double sampleRate, double decibels)
@@ -137,8 +148,7 @@ double longestRingSeconds (double sampleRate, double decibels)
         for (const auto gain : { BandRange::gainDb.lowest, BandRange::gainDb.highest })
             for (const auto q : { BandRange::q.lowest, BandRange::q.highest })
                 for (const auto slope : BandRange::slopesDbPerOctave)
-                    for (const auto& section : designBand ({ BandRange::frequencyHz.lowest, gain, q, shape.shape, true, slope }, sampleRate))
-                        longest = juce::jmax (longest, ringTimeConstant (section->getRawCoefficients()[3], section->getRawCoefficients()[4]));
+                    longest = juce::jmax (longest, ringTimeConstant (designBand ({ BandRange::frequencyHz.lowest, gain, q, shape.shape, true, slope }, sampleRate)));
 
     return longest * decibels / juce::Decibels::gainToDecibels (juce::MathConstants<double>::euler) / sampleRate;
 }

@@ -31,6 +31,9 @@ bool keepsMemoriesAcross (const Band& from, const Band& to) noexcept;
 // slowest pole's ringing to fall to 1/e (8.7 dB): 0 for a section without feedback.
 double ringTimeConstant (double a1, double a2) noexcept;
 
+// Sections ring one after another, so a band's filter takes as long as its sections together.
+double ringTimeConstant (const BandSections& sections) noexcept;
+
 // The longest any band the range allows rings at this rate: the seconds until what it rings with
 // once its input stops lies this many decibels below where it started.
 double longestRingSeconds (double sampleRate, double decibels);

@@ -62,9 +62,10 @@ std::vector<Transition> transitions()
                     list.push_back ({ juce::String (from.name) + " to " + to.name + " at " + juce::String (frequency) + " Hz",
                                       { band (from.shape, frequency) }, { band (to.shape, frequency) } });
 
-    // A steeper or gentler cut takes more or fewer sections, each started from rest.
+    // A steeper or gentler cut takes more or fewer sections, each started from rest, with the tone
+    // at its frequency or where it passes.
     for (const auto shape : { Band::HighPass, Band::LowPass })
-        for (const auto frequency : { 20.0f, 1000.0f, 15000.0f })
+        for (const auto frequency : { shape == Band::HighPass ? 20.0f : 15000.0f, 1000.0f })
             for (const auto from : slopesOf (shape))
                 for (const auto to : slopesOf (shape))
                     if (from != to)
@@ -181,8 +182,7 @@ double slowestRing (const Cascade& cascade)
 
     for (const auto& slot : cascade)
         if (! slot.bypassed)
-            for (size_t i = 0; i < slot.numSections; ++i)
-                slowest = juce::jmax (slowest, ringTimeConstant (slot.sections[i][3], slot.sections[i][4]));
+            slowest = juce::jmax (slowest, slot.ringTimeConstant());
 
     return slowest;
 }

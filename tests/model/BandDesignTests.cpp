@@ -200,14 +200,13 @@ TEST (BandDesign, DesignsEachSlopeAsAButterworthCutWhoseKneeTheQShapes)
     }
 }
 
-// The sharpest, steepest cut rings longest, a 48 dB/oct section at Q 36.
+// The sharpest, steepest cut rings longest: four sections, the last at Q 36.
 TEST (BandDesign, TheLongestRingCoversEverySlope)
 {
     for (const auto rate : { 44100.0, 192000.0 })
     {
         const auto sections = designBand ({ 20.0f, 0.0f, 10.0f, Band::HighPass, true, 48 }, rate);
-        const auto* c = sections.back()->getRawCoefficients();
-        EXPECT_NEAR (longestRingSeconds (rate, 60.0), ringTimeConstant (c[3], c[4]) * 60.0 / juce::Decibels::gainToDecibels (std::exp (1.0)) / rate, 1.0e-9)
+        EXPECT_NEAR (longestRingSeconds (rate, 60.0), ringTimeConstant (sections) * 60.0 / juce::Decibels::gainToDecibels (std::exp (1.0)) / rate, 1.0e-9)
             << rate;
     }
 }

@@ -89,8 +89,7 @@ double gainAt (const Band& band, double frequencyHz)
 
 double ringSeconds (const Band& band)
 {
-    const auto* c = designBand (band, rate).front()->getRawCoefficients();
-    return ringTimeConstant (c[3], c[4]) / rate;
+    return ringTimeConstant (designBand (band, rate)) / rate;
 }
 } // namespace
 
@@ -149,7 +148,7 @@ TEST (ProcessorAudio, TheTailCoversWhatTheBandsRingWith)
         {
             for (const auto gain : { -18.0f, 18.0f })
             {
-                for (const auto [q, slope] : ringingCorners (shape))
+                for (const auto& [q, slope] : ringingCorners (shape))
                 {
                     const Band band { 20.0f, gain, q, shape, true, slope };
                     SCOPED_TRACE ("shape " + juce::String (shape) + " of " + juce::String (slope) + " dB/oct, " + juce::String (gain) + " dB, Q "
