@@ -127,8 +127,9 @@ std::optional<BandEdit> editOf (const std::vector<Band>& bands, size_t index, in
     if (const auto* shape = shapeOf (chosenId))
         return band.shape == shape->shape ? std::nullopt : std::optional (BandEdit::setShape (index, shape->shape));
 
+    // Only a cut's menu offers slopes.
     if (const auto slope = slopeOf (chosenId))
-        return band.slopeDbPerOctave == *slope ? std::nullopt : std::optional (BandEdit::setSlope (index, *slope));
+        return ! band.usesSlope() || band.slopeDbPerOctave == *slope ? std::nullopt : std::optional (BandEdit::setSlope (index, *slope));
 
     if (chosenId == onOff)
         return BandEdit::switchOn (index, ! band.enabled);

@@ -108,12 +108,14 @@ double magnitudeOf (const BandSections& sections, double frequencyHz, double sam
 
 bool keepsMemoriesAcross (const Band& from, const Band& to) noexcept
 {
+    constexpr float largestStepInOctaves = 0.5f;
     constexpr float largestGainStepDb = 6.0f;
     const auto octavesApart = [] (float a, float b) { return std::abs (std::log2 (b / a)); };
-    // Each section's memories are off by as much again, so a steeper cut keeps them over smaller steps.
-    const auto largestStepInOctaves = 0.5f / static_cast<float> (to.usesSlope() ? BandRange::holdSlope (to.slopeDbPerOctave) / 12 : 1);
+    // The memories of a steeper cut's sections, each off after a step, add up to a transient well
+    // over 1 dB from a step of an eighth of an octave: such a cut starts from rest after any change.
+    const auto isOneSection = ! to.usesSlope() || BandRange::holdSlope (to.slopeDbPerOctave) == BandRange::slopesDbPerOctave.front();
 
-    return from.shape == to.shape && from.enabled && to.enabled
+    return from.shape == to.shape && from.enabled && to.enabled && isOneSection
         && (! to.usesSlope() || from.slopeDbPerOctave == to.slopeDbPerOctave)
         && octavesApart (from.frequencyHz, to.frequencyHz) <= largestStepInOctaves
         && octavesApart (from.q, to.q) <= largestStepInOctaves

@@ -23,7 +23,7 @@ BandSections designBand (const Band& band, double sampleRate);
 double magnitudeOf (const BandSections& sections, double frequencyHz, double sampleRate);
 
 // Whether a slot's memories, shaped by the design of `from`, suit the design of `to`: a small move
-// of one shape, as a drag or a turn of the wheel makes. Memories left by a design far from the new
+// of one shape of a single section, as a drag or a turn of the wheel makes. Memories left by a design far from the new
 // one turn into a loud, slow transient, so after any other change the new design starts from rest.
 bool keepsMemoriesAcross (const Band& from, const Band& to) noexcept;
 
