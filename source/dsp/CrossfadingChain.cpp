@@ -35,14 +35,13 @@ int CrossfadingChain::fadeLengthAt (double sampleRate) noexcept
 
 int CrossfadingChain::settlingFadeLength (const Cascade& settling, bool fromRest, double sampleRate) noexcept
 {
-    auto slowest = 0.0;
+    auto longest = 0.0;
 
     for (const auto& slot : settling)
         if (! slot.bypassed)
-            slowest = juce::jmax (slowest, slot.ringTimeConstant());
+            longest = juce::jmax (longest, slot.ringTimeConstant() * (fromRest ? restartSettlingTimeConstants : settlingTimeConstants));
 
-    return juce::jmax ((fromRest ? restartFadeFactor : 1) * fadeLengthAt (sampleRate),
-                       static_cast<int> (std::ceil (settlingTimeConstants * slowest)));
+    return juce::jmax ((fromRest ? restartFadeFactor : 1) * fadeLengthAt (sampleRate), static_cast<int> (std::ceil (longest)));
 }
 
 CrossfadingChain::CrossfadingChain()
