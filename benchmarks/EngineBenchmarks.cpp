@@ -22,22 +22,55 @@ std::vector<Band> eightPeakBands()
     return bands;
 }
 
+// Eight cuts at their steepest, low cuts in the bass and high cuts in the treble: 32 sections.
+std::vector<Band> eightSteepCuts()
+{
+    std::vector<Band> bands;
+
+    for (int i = 0; i < numSlots / 2; ++i)
+    {
+        bands.push_back ({ 20.0f * static_cast<float> (i + 1), 0.0f, 0.71f, Band::HighPass, true, 48 });
+        bands.push_back ({ 18000.0f - 2000.0f * static_cast<float> (i), 0.0f, 0.71f, Band::LowPass, true, 48 });
+    }
+
+    return bands;
+}
+
+// The same sections as the chain runs them, rounded to single precision for the framework's filters.
+FloatSections floatSectionsOf (const std::vector<Band>& bands)
+{
+    FloatSections sections;
+
+    for (const auto& band : bands)
+    {
+        for (const auto& section : designBand (band, sampleRate))
+        {
+            const auto* c = section->getRawCoefficients();
+            sections.push_back (new juce::dsp::IIR::Coefficients<float> (static_cast<float> (c[0]), static_cast<float> (c[1]),
+                                                                         static_cast<float> (c[2]), 1.0f, static_cast<float> (c[3]),
+                                                                         static_cast<float> (c[4])));
+        }
+    }
+
+    return sections;
+}
+
 Cascade eightPeakCascade()
 {
     Cascade cascade;
     const auto bands = eightPeakBands();
 
     for (size_t slot = 0; slot < cascade.size(); ++slot)
-        cascade[slot] = FilterSection::fromDesign (bands[slot], *designBand (bands[slot], sampleRate));
+        cascade[slot] = FilterSlot::fromDesign (bands[slot], designBand (bands[slot], sampleRate));
 
     return cascade;
 }
 
-std::unique_ptr<QavoProcessor> preparedProcessor()
+std::unique_ptr<QavoProcessor> preparedProcessor (const std::vector<Band>& bands = eightPeakBands())
 {
     auto processor = std::make_unique<QavoProcessor>();
     processor->prepareToPlay (sampleRate, blockSize);
-    processor->getDocument().apply (BandEdit::replace ({ eightPeakBands(), true }));
+    processor->getDocument().apply (BandEdit::replace ({ bands, true }));
     return processor;
 }
 
@@ -60,9 +93,9 @@ void Chain (benchmark::State& state)
     setPerFrameCounter (state);
 }
 
-void ChainReference (benchmark::State& state)
+void ChainReference (benchmark::State& state, const FloatSections& sections)
 {
-    ReferenceChain chain;
+    ReferenceChain chain (sections);
     const auto input = noiseBlock();
     juce::AudioBuffer<float> buffer (numChannels, blockSize);
     juce::ScopedNoDenormals noDenormals;
@@ -79,9 +112,9 @@ void ChainReference (benchmark::State& state)
 
 // With an editor open the audio thread also hands its input and output to the analysis, whose thread
 // runs beside it meanwhile; with none open it hands over nothing.
-void WholeProcessBlock (benchmark::State& state, bool editorOpen)
+void WholeProcessBlock (benchmark::State& state, const std::vector<Band>& bands, bool editorOpen)
 {
-    auto processor = preparedProcessor();
+    auto processor = preparedProcessor (bands);
     std::optional<SpectrumAnalysis::Viewer> editor;
 
     if (editorOpen)
@@ -184,9 +217,11 @@ void InstallEightBands (benchmark::State& state)
 } // namespace
 
 BENCHMARK (Chain);
-BENCHMARK (ChainReference);
-BENCHMARK_CAPTURE (WholeProcessBlock, editorClosed, false);
-BENCHMARK_CAPTURE (WholeProcessBlock, editorOpen, true);
+BENCHMARK_CAPTURE (ChainReference, eightBells, eightPeakSets());
+BENCHMARK_CAPTURE (ChainReference, eightSteepCuts, floatSectionsOf (eightSteepCuts()));
+BENCHMARK_CAPTURE (WholeProcessBlock, editorClosed, eightPeakBands(), false);
+BENCHMARK_CAPTURE (WholeProcessBlock, editorOpen, eightPeakBands(), true);
+BENCHMARK_CAPTURE (WholeProcessBlock, eightSteepCuts, eightSteepCuts(), false);
 BENCHMARK (WorstBlock)->UseManualTime();
 BENCHMARK_CAPTURE (ProcessBlockTimedAlone, steady, false)->UseManualTime();
 BENCHMARK_CAPTURE (ProcessBlockTimedAlone, newCascadeEveryBlock, true)->UseManualTime();

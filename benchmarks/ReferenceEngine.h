@@ -18,9 +18,11 @@ constexpr int numChannels = 2;
 constexpr int numSlots = 8;
 
 // Eight bells spread over the spectrum, as a user might leave them.
-inline std::array<juce::dsp::IIR::Coefficients<float>::Ptr, numSlots> eightPeakSets()
+using FloatSections = std::vector<juce::dsp::IIR::Coefficients<float>::Ptr>;
+
+inline FloatSections eightPeakSets()
 {
-    std::array<juce::dsp::IIR::Coefficients<float>::Ptr, numSlots> sets;
+    FloatSections sets (numSlots);
 
     for (size_t slot = 0; slot < sets.size(); ++slot)
         sets[slot] = juce::dsp::IIR::Coefficients<float>::makePeakFilter (
@@ -43,35 +45,34 @@ inline juce::AudioBuffer<float> noiseBlock()
     return block;
 }
 
-// Eight juce::dsp::IIR::Filter<float> per channel, applied slot by slot with replacing contexts.
+// A juce::dsp::IIR::Filter<float> per section and channel, applied section by section with
+// replacing contexts: by default one for each of the eight bells.
 class ReferenceChain
 {
 public:
-    ReferenceChain()
+    explicit ReferenceChain (const FloatSections& sections = eightPeakSets())
     {
-        const auto sets = eightPeakSets();
-
         for (auto& channelFilters : filters)
-            for (size_t slot = 0; slot < channelFilters.size(); ++slot)
-                channelFilters[slot].coefficients = sets[slot];
+            for (const auto& section : sections)
+                channelFilters.emplace_back (section);
     }
 
     void process (juce::AudioBuffer<float>& buffer)
     {
         juce::dsp::AudioBlock<float> block (buffer);
 
-        for (size_t slot = 0; slot < numSlots; ++slot)
+        for (size_t section = 0; section < filters.front().size(); ++section)
         {
             for (size_t channel = 0; channel < filters.size(); ++channel)
             {
                 auto channelBlock = block.getSingleChannelBlock (channel);
-                filters[channel][slot].process (juce::dsp::ProcessContextReplacing<float> (channelBlock));
+                filters[channel][section].process (juce::dsp::ProcessContextReplacing<float> (channelBlock));
             }
         }
     }
 
 private:
-    std::array<std::array<juce::dsp::IIR::Filter<float>, numSlots>, numChannels> filters;
+    std::array<std::vector<juce::dsp::IIR::Filter<float>>, numChannels> filters;
 };
 
 inline void setPerFrameCounter (benchmark::State& state)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FilterSection.h"
+#include "FilterSlot.h"
 
 #include <juce_core/juce_core.h>
 

@@ -3,16 +3,18 @@
 
 namespace
 {
-bool sameSection (const FilterSection& a, const FilterSection& b) noexcept
+bool sameSlot (const FilterSlot& a, const FilterSlot& b) noexcept
 {
-    return a.unused == b.unused
-        && std::equal (a.terms.begin(), a.terms.end(), b.terms.begin(),
-                       [] (double x, double y) { return juce::exactlyEqual (x, y); });
+    const auto sameTerms = [] (const FilterSlot::Terms& x, const FilterSlot::Terms& y)
+    { return std::equal (x.begin(), x.end(), y.begin(), [] (double p, double q) { return juce::exactlyEqual (p, q); }); };
+
+    return a.unused == b.unused && a.numSections == b.numSections
+        && std::equal (a.sections.begin(), a.sections.begin() + static_cast<std::ptrdiff_t> (a.numSections), b.sections.begin(), sameTerms);
 }
 
 bool sameCascade (const Cascade& a, const Cascade& b) noexcept
 {
-    return std::equal (a.begin(), a.end(), b.begin(), sameSection);
+    return std::equal (a.begin(), a.end(), b.begin(), sameSlot);
 }
 
 // The new sound's share at each sample of a fade rises along the integral of a Hann window: its
@@ -33,14 +35,13 @@ int CrossfadingChain::fadeLengthAt (double sampleRate) noexcept
 
 int CrossfadingChain::settlingFadeLength (const Cascade& settling, bool fromRest, double sampleRate) noexcept
 {
-    auto slowest = 0.0;
+    auto longest = 0.0;
 
-    for (const auto& section : settling)
-        if (! section.unused)
-            slowest = juce::jmax (slowest, ringTimeConstant (section.terms[3], section.terms[4]));
+    for (const auto& slot : settling)
+        if (! slot.unused)
+            longest = juce::jmax (longest, slot.ringTimeConstant() * (fromRest ? restartSettlingTimeConstants : settlingTimeConstants));
 
-    return juce::jmax ((fromRest ? restartFadeFactor : 1) * fadeLengthAt (sampleRate),
-                       static_cast<int> (std::ceil (settlingTimeConstants * slowest)));
+    return juce::jmax ((fromRest ? restartFadeFactor : 1) * fadeLengthAt (sampleRate), static_cast<int> (std::ceil (longest)));
 }
 
 CrossfadingChain::CrossfadingChain()
@@ -131,7 +132,7 @@ void CrossfadingChain::takeUp (const Cascade& requested, bool requestedEngaged) 
     playingEngaged = requestedEngaged;
 }
 
-// The requested sections whose slots have no memories that suit them: every slot coming back in,
+// The requested slots that have no memories that suit them: every slot coming back in,
 // a slot that was out of the chain (its memories cleared, whatever band it last held), and one
 // whose band moves too far for the memories it left. The rest are marked unused.
 Cascade CrossfadingChain::slotsStartingFromRest (const Cascade& requested, bool engages) const noexcept
@@ -145,14 +146,14 @@ Cascade CrossfadingChain::slotsStartingFromRest (const Cascade& requested, bool 
     return restarted;
 }
 
-// The requested sections that go on from the memories of the slot's last design, changed; the rest
+// The requested slots that go on from the memories of the slot's last design, changed; the rest
 // are marked unused.
 Cascade CrossfadingChain::slotsChangingInPlace (const Cascade& requested, const Cascade& restarted) const noexcept
 {
     auto changing = requested;
 
     for (size_t slot = 0; slot < requested.size(); ++slot)
-        changing[slot].unused = requested[slot].unused || ! restarted[slot].unused || sameSection (requested[slot], playing[slot]);
+        changing[slot].unused = requested[slot].unused || ! restarted[slot].unused || sameSlot (requested[slot], playing[slot]);
 
     return changing;
 }

@@ -23,16 +23,19 @@ public:
 
     // A new design rings in as it settles, and beats against what plays near its frequency: from
     // rest most of all, but also from memories left by a design close to it. The new sound comes in
-    // over as many of the slowest settling section's time constants as keep that beat within 1 dB
-    // of the settled levels, and over at least ten short fades where a slot starts from rest: a
-    // sharp +18 dB bell at 20 Hz takes 2.2 s.
+    // over as many of the slowest settling slot's time constants (its sections' together) as keep
+    // that beat within 1 dB of the settled levels, and over at least ten short fades where a slot
+    // starts from rest: a sharp +18 dB bell at 20 Hz takes 3.5 s, a 48 dB/oct cut there at Q 10 4.9 s.
     static constexpr int restartFadeFactor = 10;
     static constexpr double settlingTimeConstants = 5.0;
+    // From rest a design rings against what plays, which a steep cut, before or after, may let
+    // through at a level far below that ringing: such a slot comes in over more time constants.
+    static constexpr double restartSettlingTimeConstants = 8.0;
 
     static int fadeLengthAt (double sampleRate) noexcept;
 
-    // The fade over which these sections ring in at this rate, from rest or from the memories of a
-    // close design; unused ones take no part.
+    // The fade over which these slots' sections ring in at this rate, from rest or from the
+    // memories of a close design; unused slots take no part.
     static int settlingFadeLength (const Cascade& settling, bool fromRest, double sampleRate) noexcept;
 
     CrossfadingChain();

@@ -19,7 +19,7 @@ void FilterChain::reset() noexcept
 void FilterChain::restartSlot (size_t slot) noexcept
 {
     for (auto& group : groups)
-        group[slot] = {};
+        std::fill_n (group.begin() + static_cast<std::ptrdiff_t> (slot * maxSectionsPerBand), maxSectionsPerBand, SectionMemory {});
 }
 
 void FilterChain::copyMemoriesFrom (const FilterChain& other) noexcept
@@ -32,7 +32,7 @@ void FilterChain::process (float* const* channels, int numChannels, int numSampl
 {
     numChannels = juce::jmin (numChannels, preparedChannels);
     const auto live = findLiveSections (cascade);
-    clearUnusedMemories (cascade);
+    clearIdleMemories (cascade);
 
     // A non-finite sample spoils the memories it passes through; they restart from zero right
     // after its run of bad samples, so what follows comes out finite. Clean blocks run in one piece.
@@ -59,9 +59,12 @@ FilterChain::LiveSections FilterChain::findLiveSections (const Cascade& cascade)
         if (cascade[slot].unused)
             continue;
 
-        const auto& t = cascade[slot].terms;
-        live.sections[live.size++] = { Lanes::expand (t[0]), Lanes::expand (t[1]), Lanes::expand (t[2]),
-                                       Lanes::expand (t[3]), Lanes::expand (t[4]), slot };
+        for (size_t i = 0; i < cascade[slot].numSections; ++i)
+        {
+            const auto& t = cascade[slot].sections[i];
+            live.sections[live.size++] = { Lanes::expand (t[0]), Lanes::expand (t[1]), Lanes::expand (t[2]),
+                                           Lanes::expand (t[3]), Lanes::expand (t[4]), slot * maxSectionsPerBand + i };
+        }
     }
 
     return live;
@@ -121,12 +124,18 @@ int FilterChain::findEndOfBadRun (const float* const* channels, int numChannels,
     return end;
 }
 
-// A slot that comes back into the chain starts from rest, not from what it held when it left.
-void FilterChain::clearUnusedMemories (const Cascade& cascade) noexcept
+// A section that comes back into the chain starts from rest, not from what it held when it left.
+void FilterChain::clearIdleMemories (const Cascade& cascade) noexcept
 {
     for (size_t slot = 0; slot < cascade.size(); ++slot)
-        if (cascade[slot].unused)
-            restartSlot (slot);
+    {
+        const auto running = cascade[slot].unused ? 0 : cascade[slot].numSections;
+        const auto first = static_cast<std::ptrdiff_t> (slot * maxSectionsPerBand + running);
+        const auto end = static_cast<std::ptrdiff_t> ((slot + 1) * maxSectionsPerBand);
+
+        for (auto& group : groups)
+            std::fill (group.begin() + first, group.begin() + end, SectionMemory {});
+    }
 }
 
 void FilterChain::processRange (float* const* channels, int numChannels, int start, int numSamples,
@@ -159,12 +168,12 @@ void FilterChain::processRange (float* const* channels, int numChannels, int sta
 
 void FilterChain::runChunk (ChannelGroup& group, double* interleaved, int numFrames, const LiveSections& live) noexcept
 {
-    std::array<Lanes, numHeardBands> s1, s2;
+    std::array<Lanes, maxSections> s1, s2;
 
     for (size_t i = 0; i < live.size; ++i)
     {
-        s1[i] = group[live.sections[i].slot].s1;
-        s2[i] = group[live.sections[i].slot].s2;
+        s1[i] = group[live.sections[i].memory].s1;
+        s2[i] = group[live.sections[i].memory].s2;
     }
 
     for (int frame = 0; frame < numFrames; ++frame)
@@ -186,8 +195,8 @@ void FilterChain::runChunk (ChannelGroup& group, double* interleaved, int numFra
 
     for (size_t i = 0; i < live.size; ++i)
     {
-        group[live.sections[i].slot].s1 = s1[i];
-        group[live.sections[i].slot].s2 = s2[i];
+        group[live.sections[i].memory].s1 = s1[i];
+        group[live.sections[i].memory].s2 = s2[i];
     }
 }
 

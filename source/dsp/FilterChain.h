@@ -1,16 +1,16 @@
 #pragma once
 
-#include "FilterSection.h"
+#include "FilterSlot.h"
 
 #include <juce_dsp/juce_dsp.h>
 
 #include <vector>
 
-// The eight slots applied in place, slot 0 first, each a biquad in transposed direct form II
-// computed in double precision: near 0 Hz the poles crowd against the unit circle, where single
+// The eight slots applied in place, slot 0 first, each up to four biquads in transposed direct
+// form II computed in double precision: near 0 Hz the poles crowd against the unit circle, where single
 // precision adds audible noise and DC. The channels run side by side in SIMD lanes, a group of
 // channels (as many as a register holds doubles: two on SSE2 and NEON) at a time, every live
-// slot one frame at a time.
+// section one frame at a time.
 class FilterChain
 {
 public:
@@ -29,8 +29,9 @@ public:
     void copyMemoriesFrom (const FilterChain& other) noexcept;
 
     // Channels beyond the prepared count pass unfiltered. An unused slot does not run and its
-    // memories are cleared. A non-finite sample may come out as it went in, as may the rest of its
-    // run of bad samples, but what follows the run is finite.
+    // memories are cleared, as are those of the sections a slot does not use. A non-finite sample
+    // may come out as it went in, as may the rest of its run of bad samples, but what follows the
+    // run is finite.
     void process (float* const* channels, int numChannels, int numSamples, const Cascade& cascade) noexcept;
 
 private:
@@ -38,23 +39,26 @@ private:
     static constexpr int lanesPerGroup = static_cast<int> (Lanes::SIMDNumElements);
     static constexpr int framesPerChunk = 64;
 
-    struct SlotMemory
+    static constexpr size_t maxSections = numHeardBands * maxSectionsPerBand;
+
+    struct SectionMemory
     {
         Lanes s1 = Lanes::expand (0.0), s2 = Lanes::expand (0.0);
     };
 
-    using ChannelGroup = std::array<SlotMemory, numHeardBands>;
+    // A slot's sections side by side, slot 0 first.
+    using ChannelGroup = std::array<SectionMemory, maxSections>;
 
     struct LiveSection
     {
         Lanes b0, b1, b2, a1, a2;
-        size_t slot;
+        size_t memory;
     };
 
-    // The slots that run, in chain order.
+    // The sections that run, in chain order.
     struct LiveSections
     {
-        std::array<LiveSection, numHeardBands> sections;
+        std::array<LiveSection, maxSections> sections;
         size_t size = 0;
     };
 
@@ -62,7 +66,7 @@ private:
     static int findNonFinite (const float* const* channels, int numChannels, int start, int end) noexcept;
     static int findEndOfBadRun (const float* const* channels, int numChannels, int start, int end) noexcept;
 
-    void clearUnusedMemories (const Cascade&) noexcept;
+    void clearIdleMemories (const Cascade&) noexcept;
     void processRange (float* const* channels, int numChannels, int start, int numSamples, const LiveSections&) noexcept;
     static void runChunk (ChannelGroup&, double* interleaved, int numFrames, const LiveSections&) noexcept;
     static void clearSpoiltMemories (ChannelGroup&) noexcept;

@@ -1,4 +1,6 @@
 #include "BandMenu.h"
+#include "ValueText.h"
+#include "model/BandRange.h"
 
 #include <cmath>
 #include <functional>
@@ -17,6 +19,16 @@ const BandShape* shapeOf (int chosenId)
     return BandShape::find (chosenId - 1);
 }
 
+std::optional<juce::int32> slopeOf (int chosenId)
+{
+    const auto index = static_cast<size_t> (chosenId - firstSlope);
+
+    if (chosenId < firstSlope || index >= BandRange::slopesDbPerOctave.size())
+        return std::nullopt;
+
+    return BandRange::slopesDbPerOctave[index];
+}
+
 bool isHeard (size_t index)
 {
     return index < numHeardBands;
@@ -30,6 +42,17 @@ std::vector<Item> shapeItems (const Band* current)
         items.push_back ({ idOf (shape), shape.name, current != nullptr && current->shape == shape.shape });
 
     return items;
+}
+
+void addSlopeItems (std::vector<Item>& items, const Band& band)
+{
+    items.push_back ({});
+
+    for (size_t i = 0; i < BandRange::slopesDbPerOctave.size(); ++i)
+    {
+        const auto slope = BandRange::slopesDbPerOctave[i];
+        items.push_back ({ firstSlope + static_cast<int> (i), ValueText::slope (slope), band.slopeDbPerOctave == slope });
+    }
 }
 
 void addUnheardNote (std::vector<Item>& items)
@@ -92,6 +115,10 @@ std::vector<Item> forBand (const std::vector<Band>& bands, size_t index)
 
     const auto& band = bands[index];
     auto items = shapeItems (&band);
+
+    if (band.usesSlope())
+        addSlopeItems (items, band);
+
     items.push_back ({});
     items.push_back ({ onOff, "On", band.enabled });
     items.push_back ({});
@@ -154,6 +181,10 @@ std::optional<BandEdit> editOf (const std::vector<Band>& bands, size_t index, in
     // The gain stays as it was, so a cut turned back into a bell or shelf gets it again.
     if (const auto* shape = shapeOf (chosenId))
         return band.shape == shape->shape ? std::nullopt : std::optional (BandEdit::setShape (index, shape->shape));
+
+    // Only a cut's menu offers slopes.
+    if (const auto slope = slopeOf (chosenId))
+        return ! band.usesSlope() || band.slopeDbPerOctave == *slope ? std::nullopt : std::optional (BandEdit::setSlope (index, *slope));
 
     if (chosenId == onOff)
         return BandEdit::switchOn (index, ! band.enabled);

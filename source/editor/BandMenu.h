@@ -25,6 +25,8 @@ enum ItemId : int
     remove,
     unheardNote,
     typeValues,
+    // Then one for each slope, gentlest first.
+    firstSlope = 20,
     // Each display choice's id is its group's first plus its place among what the group offers.
     firstSpectra = 100,
     firstSpectrumSlope = 110,
@@ -42,8 +44,8 @@ struct Item
     std::vector<Item> subMenu {}; // shown as a submenu named by the text when not empty
 };
 
-// Its shape, whether it is on, removing it, typing its values, and for a band past the filter slots
-// why it is not heard. Typing values makes no edit here: the editor opens a box for them.
+// Its shape, its slope for a cut, whether it is on, removing it, typing its values, and for a band
+// past the filter slots why it is not heard. Typing values makes no edit here: the editor opens a box for them.
 std::vector<Item> forBand (const std::vector<Band>& bands, size_t index);
 
 // The shapes a band can be added in, then how the plot shows the spectra and the bands, the current

@@ -26,6 +26,9 @@ juce::StringArray linesFor (const Band& band, size_t place)
     if (readout.gain.isNotEmpty())
         lines.add (readout.gain);
 
+    if (readout.slope.isNotEmpty())
+        lines.add (readout.slope);
+
     lines.add ("Q " + readout.q);
 
     if (! band.enabled)

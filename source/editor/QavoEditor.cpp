@@ -289,7 +289,7 @@ void QavoEditor::openValueBox (size_t index)
     valueBox = std::make_unique<ValueEntryBox> (document.bands()[index]);
     valueBox->onApply = [this] (const Band& typed)
     {
-        apply (BandEdit::setValues (valueBoxBand, typed.frequencyHz, typed.gainDb, typed.q));
+        apply (BandEdit::setValues (valueBoxBand, typed.frequencyHz, typed.gainDb, typed.q, typed.slopeDbPerOctave));
         closeValueBox();
     };
     valueBox->onDismiss = [this] { closeValueBox(); };

@@ -27,8 +27,7 @@ ResponseCurve::ResponseCurve (const std::vector<Band>& bands, double rate)
 {
     // The same designs the processor installs, so the curve shows what is heard.
     for (size_t i = 0; i < bands.size() && i < numHeardBands; ++i)
-        if (auto design = designBand (bands[i], sampleRate))
-            designs.push_back (std::move (design));
+        designs.push_back (designBand (bands[i], sampleRate));
 
     for (size_t i = 0; i < pointsUpToHalfRate; ++i)
         gainsDb[i] = gainDbAtFrequency (frequencyOfPoint (i));
@@ -39,7 +38,7 @@ float ResponseCurve::gainDbAtFrequency (double frequencyHz) const
     auto gainDb = 0.0;
 
     for (const auto& design : designs)
-        gainDb += juce::Decibels::gainToDecibels (design->getMagnitudeForFrequency (frequencyHz, sampleRate), -1000.0);
+        gainDb += juce::Decibels::gainToDecibels (magnitudeOf (design, frequencyHz, sampleRate), -1000.0);
 
     return static_cast<float> (gainDb);
 }

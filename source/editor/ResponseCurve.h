@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PlotGeometry.h"
+#include "model/BandDesign.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -37,12 +38,10 @@ public:
     std::vector<Excursion> excursionsBeyond (juce::Range<float> gainRangeDb) const;
 
 private:
-    using Design = juce::dsp::IIR::Coefficients<double>::Ptr;
-
     float gainDbAtFrequency (double frequencyHz) const;
     Excursion excursionOver (size_t firstPoint, size_t lastPoint, bool above) const;
 
-    std::vector<Design> designs;
+    std::vector<BandSections> designs;
     double sampleRate = 44100.0;
     std::array<float, numPoints> gainsDb {};
     size_t pointsUpToHalfRate = numPoints;

@@ -25,15 +25,30 @@ juce::Font fieldFont()
 {
     return juce::FontOptions (13.0f);
 }
+// The box holds every value as a float; a slope is a whole number of them.
+std::optional<float> readSlope (const juce::String& text)
+{
+    if (const auto slope = ValueText::readSlope (text))
+        return static_cast<float> (*slope);
+
+    return std::nullopt;
+}
+
+juce::String writeSlope (float slope)
+{
+    return ValueText::slope (juce::roundToInt (slope));
+}
 } // namespace
 
 struct ValueEntryBox::Entry
 {
     using Reader = std::optional<float> (*) (const juce::String&);
     using Writer = juce::String (*) (float);
+    using Getter = float (*) (const Band&);
+    using Setter = void (*) (Band&, float);
 
-    Entry (Field fieldToShow, const char* labelText, float Band::*bandValue, Reader readText, Writer writeText)
-        : which (fieldToShow), label (labelText), value (bandValue), read (readText), write (writeText)
+    Entry (Field fieldToShow, const char* labelText, Getter getValue, Setter setValue, Reader readText, Writer writeText)
+        : which (fieldToShow), label (labelText), get (getValue), set (setValue), read (readText), write (writeText)
     {
     }
 
@@ -55,7 +70,8 @@ struct ValueEntryBox::Entry
 
     Field which;
     juce::String label;
-    float Band::*value;
+    Getter get;
+    Setter set;
     Reader read;
     Writer write;
     juce::TextEditor editor;
@@ -67,13 +83,23 @@ struct ValueEntryBox::Entry
 ValueEntryBox::ValueEntryBox (const Band& bandToEdit)
     : band (bandToEdit)
 {
-    entries.push_back (std::make_unique<Entry> (Field::frequency, "Freq", &Band::frequencyHz, ValueText::readFrequency,
-                                                ValueText::frequency));
+    entries.push_back (std::make_unique<Entry> (
+        Field::frequency, "Freq", [] (const Band& b) { return b.frequencyHz; }, [] (Band& b, float v) { b.frequencyHz = v; },
+        ValueText::readFrequency, ValueText::frequency));
 
     if (band.usesGain())
-        entries.push_back (std::make_unique<Entry> (Field::gain, "Gain", &Band::gainDb, ValueText::readGain, ValueText::gain));
+        entries.push_back (std::make_unique<Entry> (
+            Field::gain, "Gain", [] (const Band& b) { return b.gainDb; }, [] (Band& b, float v) { b.gainDb = v; },
+            ValueText::readGain, ValueText::gain));
 
-    entries.push_back (std::make_unique<Entry> (Field::q, "Q", &Band::q, ValueText::readQ, ValueText::q));
+    if (band.usesSlope())
+        entries.push_back (std::make_unique<Entry> (
+            Field::slope, "Slope", [] (const Band& b) { return static_cast<float> (b.slopeDbPerOctave); },
+            [] (Band& b, float v) { b.slopeDbPerOctave = juce::roundToInt (v); },
+            readSlope, writeSlope));
+
+    entries.push_back (std::make_unique<Entry> (
+        Field::q, "Q", [] (const Band& b) { return b.q; }, [] (Band& b, float v) { b.q = v; }, ValueText::readQ, ValueText::q));
 
     for (auto& entry : entries)
     {
@@ -82,7 +108,7 @@ ValueEntryBox::ValueEntryBox (const Band& bandToEdit)
         editor.setSelectAllWhenFocused (true);
         // Return and Escape belong to the box, whichever field has the keyboard.
         editor.setEscapeAndReturnKeysConsumed (false);
-        entry->show (band.*(entry->value));
+        entry->show (entry->get (band));
         addAndMakeVisible (editor);
     }
 
@@ -107,7 +133,7 @@ bool ValueEntryBox::applyIfReadable()
         if (value.has_value())
         {
             entry->show (*value);
-            edited.*(entry->value) = *value;
+            entry->set (edited, *value);
         }
 
         allRead = allRead && value.has_value();

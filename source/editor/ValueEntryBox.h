@@ -9,7 +9,8 @@
 #include <optional>
 #include <vector>
 
-// A small box of fields in which a band's frequency, gain and Q are typed (a cut has no gain field).
+// A small box of fields in which a band's frequency, gain and Q are typed (a cut has a slope field
+// in place of the gain field).
 // Return applies it, Escape dismisses it. Nothing is applied while a field cannot be read: that
 // field is marked, and the fields that read show the value they stand for, held to what a band can
 // have. The box takes the keyboard as soon as it is shown.
@@ -20,6 +21,7 @@ public:
     {
         frequency,
         gain,
+        slope,
         q
     };
 

@@ -41,6 +41,7 @@ struct Unit
 constexpr Unit frequencyUnits[] = { { "", 1.0 }, { "hz", 1.0 }, { "k", 1000.0 }, { "khz", 1000.0 } };
 constexpr Unit gainUnits[] = { { "", 1.0 }, { "db", 1.0 } };
 constexpr Unit qUnits[] = { { "", 1.0 } };
+constexpr Unit slopeUnits[] = { { "", 1.0 }, { "db", 1.0 }, { "db/oct", 1.0 }, { "db/octave", 1.0 } };
 
 bool isDigit (juce::juce_wchar c)
 {
@@ -98,7 +99,7 @@ std::optional<float> readValue (const juce::String& typed, const Unit (&units)[n
 Readout readout (const Band& band)
 {
     return { BandShape::of (band.shape).name, frequency (band.frequencyHz), band.usesGain() ? gain (band.gainDb) : juce::String(),
-             q (band.q) };
+             q (band.q), band.usesSlope() ? slope (band.slopeDbPerOctave) : juce::String() };
 }
 
 // Rounded before the unit is chosen, so 999.7 Hz reads "1.00 kHz".
@@ -128,6 +129,11 @@ juce::String q (float value)
     return juce::String (value, 2);
 }
 
+juce::String slope (juce::int32 dbPerOctave)
+{
+    return juce::String (dbPerOctave) + " dB/oct";
+}
+
 std::optional<float> readFrequency (const juce::String& text)
 {
     return readValue (text, frequencyUnits, BandRange::frequencyHz);
@@ -141,5 +147,16 @@ std::optional<float> readGain (const juce::String& text)
 std::optional<float> readQ (const juce::String& text)
 {
     return readValue (text, qUnits, BandRange::q);
+}
+std::optional<juce::int32> readSlope (const juce::String& text)
+{
+    const BandRange::Limits steepness { static_cast<float> (BandRange::slopesDbPerOctave.front()),
+                                        static_cast<float> (BandRange::slopesDbPerOctave.back()) };
+    const auto value = readValue (text, slopeUnits, steepness);
+
+    if (! value.has_value())
+        return std::nullopt;
+
+    return BandRange::holdSlope (juce::roundToInt (*value));
 }
 } // namespace ValueText

@@ -20,14 +20,18 @@ struct Band
     float q = 1.0f;
     juce::int32 shape = Peak;
     bool enabled = true;
+    // In dB per octave; only a cut has one (BandShape says which), whatever the field holds.
+    juce::int32 slopeDbPerOctave = 12;
 
     // A cut's filter has no gain: whatever the field holds, it acts at 0 dB (BandShape says which).
     bool usesGain() const noexcept;
+    bool usesSlope() const noexcept;
 
     bool operator== (const Band& other) const noexcept
     {
         return juce::exactlyEqual (frequencyHz, other.frequencyHz) && juce::exactlyEqual (gainDb, other.gainDb)
-            && juce::exactlyEqual (q, other.q) && shape == other.shape && enabled == other.enabled;
+            && juce::exactlyEqual (q, other.q) && shape == other.shape && enabled == other.enabled
+            && slopeDbPerOctave == other.slopeDbPerOctave;
     }
 
     bool operator!= (const Band& other) const noexcept { return ! (*this == other); }

@@ -1,5 +1,4 @@
 #include "BandDesign.h"
-#include "BandRange.h"
 
 namespace
 {
@@ -14,9 +13,9 @@ bool hasFiniteFields (const Band& band)
     return std::isfinite (band.frequencyHz) && std::isfinite (band.gainDb) && std::isfinite (band.q);
 }
 
-bool hasPolesInsideUnitCircle (const Coefficients& coefficients)
+bool hasPolesInsideUnitCircle (const Coefficients::Ptr& coefficients)
 {
-    const auto* c = coefficients.getRawCoefficients();
+    const auto* c = coefficients->getRawCoefficients();
 
     for (size_t i = 0; i < 5; ++i)
         if (! std::isfinite (c[i]))
@@ -27,23 +26,53 @@ bool hasPolesInsideUnitCircle (const Coefficients& coefficients)
     return std::abs (a2) < 1.0 && std::abs (a1) < 1.0 + a2;
 }
 
-Coefficients::Ptr makeCoefficients (juce::int32 shape, double sampleRate, float frequency, float q, float gain)
+// Section k (from 0) of a Butterworth filter of order 2n, lowest first.
+double butterworthQ (int k, int n)
 {
-    switch (shape)
+    return 1.0 / (2.0 * std::cos ((2 * k + 1) * juce::MathConstants<double>::pi / (4.0 * n)));
+}
+
+double cutSectionQ (float q, int k, int numSections)
+{
+    if (k < numSections - 1)
+        return butterworthQ (k, numSections);
+
+    // For a single section the two Qs are the same number, so the ratio is exactly 1.
+    return q * (butterworthQ (k, numSections) / butterworthQ (0, 1));
+}
+
+BandSections makeCut (const Band& band, double sampleRate, float frequency, float q)
+{
+    const auto numSections = BandRange::holdSlope (band.slopeDbPerOctave) / 12;
+    BandSections sections;
+
+    for (int k = 0; k < numSections; ++k)
     {
-        case Band::LowShelf:  return Coefficients::makeLowShelf (sampleRate, frequency, q, gain);
-        case Band::HighShelf: return Coefficients::makeHighShelf (sampleRate, frequency, q, gain);
-        case Band::HighPass:  return Coefficients::makeHighPass (sampleRate, frequency, q);
-        case Band::LowPass:   return Coefficients::makeLowPass (sampleRate, frequency, q);
-        default:              return Coefficients::makePeakFilter (sampleRate, frequency, q, gain);
+        const auto sectionQ = cutSectionQ (q, k, numSections);
+        sections.push_back (band.shape == Band::HighPass ? Coefficients::makeHighPass (sampleRate, frequency, sectionQ)
+                                                         : Coefficients::makeLowPass (sampleRate, frequency, sectionQ));
+    }
+
+    return sections;
+}
+
+BandSections makeSections (const Band& band, double sampleRate, float frequency, float q, float gain)
+{
+    switch (band.shape)
+    {
+        case Band::LowShelf:  return { Coefficients::makeLowShelf (sampleRate, frequency, q, gain) };
+        case Band::HighShelf: return { Coefficients::makeHighShelf (sampleRate, frequency, q, gain) };
+        case Band::HighPass:
+        case Band::LowPass:   return makeCut (band, sampleRate, frequency, q);
+        default:              return { Coefficients::makePeakFilter (sampleRate, frequency, q, gain) };
     }
 }
 } // namespace
 
-Coefficients::Ptr designBand (const Band& band, double sampleRate)
+BandSections designBand (const Band& band, double sampleRate)
 {
     if (! band.enabled || ! hasFiniteFields (band) || ! (sampleRate > 0.0 && std::isfinite (sampleRate)))
-        return nullptr;
+        return {};
 
     const auto margin = static_cast<float> (sampleRate * frequencyMargin);
     const auto half = static_cast<float> (sampleRate * 0.5);
@@ -56,15 +85,25 @@ Coefficients::Ptr designBand (const Band& band, double sampleRate)
     // unit circle; such a band moves towards the middle of the range until it fits.
     for (int attempt = 0; attempt < maximumFrequencySteps; ++attempt)
     {
-        auto coefficients = makeCoefficients (band.shape, sampleRate, frequency, q, gain);
+        auto sections = makeSections (band, sampleRate, frequency, q, gain);
 
-        if (hasPolesInsideUnitCircle (*coefficients))
-            return coefficients;
+        if (std::all_of (sections.begin(), sections.end(), hasPolesInsideUnitCircle))
+            return sections;
 
         frequency = frequency < half * 0.5f ? frequency * frequencyStep : half - (half - frequency) * frequencyStep;
     }
 
-    return nullptr;
+    return {};
+}
+
+double magnitudeOf (const BandSections& sections, double frequencyHz, double sampleRate)
+{
+    auto magnitude = 1.0;
+
+    for (const auto& section : sections)
+        magnitude *= section->getMagnitudeForFrequency (frequencyHz, sampleRate);
+
+    return magnitude;
 }
 
 bool keepsMemoriesAcross (const Band& from, const Band& to) noexcept
@@ -72,8 +111,12 @@ bool keepsMemoriesAcross (const Band& from, const Band& to) noexcept
     constexpr float largestStepInOctaves = 0.5f;
     constexpr float largestGainStepDb = 6.0f;
     const auto octavesApart = [] (float a, float b) { return std::abs (std::log2 (b / a)); };
+    // The memories of a steeper cut's sections, each off after a step, add up to a transient well
+    // over 1 dB from a step of an eighth of an octave: such a cut starts from rest after any change.
+    const auto isOneSection = ! to.usesSlope() || BandRange::holdSlope (to.slopeDbPerOctave) == BandRange::slopesDbPerOctave.front();
 
-    return from.shape == to.shape && from.enabled && to.enabled
+    return from.shape == to.shape && from.enabled && to.enabled && isOneSection
+        && (! to.usesSlope() || from.slopeDbPerOctave == to.slopeDbPerOctave)
         && octavesApart (from.frequencyHz, to.frequencyHz) <= largestStepInOctaves
         && octavesApart (from.q, to.q) <= largestStepInOctaves
         && (! to.usesGain() || std::abs (to.gainDb - from.gainDb) <= largestGainStepDb);
@@ -87,26 +130,27 @@ double ringTimeConstant (double a1, double a2) noexcept
     return radius > 0.0 && radius < 1.0 ? -1.0 / std::log (radius) : 0.0;
 }
 
-// The lowest bands ring longest: the sharpest boosts, and the broadest cuts, whose slower pole
-// lies far below their frequency.
+double ringTimeConstant (const BandSections& sections) noexcept
+{
+    auto sum = 0.0;
+
+    for (const auto& section : sections)
+        sum += ringTimeConstant (section->getRawCoefficients()[3], section->getRawCoefficients()[4]);
+
+    return sum;
+}
+
+// The lowest bands ring longest: the sharpest boosts, the broadest cuts, whose slower pole lies
+// far below their frequency, and the steepest, sharpest cuts, whose last section's Q is the highest.
 double longestRingSeconds (double sampleRate, double decibels)
 {
     auto longest = 0.0;
 
     for (const auto& shape : bandShapes)
-    {
         for (const auto gain : { BandRange::gainDb.lowest, BandRange::gainDb.highest })
-        {
             for (const auto q : { BandRange::q.lowest, BandRange::q.highest })
-            {
-                if (const auto design = designBand ({ BandRange::frequencyHz.lowest, gain, q, shape.shape, true }, sampleRate))
-                {
-                    const auto* c = design->getRawCoefficients();
-                    longest = juce::jmax (longest, ringTimeConstant (c[3], c[4]));
-                }
-            }
-        }
-    }
+                for (const auto slope : BandRange::slopesDbPerOctave)
+                    longest = juce::jmax (longest, ringTimeConstant (designBand ({ BandRange::frequencyHz.lowest, gain, q, shape.shape, true, slope }, sampleRate)));
 
     return longest * decibels / juce::Decibels::gainToDecibels (juce::MathConstants<double>::euler) / sampleRate;
 }

@@ -35,12 +35,13 @@ BandEdit BandEdit::setQ (size_t index, float q)
     return edit;
 }
 
-BandEdit BandEdit::setValues (size_t index, float frequencyHz, float gainDb, float q)
+BandEdit BandEdit::setValues (size_t index, float frequencyHz, float gainDb, float q, std::optional<juce::int32> slopeDbPerOctave)
 {
     BandEdit edit (Kind::setValues, index, "set the values of " + bandName (index));
     edit.band.frequencyHz = frequencyHz;
     edit.band.gainDb = gainDb;
     edit.band.q = q;
+    edit.slope = slopeDbPerOctave;
     return edit;
 }
 
@@ -48,6 +49,13 @@ BandEdit BandEdit::setShape (size_t index, juce::int32 shape)
 {
     BandEdit edit (Kind::setShape, index, "change the shape of " + bandName (index));
     edit.band.shape = shape;
+    return edit;
+}
+
+BandEdit BandEdit::setSlope (size_t index, juce::int32 slopeDbPerOctave)
+{
+    BandEdit edit (Kind::setSlope, index, "change the slope of " + bandName (index));
+    edit.slope = slopeDbPerOctave;
     return edit;
 }
 
@@ -136,6 +144,11 @@ bool BandEdit::changeBands (std::vector<Band>& bands) const
 
             if (kind == Kind::setValues)
                 target.q = BandRange::q.hold (band.q);
+
+            [[fallthrough]];
+        case Kind::setSlope:
+            if (slope.has_value() && target.usesSlope())
+                target.slopeDbPerOctave = BandRange::holdSlope (*slope);
 
             break;
         case Kind::setQ:

@@ -14,9 +14,13 @@ public:
     static BandEdit add (const Band& band);
     static BandEdit move (size_t index, float frequencyHz, float gainDb);
     static BandEdit setQ (size_t index, float q);
-    // Frequency, gain and Q at once, as typed; a cut keeps its gain.
-    static BandEdit setValues (size_t index, float frequencyHz, float gainDb, float q);
+    // Frequency, gain, Q and slope at once, as typed; a cut keeps its gain, and a band without a
+    // slope, or given none, its slope.
+    static BandEdit setValues (size_t index, float frequencyHz, float gainDb, float q,
+                               std::optional<juce::int32> slopeDbPerOctave = std::nullopt);
     static BandEdit setShape (size_t index, juce::int32 shape);
+    // Only a cut has a slope to set.
+    static BandEdit setSlope (size_t index, juce::int32 slopeDbPerOctave);
     static BandEdit switchOn (size_t index, bool on);
     static BandEdit remove (size_t index);
     static BandEdit clear();
@@ -39,6 +43,7 @@ private:
         setQ,
         setValues,
         setShape,
+        setSlope,
         switchOn,
         remove,
         clear,
@@ -54,6 +59,7 @@ private:
     Kind kind;
     size_t index = 0;
     Band band;
+    std::optional<juce::int32> slope;
     bool flag = false;
     BandState state;
     juce::String stepName;

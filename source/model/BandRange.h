@@ -2,6 +2,7 @@
 
 #include "BandShape.h"
 
+#include <array>
 #include <cmath>
 #include <optional>
 
@@ -23,6 +24,21 @@ inline constexpr Limits frequencyHz { 20.0f, 20000.0f };
 inline constexpr Limits gainDb { -18.0f, 18.0f };
 inline constexpr Limits q { 0.1f, 10.0f };
 
+// A cut's slopes in dB per octave, each a biquad section more than the one before.
+inline constexpr std::array<juce::int32, 4> slopesDbPerOctave { 12, 24, 36, 48 };
+
+// The nearest slope there is, a tie going to the gentler one.
+inline juce::int32 holdSlope (juce::int32 slopeDbPerOctave)
+{
+    auto nearest = slopesDbPerOctave.front();
+
+    for (const auto slope : slopesDbPerOctave)
+        if (std::abs (static_cast<juce::int64> (slope) - slopeDbPerOctave) < std::abs (static_cast<juce::int64> (nearest) - slopeDbPerOctave))
+            nearest = slope;
+
+    return nearest;
+}
+
 // The band with each value held to its limits; nothing for a band with a value that is not a
 // finite number or a shape that does not exist: that marks a damaged record rather than a
 // setting, so no value can stand for it.
@@ -35,6 +51,7 @@ inline std::optional<Band> held (Band band)
     band.frequencyHz = frequencyHz.hold (band.frequencyHz);
     band.gainDb = gainDb.hold (band.gainDb);
     band.q = q.hold (band.q);
+    band.slopeDbPerOctave = holdSlope (band.slopeDbPerOctave);
     return band;
 }
 } // namespace BandRange

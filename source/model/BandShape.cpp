@@ -24,3 +24,8 @@ bool Band::usesGain() const noexcept
 {
     return BandShape::of (shape).hasGain;
 }
+
+bool Band::usesSlope() const noexcept
+{
+    return BandShape::of (shape).hasSlope;
+}

@@ -27,6 +27,6 @@ inline constexpr std::array<BandShape, 5> bandShapes { {
     { Band::Peak, "Bell", 1.0f, true, false },
     { Band::LowShelf, "Low shelf", 0.71f, true, false },
     { Band::HighShelf, "High shelf", 0.71f, true, false },
-    { Band::HighPass, "Low cut", 0.71f, false, false },
-    { Band::LowPass, "High cut", 0.71f, false, false },
+    { Band::HighPass, "Low cut", 0.71f, false, true },
+    { Band::LowPass, "High cut", 0.71f, false, true },
 } };

@@ -163,7 +163,8 @@ const auto bandProperties = std::make_tuple (BandProperty { "frequency", &Band::
                                              BandProperty { "gain", &Band::gainDb },
                                              BandProperty { "q", &Band::q },
                                              BandProperty { "shape", &Band::shape },
-                                             BandProperty { "enabled", &Band::enabled });
+                                             BandProperty { "enabled", &Band::enabled },
+                                             BandProperty { "slope", &Band::slopeDbPerOctave });
 
 juce::ValueTree treeOf (const Band& band)
 {

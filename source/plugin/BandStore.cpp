@@ -35,12 +35,12 @@ void BandStore::design()
 
     for (size_t slot = 0; slot < cascade.size(); ++slot)
     {
-        auto& section = cascade[slot];
-        section.unused = true;
+        auto& filterSlot = cascade[slot];
+        filterSlot.unused = true;
 
         if (slot < numDesigned)
-            if (const auto coefficients = designBand (bands[slot], sampleRate.load()))
-                section = FilterSection::fromDesign (bands[slot], *coefficients);
+            if (const auto sections = designBand (bands[slot], sampleRate.load()); ! sections.empty())
+                filterSlot = FilterSlot::fromDesign (bands[slot], sections);
     }
 }
 

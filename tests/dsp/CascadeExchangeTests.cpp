@@ -13,8 +13,9 @@ Cascade markedSet (double mark)
 {
     Cascade cascade;
 
-    for (auto& section : cascade)
-        section.terms.fill (mark);
+    for (auto& slot : cascade)
+        for (auto& section : slot.sections)
+            section.fill (mark);
 
     return cascade;
 }
@@ -22,12 +23,13 @@ Cascade markedSet (double mark)
 // The one mark all terms share, or NaN when they differ.
 double markOf (const Cascade& cascade)
 {
-    const auto mark = cascade[0].terms[0];
+    const auto mark = cascade[0].sections[0][0];
 
-    for (const auto& section : cascade)
-        for (const auto term : section.terms)
-            if (! juce::exactlyEqual (term, mark))
-                return std::numeric_limits<double>::quiet_NaN();
+    for (const auto& slot : cascade)
+        for (const auto& section : slot.sections)
+            for (const auto term : section)
+                if (! juce::exactlyEqual (term, mark))
+                    return std::numeric_limits<double>::quiet_NaN();
 
     return mark;
 }
@@ -38,8 +40,8 @@ TEST (CascadeExchange, TheAudioSideGetsTheLatestPublishedSet)
     CascadeExchange exchange;
 
     // Before any publication, every slot is out of the chain.
-    for (const auto& section : exchange.acquire().cascade)
-        EXPECT_TRUE (section.terms == FilterSection().terms && section.unused);
+    for (const auto& slot : exchange.acquire().cascade)
+        EXPECT_TRUE (slot.numSections == 0 && slot.unused);
 
     exchange.publish ({ markedSet (2.0f), false });
     EXPECT_EQ (markOf (exchange.acquire().cascade), 2.0f);

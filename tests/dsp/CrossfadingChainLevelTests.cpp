@@ -22,9 +22,9 @@ struct Transition
 
 std::vector<Transition> transitions()
 {
-    const auto band = [] (int shape, float frequency, float gain = 6.0f, float q = 0.71f)
+    const auto band = [] (int shape, float frequency, float gain = 6.0f, float q = 0.71f, juce::int32 slope = 12)
     {
-        return Band { frequency, gain, q, shape, true };
+        return Band { frequency, gain, q, shape, true, slope };
     };
 
     std::vector<Transition> list {
@@ -61,6 +61,17 @@ std::vector<Transition> transitions()
                 if (from.shape != to.shape)
                     list.push_back ({ juce::String (from.name) + " to " + to.name + " at " + juce::String (frequency) + " Hz",
                                       { band (from.shape, frequency) }, { band (to.shape, frequency) } });
+
+    // A steeper or gentler cut takes more or fewer sections, each started from rest, with the tone
+    // at its frequency or where it passes.
+    for (const auto shape : { Band::HighPass, Band::LowPass })
+        for (const auto frequency : { shape == Band::HighPass ? 20.0f : 15000.0f, 1000.0f })
+            for (const auto from : slopesOf (shape))
+                for (const auto to : slopesOf (shape))
+                    if (from != to)
+                        list.push_back ({ juce::String (BandShape::of (shape).name) + " at " + juce::String (frequency) + " Hz from " + juce::String (from)
+                                              + " to " + juce::String (to) + " dB/oct",
+                                          { band (shape, frequency, 0.0f, 0.71f, from) }, { band (shape, frequency, 0.0f, 0.71f, to) } });
 
     return list;
 }
@@ -149,13 +160,16 @@ double magnitudeAt (const Cascade& cascade, bool engaged, double frequencyHz, do
     {
         const auto z = std::polar (1.0, -juce::MathConstants<double>::twoPi * frequencyHz / rate);
 
-        for (const auto& section : cascade)
+        for (const auto& slot : cascade)
         {
-            if (section.unused)
+            if (slot.unused)
                 continue;
 
-            const auto& t = section.terms;
-            magnitude *= std::abs ((t[0] + t[1] * z + t[2] * z * z) / (1.0 + t[3] * z + t[4] * z * z));
+            for (size_t i = 0; i < slot.numSections; ++i)
+            {
+                const auto& t = slot.sections[i];
+                magnitude *= std::abs ((t[0] + t[1] * z + t[2] * z * z) / (1.0 + t[3] * z + t[4] * z * z));
+            }
         }
     }
 
@@ -166,9 +180,9 @@ double slowestRing (const Cascade& cascade)
 {
     auto slowest = 0.0;
 
-    for (const auto& section : cascade)
-        if (! section.unused)
-            slowest = juce::jmax (slowest, ringTimeConstant (section.terms[3], section.terms[4]));
+    for (const auto& slot : cascade)
+        if (! slot.unused)
+            slowest = juce::jmax (slowest, slot.ringTimeConstant());
 
     return slowest;
 }
@@ -218,6 +232,13 @@ struct DomainCase
     int blockSize;
 };
 
+juce::int32 anotherSlope (juce::int32 slope, std::mt19937& random)
+{
+    const auto& slopes = BandRange::slopesDbPerOctave;
+    const auto index = std::find (slopes.begin(), slopes.end(), slope) - slopes.begin();
+    return slopes[static_cast<size_t> (index + std::uniform_int_distribution<std::ptrdiff_t> (1, 3) (random)) % slopes.size()];
+}
+
 // Bands drawn over the whole range, a third of them at its sharpest, loudest and lowest corners,
 // where ringing lasts longest.
 Band bandFrom (std::mt19937& random)
@@ -226,7 +247,7 @@ Band bandFrom (std::mt19937& random)
     const auto corner = [&] (float lowest, float highest, float drawn) { return unit (random) < 0.33f ? (unit (random) < 0.5f ? lowest : highest) : drawn; };
     const auto frequency = unit (random) < 0.33f ? 20.0f * std::pow (4.0f, unit (random)) : 20.0f * std::pow (1000.0f, unit (random));
     return { frequency, corner (-18.0f, 18.0f, -18.0f + 36.0f * unit (random)), corner (0.1f, 10.0f, 0.1f * std::pow (100.0f, unit (random))),
-             std::uniform_int_distribution<int> (Band::Peak, Band::LowPass) (random), true };
+             std::uniform_int_distribution<int> (Band::Peak, Band::LowPass) (random), true, BandRange::slopesDbPerOctave[std::uniform_int_distribution<size_t> (0, 3) (random)] };
 }
 
 // A step a drag or a wheel turn makes: within what keeps the slot's memories.
@@ -254,15 +275,17 @@ std::vector<DomainCase> domainCases()
     // The sharpest bands in the bass switched in, the tone swept across them in steps of a sixth of
     // an octave.
     for (int shape = Band::Peak; shape <= Band::LowPass; ++shape)
-        for (const auto frequency : { 20.0f, 41.0f, 80.0f })
-            for (const auto gain : { -18.0f, 18.0f })
-                for (int step = -6; step <= 6; ++step)
-                {
-                    const Band band { frequency, gain, 10.0f, shape, true };
-                    cases.push_back ({ { "switched in: shape " + juce::String (shape) + ", " + juce::String (frequency) + " Hz, " + juce::String (gain) + " dB, Q 10",
-                                         { band }, { band }, false, true },
-                                       48000.0, juce::jmax (20.0, frequency * std::pow (2.0, step / 6.0)), 64 });
-                }
+        for (const auto slope : slopesOf (shape))
+            for (const auto frequency : { 20.0f, 41.0f, 80.0f })
+                for (const auto gain : { -18.0f, 18.0f })
+                    for (int step = -6; step <= 6; ++step)
+                    {
+                        const Band band { frequency, gain, 10.0f, shape, true, slope };
+                        cases.push_back ({ { "switched in: shape " + juce::String (shape) + " of " + juce::String (slope) + " dB/oct, " + juce::String (frequency)
+                                                 + " Hz, " + juce::String (gain) + " dB, Q 10",
+                                             { band }, { band }, false, true },
+                                           48000.0, juce::jmax (20.0, frequency * std::pow (2.0, step / 6.0)), 64 });
+                    }
 
     for (size_t i = 0; i < 3000; ++i)
     {
@@ -272,6 +295,8 @@ std::vector<DomainCase> domainCases()
         off.enabled = false;
         auto otherShape = band;
         otherShape.shape = (band.shape + std::uniform_int_distribution<int> (1, 4) (random)) % 5;
+        auto otherSlope = band;
+        otherSlope.slopeDbPerOctave = anotherSlope (band.slopeDbPerOctave, random);
         const auto tone = juce::jlimit (20.0, 0.45 * rate, static_cast<double> (band.frequencyHz) * std::pow (2.0, std::uniform_real_distribution<double> (-1.0, 1.0) (random)));
         const auto blockSize = blockSizes[std::uniform_int_distribution<size_t> (0, std::size (blockSizes) - 1) (random)];
 
@@ -280,13 +305,15 @@ std::vector<DomainCase> domainCases()
             { "switched on", { off }, { band } },
             { "added to an empty list", {}, { band } },
             { "given another shape", { otherShape }, { band } },
+            { "given another slope", { otherSlope }, { band } },
             { "a small step", { smallStepFrom (band, random) }, { band } },
             { "switched out", { band }, { band }, true, false },
         };
 
         const auto& kind = kinds[i / std::size (rates) % std::size (kinds)];
         auto transition = kind;
-        transition.name = kind.name + ": shape " + juce::String (band.shape) + ", " + juce::String (band.frequencyHz, 1) + " Hz, "
+        transition.name = kind.name + ": shape " + juce::String (band.shape) + " of " + juce::String (band.slopeDbPerOctave) + " dB/oct, "
+                        + juce::String (band.frequencyHz, 1) + " Hz, "
                         + juce::String (band.gainDb, 1) + " dB, Q " + juce::String (band.q, 2);
         cases.push_back ({ transition, rate, tone, blockSize });
     }

@@ -145,20 +145,22 @@ TEST (FilterChain, EverythingAfterARunOfNonFiniteSamplesIsFinite)
 namespace
 {
 // The band's own design run in extended precision: what the chain would give without rounding.
-std::vector<long double> exactlyFiltered (const std::vector<float>& input, const Coefficients& design)
+std::vector<long double> exactlyFiltered (const std::vector<float>& input, const BandSections& design)
 {
-    const auto* c = design.getRawCoefficients();
-    long double s1 = 0, s2 = 0;
-    std::vector<long double> output;
-    output.reserve (input.size());
+    std::vector<long double> output (input.begin(), input.end());
 
-    for (const auto sample : input)
+    for (const auto& section : design)
     {
-        const long double x = sample;
-        const auto y = c[0] * x + s1;
-        s1 = c[1] * x - c[3] * y + s2;
-        s2 = c[2] * x - c[4] * y;
-        output.push_back (y);
+        const auto* c = section->getRawCoefficients();
+        long double s1 = 0, s2 = 0;
+
+        for (auto& x : output)
+        {
+            const auto y = c[0] * x + s1;
+            s1 = c[1] * x - c[3] * y + s2;
+            s2 = c[2] * x - c[4] * y;
+            x = y;
+        }
     }
 
     return output;
@@ -232,37 +234,38 @@ TEST (FilterChain, AddsNoAudibleNoiseOrDcAtAnyFrequencyOrRate)
     const float frequencies[] = { 20.0f, 25.0f, 30.0f, 100.0f, 1000.0f, 10000.0f, 20000.0f };
     auto worstResidual = 1000.0, worstDc = -1000.0;
 
-    for (const auto rate : { 44100.0, 48000.0, 96000.0, 192000.0 })
+    for (const auto rate : { 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0 })
     {
         for (const auto toneHz : { 60.0, 1000.0 })
         {
             const Tone tone (toneHz, rate);
 
             for (const auto& known : bandShapes)
-                for (const auto frequency : frequencies)
-                    for (const auto q : { 0.1f, 0.71f, 4.0f, 10.0f })
-                        for (const auto gain : { -18.0f, 12.0f, 18.0f })
-                        {
-                            const Band band { frequency, gain, q, known.shape, true };
-                            const auto design = designBand (band, rate);
-                            ASSERT_NE (design, nullptr);
+                for (const auto slope : slopesOf (known.shape))
+                    for (const auto frequency : frequencies)
+                        for (const auto q : { 0.1f, 0.71f, 4.0f, 10.0f })
+                            for (const auto gain : { -18.0f, 12.0f, 18.0f })
+                            {
+                                const Band band { frequency, gain, q, known.shape, true, slope };
+                                const auto design = designBand (band, rate);
+                                ASSERT_FALSE (design.empty());
 
-                            FilterChain chain;
-                            chain.prepare (1);
-                            auto output = tone.samples;
-                            auto* samples = output.data();
-                            chain.process (&samples, 1, static_cast<int> (output.size()), cascadeFor ({ band }, rate));
+                                FilterChain chain;
+                                chain.prepare (1);
+                                auto output = tone.samples;
+                                auto* samples = output.data();
+                                chain.process (&samples, 1, static_cast<int> (output.size()), cascadeFor ({ band }, rate));
 
-                            const auto residual = residualOf (output, exactlyFiltered (tone.samples, *design), tone);
-                            worstResidual = juce::jmin (worstResidual, residual.belowToneDb);
-                            worstDc = juce::jmax (worstDc, residual.dcDbfs);
-                            const auto name = juce::String (known.name) + " at " + juce::String (frequency) + " Hz, Q "
-                                            + juce::String (q) + ", " + juce::String (gain) + " dB, " + juce::String (rate)
-                                            + " Hz, tone " + juce::String (toneHz);
+                                const auto residual = residualOf (output, exactlyFiltered (tone.samples, design), tone);
+                                worstResidual = juce::jmin (worstResidual, residual.belowToneDb);
+                                worstDc = juce::jmax (worstDc, residual.dcDbfs);
+                                const auto name = juce::String (known.name) + " of " + juce::String (slope) + " dB/oct at "
+                                                + juce::String (frequency) + " Hz, Q " + juce::String (q) + ", " + juce::String (gain) + " dB, " + juce::String (rate)
+                                                + " Hz, tone " + juce::String (toneHz);
 
-                            EXPECT_GE (residual.belowToneDb, 120.0) << name;
-                            EXPECT_LE (residual.dcDbfs, -120.0) << name;
-                        }
+                                EXPECT_GE (residual.belowToneDb, 120.0) << name;
+                                EXPECT_LE (residual.dcDbfs, -120.0) << name;
+                            }
         }
     }
 

@@ -10,6 +10,7 @@ using namespace engine_test;
 namespace
 {
 const juce::StringArray shapeTexts { "Bell", "Low shelf", "High shelf", "Low cut", "High cut" };
+const juce::StringArray slopeTexts { "12 dB/oct", "24 dB/oct", "36 dB/oct", "48 dB/oct" };
 const juce::String unheardNote ("Only the first eight bands are heard");
 
 juce::StringArray textsOf (const std::vector<BandMenu::Item>& items)
@@ -59,22 +60,35 @@ const BandMenu::Item* itemWithId (const std::vector<BandMenu::Item>& items, int 
 }
 } // namespace
 
-TEST (BandMenuContent, ABandsMenuTicksItsShapeAndWhetherItIsOn)
+TEST (BandMenuContent, ABandsMenuTicksItsShapeItsSlopeAndWhetherItIsOn)
 {
     for (juce::int32 shape = Band::Peak; shape <= Band::LowPass; ++shape)
     {
         for (const auto enabled : { true, false })
         {
             SCOPED_TRACE (shapeTexts[shape] + (enabled ? " on" : " off"));
-            const auto items = BandMenu::forBand (bandsOfShape (shape, 1, enabled), 0);
+            auto bands = bandsOfShape (shape, 1, enabled);
+            bands[0].slopeDbPerOctave = 36;
+            const auto items = BandMenu::forBand (bands, 0);
+            const auto isCut = shape == Band::HighPass || shape == Band::LowPass;
 
             auto expected = shapeTexts;
+
+            if (isCut)
+            {
+                expected.add ("");
+                expected.addArray (slopeTexts);
+            }
+
             expected.addArray ({ "", "On", "", "Remove", "" });
             expected.add (juce::String::fromUTF8 ("Type values\xe2\x80\xa6"));
             EXPECT_EQ (textsOf (items), expected);
 
             for (juce::int32 offered = Band::Peak; offered <= Band::LowPass; ++offered)
                 EXPECT_EQ (items[static_cast<size_t> (offered)].ticked, offered == shape) << shapeTexts[offered];
+
+            for (int slope = 0; isCut && slope < slopeTexts.size(); ++slope)
+                EXPECT_EQ (itemWithId (items, BandMenu::firstSlope + slope)->ticked, slope == 2) << slopeTexts[slope];
 
             EXPECT_EQ (itemWithId (items, BandMenu::onOff)->ticked, enabled);
             EXPECT_FALSE (itemWithId (items, BandMenu::remove)->ticked);
@@ -270,7 +284,8 @@ struct ChoiceCase
 TEST (BandMenuChoice, EachChoiceOnABandChangesWhatItNamesAndNothingElse)
 {
     const Band bell { 700.0f, 5.0f, 2.0f, Band::Peak, true };
-    const auto with = [&bell] (juce::int32 shape, bool enabled) { return Band { bell.frequencyHz, bell.gainDb, bell.q, shape, enabled }; };
+    const auto with = [&bell] (juce::int32 shape, bool enabled, juce::int32 slope = 12)
+    { return Band { bell.frequencyHz, bell.gainDb, bell.q, shape, enabled, slope }; };
 
     const ChoiceCase cases[] = {
         { "bell to low shelf", bell, BandMenu::lowShelf, true, with (Band::LowShelf, true) },
@@ -282,6 +297,12 @@ TEST (BandMenuChoice, EachChoiceOnABandChangesWhatItNamesAndNothingElse)
         { "switched off", bell, BandMenu::onOff, true, with (Band::Peak, false) },
         { "switched on", with (Band::LowShelf, false), BandMenu::onOff, true, with (Band::LowShelf, true) },
         { "its own shape", bell, BandMenu::bell, false, bell },
+        { "low cut made steeper", with (Band::HighPass, true), BandMenu::firstSlope + 3, true, with (Band::HighPass, true, 48) },
+        { "high cut made gentler, switched off", with (Band::LowPass, false, 36), BandMenu::firstSlope + 1, true, with (Band::LowPass, false, 24) },
+        { "its own slope", with (Band::LowPass, true, 24), BandMenu::firstSlope + 1, false, with (Band::LowPass, true, 24) },
+        { "a steeper cut to a bell keeps its slope for later", with (Band::HighPass, true, 48), BandMenu::bell, true, with (Band::Peak, true, 48) },
+        { "a slope for a bell, which has none", bell, BandMenu::firstSlope + 2, false, bell },
+        { "past the slopes", with (Band::HighPass, true), BandMenu::firstSlope + 4, false, with (Band::HighPass, true) },
         { "the note", bell, BandMenu::unheardNote, false, bell },
         { "nothing chosen", bell, 0, false, bell },
         { "an unknown id", bell, 99, false, bell },
@@ -303,6 +324,7 @@ TEST (BandMenuChoice, EachChoiceOnABandChangesWhatItNamesAndNothingElse)
             EXPECT_EQ (actual.frequencyHz, expected.frequencyHz);
             EXPECT_EQ (actual.gainDb, expected.gainDb);
             EXPECT_EQ (actual.q, expected.q);
+            EXPECT_EQ (actual.slopeDbPerOctave, expected.slopeDbPerOctave);
         }
     }
 }

@@ -71,6 +71,7 @@ TEST (NodeReadout, SaysWhenItsBandIsOffOrNotHeard)
         { "on, eighth", peak (1000.0f, 3.0f), numHeardBands - 1, {} },
         { "off, first", switchedOff (peak (1000.0f, 3.0f)), 0, { "off" } },
         { "off cut, eighth", switchedOff (ofShape (peak (1000.0f, 3.0f), Band::LowPass)), numHeardBands - 1, { "off" } },
+        { "a steep cut, ninth", { 80.0f, 0.0f, 0.71f, Band::HighPass, true, 48 }, numHeardBands, { "not heard: eight bands play" } },
         { "on, ninth", peak (1000.0f, 3.0f), numHeardBands, { "not heard: eight bands play" } },
         { "off, tenth", switchedOff (peak (1000.0f, 3.0f)), numHeardBands + 1, { "off", "not heard: eight bands play" } },
     };
@@ -81,7 +82,8 @@ TEST (NodeReadout, SaysWhenItsBandIsOffOrNotHeard)
         SCOPED_TRACE (c.name);
         const NodeReadout readout (c.band, c.place, plot);
         const auto& text = readout.text();
-        const auto valueLines = c.band.usesGain() ? 4 : 3;
+        // Shape, frequency, the gain or a cut's slope, and Q.
+        const auto valueLines = 4;
 
         ASSERT_GE (text.size(), valueLines);
         EXPECT_TRUE (text[valueLines - 1].startsWith ("Q ")) << text.joinIntoString (" | ");

@@ -51,8 +51,8 @@ inline float designedDb (const std::vector<Band>& bands, float hz, double sample
     auto db = 0.0;
 
     for (size_t i = 0; i < bands.size() && i < 8; ++i)
-        if (const auto design = designBand (bands[i], sampleRate))
-            db += juce::Decibels::gainToDecibels (design->getMagnitudeForFrequency (hz, sampleRate));
+        if (const auto design = designBand (bands[i], sampleRate); ! design.empty())
+            db += juce::Decibels::gainToDecibels (magnitudeOf (design, hz, sampleRate));
 
     return static_cast<float> (db);
 }

@@ -59,6 +59,10 @@ TEST (ResponseCurve, EachShapeShowsItsOwnResponse)
         { "high shelf, a decade below", { 1000.0f, 6.0f, 0.71f, Band::HighShelf, true }, 100.0f, 0.0f, 0.2f },
         { "low shelf, a decade below", { 1000.0f, -6.0f, 0.71f, Band::LowShelf, true }, 100.0f, -6.0f, 0.2f },
         { "low shelf, at its frequency", { 1000.0f, -6.0f, 0.71f, Band::LowShelf, true }, 1000.0f, -3.0f, 0.2f },
+        { "low cut of 48 dB/oct, an octave below", { 1000.0f, 9.0f, 0.71f, Band::HighPass, true, 48 }, 500.0f, -48.0f, 1.0f },
+        { "low cut of 48 dB/oct, at its frequency", { 1000.0f, 9.0f, 0.71f, Band::HighPass, true, 48 }, 1000.0f, -3.0f, 0.1f },
+        { "high cut of 24 dB/oct, an octave above", { 1000.0f, 9.0f, 0.71f, Band::LowPass, true, 24 }, 2000.0f, -24.0f, 1.0f },
+        { "high cut of 36 dB/oct, a decade below", { 1000.0f, 9.0f, 0.71f, Band::LowPass, true, 36 }, 100.0f, 0.0f, 0.1f },
     };
 
     for (const auto& c : cases)

@@ -68,19 +68,23 @@ struct ValueEntryBoxFixture : testing::Test
 };
 } // namespace
 
-TEST_F (ValueEntryBoxFixture, FieldsShowTheBandAndACutHasNoGainField)
+TEST_F (ValueEntryBoxFixture, FieldsShowTheBandAndACutHasASlopeFieldInPlaceOfTheGain)
 {
     open (bell);
     EXPECT_EQ (shown (Field::frequency), juce::String ("1.23 kHz"));
     EXPECT_EQ (shown (Field::gain), juce::String ("-3.5 dB"));
     EXPECT_EQ (shown (Field::q), juce::String ("0.71"));
+    EXPECT_EQ (box->field (Field::slope), nullptr);
     const auto bellHeight = box->getHeight();
 
     open (lowCut);
     EXPECT_EQ (box->field (Field::gain), nullptr);
     EXPECT_EQ (shown (Field::frequency), juce::String ("80.0 Hz"));
+    EXPECT_EQ (shown (Field::slope), juce::String ("12 dB/oct"));
     EXPECT_EQ (shown (Field::q), juce::String ("0.71"));
-    EXPECT_LT (box->getHeight(), bellHeight) << "no empty row is left for the gain";
+    EXPECT_EQ (box->getHeight(), bellHeight);
+    EXPECT_LT (box->field (Field::frequency)->getBottom(), box->field (Field::slope)->getY());
+    EXPECT_LT (box->field (Field::slope)->getBottom(), box->field (Field::q)->getY());
 
     for (auto* child : box->getChildren())
         EXPECT_LE (child->getBottom(), box->getHeight());
@@ -149,18 +153,35 @@ TEST_F (ValueEntryBoxFixture, ReturnAppliesWhatWasTypedAndKeepsWhatWasNot)
     }
 }
 
-TEST_F (ValueEntryBoxFixture, ACutKeepsTheGainItHadAside)
+TEST_F (ValueEntryBoxFixture, ACutTakesATypedSlopeAndKeepsTheGainItHadAside)
 {
     open (lowCut);
     type (Field::frequency, "120");
+    type (Field::slope, "24 dB/oct");
     type (Field::q, "1.2");
 
     ASSERT_TRUE (box->applyIfReadable());
     ASSERT_TRUE (applied.has_value());
     EXPECT_EQ (applied->frequencyHz, 120.0f);
+    EXPECT_EQ (applied->slopeDbPerOctave, 24);
     EXPECT_EQ (applied->q, 1.2f);
     EXPECT_EQ (applied->gainDb, 6.0f) << "a cut turned back into a bell gets its gain again";
     EXPECT_EQ (applied->shape, Band::HighPass);
+}
+
+TEST_F (ValueEntryBoxFixture, ASlopeThatDoesNotReadIsMarkedAndOneBetweenTwoReadsAsTheNearest)
+{
+    open ({ 80.0f, 6.0f, 0.71f, Band::LowPass, true, 48 });
+    type (Field::slope, "steep");
+
+    EXPECT_FALSE (box->applyIfReadable());
+    EXPECT_TRUE (box->isMarked (Field::slope));
+
+    type (Field::slope, "40");
+    ASSERT_TRUE (box->applyIfReadable());
+    ASSERT_TRUE (applied.has_value());
+    EXPECT_EQ (applied->slopeDbPerOctave, 36);
+    EXPECT_EQ (shown (Field::slope), juce::String ("36 dB/oct"));
 }
 
 TEST_F (ValueEntryBoxFixture, AFieldThatDoesNotReadIsMarkedAndNothingAppliesUntilItReads)

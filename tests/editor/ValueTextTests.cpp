@@ -58,28 +58,30 @@ TEST (ValueTextWriting, QHasTwoDecimals)
         EXPECT_EQ (ValueText::q (q), juce::String (text)) << q;
 }
 
-TEST (ValueTextWriting, TheReadoutNamesTheShapeAsTheMenuDoesAndGivesACutNoGain)
+TEST (ValueTextWriting, TheReadoutNamesTheShapeAsTheMenuDoesAndGivesACutASlopeInPlaceOfAGain)
 {
     struct Case
     {
         juce::int32 shape;
         const char* name;
         const char* gain;
+        const char* slope;
     };
 
-    for (const auto& [shape, name, gain] : { Case { Band::Peak, "Bell", "+3.5 dB" },
-                                             { Band::LowShelf, "Low shelf", "+3.5 dB" },
-                                             { Band::HighShelf, "High shelf", "+3.5 dB" },
-                                             { Band::HighPass, "Low cut", "" },
-                                             { Band::LowPass, "High cut", "" },
-                                             { 7, "Bell", "+3.5 dB" } })
+    for (const auto& [shape, name, gain, slope] : { Case { Band::Peak, "Bell", "+3.5 dB", "" },
+                                                    { Band::LowShelf, "Low shelf", "+3.5 dB", "" },
+                                                    { Band::HighShelf, "High shelf", "+3.5 dB", "" },
+                                                    { Band::HighPass, "Low cut", "", "24 dB/oct" },
+                                                    { Band::LowPass, "High cut", "", "24 dB/oct" },
+                                                    { 7, "Bell", "+3.5 dB", "" } })
     {
         SCOPED_TRACE (shape);
-        const auto readout = ValueText::readout ({ 1250.0f, 3.5f, 0.71f, shape, true });
+        const auto readout = ValueText::readout ({ 1250.0f, 3.5f, 0.71f, shape, true, 24 });
 
         EXPECT_EQ (readout.shape, juce::String (name));
         EXPECT_EQ (readout.frequency, "1.25 kHz");
         EXPECT_EQ (readout.gain, juce::String (gain));
+        EXPECT_EQ (readout.slope, juce::String (slope));
         EXPECT_EQ (readout.q, "0.71");
     }
 }
@@ -119,5 +121,24 @@ TEST (ValueTextReading, QAsAPlainNumber)
                       // Held to the range.
                       { "0", 0.1f }, { "50", 10.0f }, { "-1", 0.1f },
                       { "", refused }, { "abc", refused }, { "q", refused }, { "0.7 dB", refused }, { "1k", refused },
+                      { "nan", refused } });
+}
+
+TEST (ValueTextReading, SlopesInDecibelsPerOctaveAsTheNearestACutHas)
+{
+    const auto readSlope = [] (const juce::String& text) -> std::optional<float>
+    {
+        if (const auto slope = ValueText::readSlope (text))
+            return static_cast<float> (*slope);
+
+        return std::nullopt;
+    };
+
+    expectReadings (readSlope,
+                    { { "24", 24.0f }, { "24 dB/oct", 24.0f }, { "36db/oct", 36.0f }, { "48 dB", 48.0f }, { " 12 DB/OCT ", 12.0f },
+                      { "48 dB/octave", 48.0f },
+                      // The nearest slope there is, held to the gentlest and the steepest.
+                      { "30", 24.0f }, { "31", 36.0f }, { "6", 12.0f }, { "0", 12.0f }, { "-24", 12.0f }, { "96", 48.0f }, { "23,5", 24.0f },
+                      { "", refused }, { "abc", refused }, { "24 Hz", refused }, { "dB/oct", refused }, { "24 dB/s", refused },
                       { "nan", refused } });
 }

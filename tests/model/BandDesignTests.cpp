@@ -8,13 +8,17 @@ using namespace engine_test;
 
 namespace
 {
-std::vector<double> termsOf (const Coefficients::Ptr& coefficients)
+std::vector<double> termsOf (const BandSections& sections)
 {
-    if (coefficients == nullptr)
-        return {};
+    std::vector<double> terms;
 
-    const auto* raw = coefficients->getRawCoefficients();
-    return { raw, raw + 2 * coefficients->getFilterOrder() + 1 };
+    for (const auto& section : sections)
+    {
+        const auto* raw = section->getRawCoefficients();
+        terms.insert (terms.end(), raw, raw + 2 * section->getFilterOrder() + 1);
+    }
+
+    return terms;
 }
 } // namespace
 
@@ -24,25 +28,29 @@ TEST (BandDesign, DesignsLikeTheMakerOfItsType)
     {
         const char* name;
         Band band;
-        Coefficients::Ptr expected;
+        BandSections expected;
     };
 
     const double rate = 48000.0;
     const auto gain = juce::Decibels::decibelsToGain (4.5f);
     const Case cases[] = {
-        { "peak", { 1200.0f, 4.5f, 0.8f, Band::Peak, true }, Coefficients::makePeakFilter (rate, 1200.0f, 0.8f, gain) },
-        { "low shelf", { 150.0f, 4.5f, 0.7f, Band::LowShelf, true }, Coefficients::makeLowShelf (rate, 150.0f, 0.7f, gain) },
-        { "high shelf", { 8000.0f, 4.5f, 0.7f, Band::HighShelf, true }, Coefficients::makeHighShelf (rate, 8000.0f, 0.7f, gain) },
-        { "high pass", { 80.0f, 4.5f, 0.7f, Band::HighPass, true }, Coefficients::makeHighPass (rate, 80.0f, 0.7f) },
-        { "low pass", { 12000.0f, 4.5f, 2.0f, Band::LowPass, true }, Coefficients::makeLowPass (rate, 12000.0f, 2.0f) },
-        { "shape 7 as a peak", { 1200.0f, 4.5f, 0.8f, 7, true }, Coefficients::makePeakFilter (rate, 1200.0f, 0.8f, gain) },
-        { "shape -1 as a peak", { 1200.0f, 4.5f, 0.8f, -1, true }, Coefficients::makePeakFilter (rate, 1200.0f, 0.8f, gain) },
+        { "peak", { 1200.0f, 4.5f, 0.8f, Band::Peak, true }, { Coefficients::makePeakFilter (rate, 1200.0f, 0.8f, gain) } },
+        { "low shelf", { 150.0f, 4.5f, 0.7f, Band::LowShelf, true }, { Coefficients::makeLowShelf (rate, 150.0f, 0.7f, gain) } },
+        { "high shelf", { 8000.0f, 4.5f, 0.7f, Band::HighShelf, true }, { Coefficients::makeHighShelf (rate, 8000.0f, 0.7f, gain) } },
+        { "high pass", { 80.0f, 4.5f, 0.7f, Band::HighPass, true }, { Coefficients::makeHighPass (rate, 80.0f, 0.7f) } },
+        { "low pass", { 12000.0f, 4.5f, 2.0f, Band::LowPass, true }, { Coefficients::makeLowPass (rate, 12000.0f, 2.0f) } },
+        { "shape 7 as a peak", { 1200.0f, 4.5f, 0.8f, 7, true }, { Coefficients::makePeakFilter (rate, 1200.0f, 0.8f, gain) } },
+        { "shape -1 as a peak", { 1200.0f, 4.5f, 0.8f, -1, true }, { Coefficients::makePeakFilter (rate, 1200.0f, 0.8f, gain) } },
         { "frequency below the band range as its lowest", { 1.0f, 3.0f, 1.0f, Band::Peak, true }, designBand (peak (20.0f, 3.0f), rate) },
         { "frequency above the band range as its highest", { 23000.0f, 0.0f, 0.7f, Band::LowPass, true }, designBand ({ 20000.0f, 0.0f, 0.7f, Band::LowPass, true }, rate) },
         { "Q below the band range as its lowest", { 1000.0f, 6.0f, 0.0f, Band::Peak, true }, designBand (peak (1000.0f, 6.0f, 0.1f), rate) },
         { "Q above the band range as its highest", peak (1000.0f, 6.0f, 50.0f), designBand (peak (1000.0f, 6.0f, 10.0f), rate) },
         { "cut beyond the band range as its lowest", peak (1000.0f, -500.0f), designBand (peak (1000.0f, -18.0f), rate) },
         { "boost beyond the band range as its highest", peak (1000.0f, 1000.0f), designBand (peak (1000.0f, 18.0f), rate) },
+        { "a bell's slope left unheard", { 1200.0f, 4.5f, 0.8f, Band::Peak, true, 48 }, { Coefficients::makePeakFilter (rate, 1200.0f, 0.8f, gain) } },
+        { "slope between two as the nearest", { 80.0f, 0.0f, 0.7f, Band::HighPass, true, 40 }, designBand ({ 80.0f, 0.0f, 0.7f, Band::HighPass, true, 36 }, rate) },
+        { "slope beyond the steepest as the steepest", { 80.0f, 0.0f, 0.7f, Band::HighPass, true, 96 }, designBand ({ 80.0f, 0.0f, 0.7f, Band::HighPass, true, 48 }, rate) },
+        { "slope below the gentlest as the gentlest", { 80.0f, 0.0f, 0.7f, Band::LowPass, true, -5 }, { Coefficients::makeLowPass (rate, 80.0f, 0.7f) } },
     };
 
     for (const auto& testCase : cases)
@@ -82,10 +90,10 @@ TEST (BandDesign, DesignsWithTheMakersInsideTheBandRange)
                         const auto expected = makerSet (band, rate);
 
                         if (isStable (expected))
-                            EXPECT_EQ (termsOf (designBand (band, rate)), termsOf (expected))
+                            EXPECT_EQ (termsOf (designBand (band, rate)), termsOf ({ expected }))
                                 << rate << " " << shape << " " << frequency << " " << q << " " << gain;
                         else
-                            EXPECT_NE (designBand (band, rate), nullptr);
+                            EXPECT_FALSE (designBand (band, rate).empty());
                     }
 }
 
@@ -101,7 +109,7 @@ TEST (BandDesign, KeepsNoDesignForABandThatCannotFilter)
     };
 
     for (const auto& band : cases)
-        EXPECT_EQ (designBand (band, 48000.0), nullptr) << band.frequencyHz << " " << band.gainDb << " " << band.q;
+        EXPECT_TRUE (designBand (band, 48000.0).empty()) << band.frequencyHz << " " << band.gainDb << " " << band.q;
 }
 
 TEST (BandDesign, SeparatesShapesThatTheGainOrFrequencyMustChange)
@@ -130,30 +138,75 @@ TEST (BandDesign, EveryBandValueDesignsAStableFilter)
 
     for (const auto rate : rates)
         for (int shape = Band::Peak; shape <= Band::LowPass; ++shape)
-            for (const auto frequency : frequencies)
-                for (const auto q : qs)
-                    for (const auto gain : gains)
-                    {
-                        const Band band { frequency, gain, q, shape, true };
-                        const auto coefficients = designBand (band, rate);
-
-                        if (coefficients == nullptr)
+            for (const auto slope : slopesOf (shape))
+                for (const auto frequency : frequencies)
+                    for (const auto q : qs)
+                        for (const auto gain : gains)
                         {
-                            EXPECT_FALSE (std::isfinite (frequency) && std::isfinite (q) && std::isfinite (gain))
-                                << "a finite band left out: " << rate << " " << shape << " " << frequency << " " << q << " " << gain;
-                            continue;
+                            const Band band { frequency, gain, q, shape, true, slope };
+                            const auto sections = designBand (band, rate);
+
+                            if (sections.empty())
+                            {
+                                EXPECT_FALSE (std::isfinite (frequency) && std::isfinite (q) && std::isfinite (gain))
+                                    << "a finite band left out: " << rate << " " << shape << " " << frequency << " " << q << " " << gain << " " << slope;
+                                continue;
+                            }
+
+                            for (const auto& section : sections)
+                            {
+                                const auto* c = section->getRawCoefficients();
+                                ASSERT_EQ (section->getFilterOrder(), 2u);
+
+                                for (size_t i = 0; i < 5; ++i)
+                                    ASSERT_TRUE (std::isfinite (c[i])) << rate << " " << shape << " " << frequency << " " << q << " " << gain << " " << slope;
+
+                                // Poles of z^2 + a1 z + a2, computed in double from the stored terms.
+                                const std::complex<double> a1 (c[3]), a2 (c[4]);
+                                const auto root = std::sqrt (a1 * a1 - 4.0 * a2);
+                                ASSERT_LT (std::abs ((-a1 + root) / 2.0), 1.0) << rate << " " << shape << " " << frequency << " " << q << " " << gain << " " << slope;
+                                ASSERT_LT (std::abs ((-a1 - root) / 2.0), 1.0) << rate << " " << shape << " " << frequency << " " << q << " " << gain << " " << slope;
+                            }
                         }
+}
 
-                        const auto* c = coefficients->getRawCoefficients();
-                        ASSERT_EQ (coefficients->getFilterOrder(), 2u);
+// At Q 0.71 a cut of n sections is the Butterworth filter of order 2n, through the bilinear
+// transform; at its frequency every slope stands at the band's Q, as the single section does.
+TEST (BandDesign, DesignsEachSlopeAsAButterworthCutWhoseKneeTheQShapes)
+{
+    constexpr double rate = 48000.0, cornerHz = 1000.0;
+    const auto warped = [] (double hz) { return std::tan (juce::MathConstants<double>::pi * hz / rate); };
 
-                        for (size_t i = 0; i < 5; ++i)
-                            ASSERT_TRUE (std::isfinite (c[i])) << rate << " " << shape << " " << frequency << " " << q << " " << gain;
+    for (const auto shape : { Band::HighPass, Band::LowPass })
+    {
+        for (const auto slope : slopesOf (shape))
+        {
+            const auto order = slope / 6;
+            const auto name = juce::String (BandShape::of (shape).name) + ", " + juce::String (slope) + " dB/oct";
+            const auto butterworth = designBand ({ static_cast<float> (cornerHz), 0.0f, juce::MathConstants<float>::sqrt2 / 2.0f, shape, true, slope }, rate);
+            EXPECT_EQ (butterworth.size(), static_cast<size_t> (slope / 12)) << name;
 
-                        // Poles of z^2 + a1 z + a2, computed in double from the stored terms.
-                        const std::complex<double> a1 (c[3]), a2 (c[4]);
-                        const auto root = std::sqrt (a1 * a1 - 4.0 * a2);
-                        ASSERT_LT (std::abs ((-a1 + root) / 2.0), 1.0) << rate << " " << shape << " " << frequency << " " << q << " " << gain;
-                        ASSERT_LT (std::abs ((-a1 - root) / 2.0), 1.0) << rate << " " << shape << " " << frequency << " " << q << " " << gain;
-                    }
+            for (const auto hz : { 62.5, 250.0, 500.0, 707.0, 1000.0, 1414.0, 2000.0, 4000.0, 16000.0 })
+            {
+                const auto ratio = shape == Band::HighPass ? warped (cornerHz) / warped (hz) : warped (hz) / warped (cornerHz);
+                const auto expectedDb = -10.0 * std::log10 (1.0 + std::pow (ratio, 2 * order));
+                EXPECT_NEAR (juce::Decibels::gainToDecibels (magnitudeOf (butterworth, hz, rate), -400.0), expectedDb, 0.01) << name << " at " << hz;
+            }
+
+            for (const auto q : { 0.1f, 0.3f, 2.0f, 10.0f })
+                EXPECT_NEAR (magnitudeOf (designBand ({ static_cast<float> (cornerHz), 0.0f, q, shape, true, slope }, rate), cornerHz, rate), q, 1.0e-4 * q)
+                    << name << ", Q " << q;
+        }
+    }
+}
+
+// The sharpest, steepest cut rings longest: four sections, the last at Q 36.
+TEST (BandDesign, TheLongestRingCoversEverySlope)
+{
+    for (const auto rate : { 44100.0, 192000.0 })
+    {
+        const auto sections = designBand ({ 20.0f, 0.0f, 10.0f, Band::HighPass, true, 48 }, rate);
+        EXPECT_NEAR (longestRingSeconds (rate, 60.0), ringTimeConstant (sections) * 60.0 / juce::Decibels::gainToDecibels (std::exp (1.0)) / rate, 1.0e-9)
+            << rate;
+    }
 }

@@ -28,6 +28,12 @@ Band ofShape (Band band, juce::int32 shape)
     band.shape = shape;
     return band;
 }
+
+Band ofSlope (Band band, juce::int32 slopeDbPerOctave)
+{
+    band.slopeDbPerOctave = slopeDbPerOctave;
+    return band;
+}
 } // namespace
 
 void PrintTo (const BandState& state, std::ostream* out)
@@ -35,7 +41,7 @@ void PrintTo (const BandState& state, std::ostream* out)
     *out << (state.engaged ? "engaged:" : "not engaged:");
 
     for (const auto& band : state.bands)
-        *out << " [" << band.frequencyHz << " Hz " << band.gainDb << " dB Q " << band.q << " shape " << band.shape << (band.enabled ? "" : " off") << "]";
+        *out << " [" << band.frequencyHz << " Hz " << band.gainDb << " dB Q " << band.q << " shape " << band.shape << " slope " << band.slopeDbPerOctave << (band.enabled ? "" : " off") << "]";
 }
 
 struct EditCase
@@ -75,6 +81,15 @@ TEST (BandEdit, EachEditKeepsTheRangeAndTheEngagedRuleAndNamesItsStep)
         { "values as they are", engaged, BandEdit::setValues (0, 1000.0f, 6.0f, 1.0f), std::nullopt, "set the values of band 1" },
         { "shape", engaged, BandEdit::setShape (0, Band::LowShelf), BandState { { ofShape (bell, Band::LowShelf), cut }, true },
           "change the shape of band 1" },
+        { "slope", engaged, BandEdit::setSlope (1, 36), BandState { { bell, ofSlope (cut, 36) }, true }, "change the slope of band 2" },
+        { "slope held to the nearest", engaged, BandEdit::setSlope (1, 100), BandState { { bell, ofSlope (cut, 48) }, true },
+          "change the slope of band 2" },
+        { "slope of a bell, which has none", engaged, BandEdit::setSlope (0, 24), std::nullopt, "change the slope of band 1" },
+        { "slope as it is", engaged, BandEdit::setSlope (1, 12), std::nullopt, "change the slope of band 2" },
+        { "values typed for a cut with its slope", engaged, BandEdit::setValues (1, 60.0f, -9.0f, 2.0f, 24),
+          BandState { { bell, ofSlope (with (cut, 60.0f, 4.0f, 2.0f), 24) }, true }, "set the values of band 2" },
+        { "a shape change keeps the slope for a cut to come back to", BandState { { ofSlope (cut, 24) }, true }, BandEdit::setShape (0, Band::Peak),
+          BandState { { ofSlope (ofShape (cut, Band::Peak), 24) }, true }, "change the shape of band 1" },
         { "switch off", engaged, BandEdit::switchOn (1, false), BandState { { bell, switchedOff (cut) }, true }, "switch off band 2" },
         { "switch on", BandState { { switchedOff (bell) }, true }, BandEdit::switchOn (0, true), BandState { { bell }, true },
           "switch on band 1" },

@@ -154,6 +154,7 @@ TEST (SavedState, WellFormedStatesInsideTheRangeRoundTripByteForByte)
         { { before, after }, false },
         { { { 20.0f, -18.0f, 0.1f, Band::Peak, true }, { 20000.0f, 18.0f, 10.0f, Band::LowPass, true } }, true },
         { { { 1000.0f, -0.0f, 1.0f, Band::HighShelf, true }, { 440.0f, 1.0e-40f, 0.71f, Band::LowShelf, false } }, true },
+        { { { 80.0f, 0.0f, 0.71f, Band::HighPass, true, 48 }, { 12000.0f, 0.0f, 1.2f, Band::LowPass, false, 24 } }, true },
     };
 
     for (const auto& state : states)
@@ -339,7 +340,12 @@ TEST (SavedState, TheTreeLayoutKeepsWhatItKnowsAndDefaultsWhatIsMissing)
     };
 
     const Case cases[] = {
-        { "a property this build does not know", [&] { return plainBand().setProperty ("slope", 24.0, nullptr); }, plain },
+        { "a property this build does not know", [&] { return plainBand().setProperty ("drive", 24.0, nullptr); }, plain },
+        { "a cut's slope", [&] { return plainBand().setProperty ("shape", 3, nullptr).setProperty ("slope", 36, nullptr); },
+          Band { 250.0f, -3.0f, 2.0f, Band::HighPass, false, 36 } },
+        { "a slope between two there are", [&] { return plainBand().setProperty ("shape", 4, nullptr).setProperty ("slope", 30, nullptr); },
+          Band { 250.0f, -3.0f, 2.0f, Band::LowPass, false, 24 } },
+        { "a slope as text", [&] { return plainBand().setProperty ("slope", "steep", nullptr); }, std::nullopt },
         { "a child this build does not know", [&] { auto band = plainBand(); band.appendChild (juce::ValueTree ("Dynamics", { { "ratio", 2.0 } }), nullptr); return band; }, plain },
         { "no properties at all", [] { return juce::ValueTree ("Band"); }, Band {} },
         { "only a frequency", [] { return bandTree ({ { "frequency", 80.0 } }); }, Band { 80.0f, 0.0f, 1.0f, Band::Peak, true } },

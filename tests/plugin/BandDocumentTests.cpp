@@ -75,6 +75,7 @@ struct UndoCase
 {
     const char* name;
     BandEdit edit;
+    std::vector<Band> start = twoBands;
 };
 
 // Undo gives back exactly the bands and flag from before the edit and redo those after it; each is
@@ -87,6 +88,7 @@ TEST (BandDocument, UndoAndRedoGiveBackExactlyTheStateOnEitherSideOfEachEdit)
         { "Q", BandEdit::setQ (0, 4.0f) },
         { "values", BandEdit::setValues (1, 2500.0f, -4.5f, 0.5f) },
         { "shape", BandEdit::setShape (0, Band::LowPass) },
+        { "slope", BandEdit::setSlope (1, 48), { peak (1000.0f, 6.0f), { 200.0f, 0.0f, 0.71f, Band::HighPass, true } } },
         { "off", BandEdit::switchOn (0, false) },
         { "remove", BandEdit::remove (0) },
         { "clear", BandEdit::clear() },
@@ -100,7 +102,7 @@ TEST (BandDocument, UndoAndRedoGiveBackExactlyTheStateOnEitherSideOfEachEdit)
         auto processor = makeProcessor();
         processor->prepareToPlay (48000.0, 4096);
         auto& document = processor->getDocument();
-        document.restore ({ twoBands, true });
+        document.restore ({ c.start, true });
         const auto before = document.getState();
 
         ASSERT_TRUE (document.apply (c.edit));

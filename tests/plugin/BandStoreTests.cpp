@@ -7,9 +7,9 @@ using namespace engine_test;
 
 namespace
 {
-std::array<double, 5> termsFor (const Band& band, double sampleRate)
+FilterSlot::Terms termsFor (const Band& band, double sampleRate)
 {
-    return FilterSection::fromDesign (band, *designBand (band, sampleRate)).terms;
+    return FilterSlot::fromDesign (band, designBand (band, sampleRate)).sections[0];
 }
 
 // The slots the audio thread gets.
@@ -43,7 +43,7 @@ TEST (BandStore, DesignsTheFirstEightBandsIntoTheirSlotsAtTheGivenRate)
 
             if (heard)
             {
-                EXPECT_EQ (slots[slot].terms, termsFor (ten[slot], sampleRate)) << "slot " << slot << " at " << sampleRate;
+                EXPECT_EQ (slots[slot].sections[0], termsFor (ten[slot], sampleRate)) << "slot " << slot << " at " << sampleRate;
             }
         }
     };

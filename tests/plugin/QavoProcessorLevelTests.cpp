@@ -84,13 +84,12 @@ const SharpBand sharpBands[] = {
 
 double gainAt (const Band& band, double frequencyHz)
 {
-    return designBand (band, rate)->getMagnitudeForFrequency (frequencyHz, rate);
+    return magnitudeOf (designBand (band, rate), frequencyHz, rate);
 }
 
 double ringSeconds (const Band& band)
 {
-    const auto* c = designBand (band, rate)->getRawCoefficients();
-    return ringTimeConstant (c[3], c[4]) / rate;
+    return ringTimeConstant (designBand (band, rate)) / rate;
 }
 } // namespace
 
@@ -122,6 +121,21 @@ TEST (ProcessorAudio, ABandSwitchedBackInRisesNoMoreThan1DbAboveTheSettledLevels
     }
 }
 
+namespace
+{
+// Every Q the test rings at, each cut also at every slope.
+std::vector<std::pair<float, juce::int32>> ringingCorners (int shape)
+{
+    std::vector<std::pair<float, juce::int32>> corners;
+
+    for (const auto q : { 0.1f, 0.71f, 10.0f })
+        for (const auto slope : slopesOf (shape))
+            corners.push_back ({ q, slope });
+
+    return corners;
+}
+} // namespace
+
 // What a band rings with once its input stops lies 90 dB below its peak within the tail the host
 // is told, for the longest-ringing bands the range allows, at every rate.
 TEST (ProcessorAudio, TheTailCoversWhatTheBandsRingWith)
@@ -134,11 +148,11 @@ TEST (ProcessorAudio, TheTailCoversWhatTheBandsRingWith)
         {
             for (const auto gain : { -18.0f, 18.0f })
             {
-                for (const auto q : { 0.1f, 0.71f, 10.0f })
+                for (const auto& [q, slope] : ringingCorners (shape))
                 {
-                    const Band band { 20.0f, gain, q, shape, true };
-                    SCOPED_TRACE ("shape " + juce::String (shape) + ", " + juce::String (gain) + " dB, Q " + juce::String (q)
-                                  + " at " + juce::String (sampleRate) + " Hz");
+                    const Band band { 20.0f, gain, q, shape, true, slope };
+                    SCOPED_TRACE ("shape " + juce::String (shape) + " of " + juce::String (slope) + " dB/oct, " + juce::String (gain) + " dB, Q "
+                                  + juce::String (q) + " at " + juce::String (sampleRate) + " Hz");
                     auto processor = makeProcessor();
                     processor->prepareToPlay (sampleRate, 4096);
                     setBands (*processor, { band });
@@ -172,5 +186,60 @@ TEST (ProcessorAudio, TheTailCoversWhatTheBandsRingWith)
 
         std::cout << "at " << sampleRate << " Hz the tail is " << makeProcessor()->getTailLengthSeconds() << " s; the longest ringing lasted "
                   << longest << " s" << std::endl;
+    }
+}
+
+namespace
+{
+// A full-scale sine through a processor given only this band, against the sine, once settled.
+double renderedGainDb (const Band& band, double sampleRate, double toneHz)
+{
+    auto processor = makeProcessor();
+    processor->prepareToPlay (sampleRate, 512);
+    setBands (*processor, { band });
+
+    const auto length = juce::roundToInt (0.4 * sampleRate);
+    juce::AudioBuffer<float> buffer (2, length);
+    fillWithSine (buffer, toneHz, sampleRate);
+
+    for (int start = 0; start < length; start += 512)
+    {
+        juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), 2, start, juce::jmin (512, length - start));
+        process (*processor, block);
+    }
+
+    return juce::Decibels::gainToDecibels (rms (buffer, 0, length / 2) * std::sqrt (2.0), -400.0);
+}
+} // namespace
+
+// A cut at 1 kHz and Q 0.71 at every slope and rate: 3 dB down at its frequency, then down by its
+// slope an octave past it (within 1.5 dB) and twice that two octaves past (within 3 dB).
+TEST (ProcessorAudio, EachSlopeCutsAsSteeplyAsItSaysAtEveryRate)
+{
+    constexpr double cornerHz = 1000.0;
+    std::cout << "cut        slope   rate      at 1 kHz   1 octave   2 octaves (dB)" << std::endl;
+
+    for (const auto shape : { Band::HighPass, Band::LowPass })
+    {
+        for (const auto slope : slopesOf (shape))
+        {
+            for (const auto sampleRate : { 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0 })
+            {
+                const Band cut { static_cast<float> (cornerHz), 0.0f, 0.71f, shape, true, slope };
+                const auto past = [shape] (int octaves) { return cornerHz * std::pow (2.0, shape == Band::HighPass ? -octaves : octaves); };
+                const auto atCorner = renderedGainDb (cut, sampleRate, cornerHz);
+                const auto oneOctave = renderedGainDb (cut, sampleRate, past (1));
+                const auto twoOctaves = renderedGainDb (cut, sampleRate, past (2));
+                const auto name = juce::String (BandShape::of (shape).name) + " of " + juce::String (slope) + " dB/oct at " + juce::String (sampleRate) + " Hz";
+
+                EXPECT_NEAR (atCorner, -3.0, 0.1) << name;
+                EXPECT_NEAR (oneOctave, -slope, 1.5) << name;
+                EXPECT_NEAR (twoOctaves, -2.0 * slope, 3.0) << name;
+
+                std::cout << juce::String (BandShape::of (shape).name).paddedRight (' ', 11) << juce::String (slope).paddedLeft (' ', 5)
+                          << juce::String (sampleRate, 0).paddedLeft (' ', 8) << juce::String (atCorner, 2).paddedLeft (' ', 12)
+                          << juce::String (oneOctave, 2).paddedLeft (' ', 11) << juce::String (twoOctaves, 2).paddedLeft (' ', 12) << std::endl;
+            }
+        }
     }
 }

@@ -135,7 +135,7 @@ TEST (HandOffStress, SwitchingAndCommittingFromTheEditorStaysSafe)
 TEST (HandOffStress, EverySetArrivesWithTheEngagedFlagItWasPublishedWith)
 {
     BandStore store;
-    const auto engagedTerms = FilterSection::fromDesign (peak (1000.0f, 6.0f), *designBand (peak (1000.0f, 6.0f), 44100.0)).terms;
+    const auto engagedTerms = FilterSlot::fromDesign (peak (1000.0f, 6.0f), designBand (peak (1000.0f, 6.0f), 44100.0)).sections[0];
     const auto stateFor = [] (bool engaged, std::mt19937& random)
     {
         auto bands = randomBands (random, 7);
@@ -154,7 +154,7 @@ TEST (HandOffStress, EverySetArrivesWithTheEngagedFlagItWasPublishedWith)
         while (! stop)
         {
             const auto& request = store.latestRequest();
-            const auto marksEngaged = request.cascade[0].terms == engagedTerms;
+            const auto marksEngaged = request.cascade[0].sections[0] == engagedTerms;
             mismatches += marksEngaged != request.engaged ? 1 : 0;
             ++requests;
         }

@@ -48,18 +48,28 @@ Cascade cascadeFor (const std::vector<Band>& bands, double sampleRate)
     Cascade cascade;
 
     for (size_t slot = 0; slot < juce::jmin (bands.size(), cascade.size()); ++slot)
-        if (const auto design = designBand (bands[slot], sampleRate))
-            cascade[slot] = FilterSection::fromDesign (bands[slot], *design);
+        if (const auto design = designBand (bands[slot], sampleRate); ! design.empty())
+            cascade[slot] = FilterSlot::fromDesign (bands[slot], design);
 
     return cascade;
+}
+
+std::vector<juce::int32> slopesOf (juce::int32 shape)
+{
+    if (BandShape::of (shape).hasSlope)
+        return { BandRange::slopesDbPerOctave.begin(), BandRange::slopesDbPerOctave.end() };
+
+    return { 12 };
 }
 
 Band randomBand (std::mt19937& random)
 {
     std::uniform_real_distribution<float> unit (0.0f, 1.0f);
     std::uniform_int_distribution<int> shape (-1, 7);
+    // Beyond 12 to 48 as well, which a cut is held to.
+    std::uniform_int_distribution<int> slopeSteps (0, 5);
     return { 20.0f * std::pow (1000.0f, unit (random)), -18.0f + 36.0f * unit (random),
-             0.1f * std::pow (100.0f, unit (random)), shape (random), unit (random) < 0.8f };
+             0.1f * std::pow (100.0f, unit (random)), shape (random), unit (random) < 0.8f, 12 * slopeSteps (random) };
 }
 
 std::vector<Band> randomBands (std::mt19937& random, int maxBands)

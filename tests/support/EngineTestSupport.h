@@ -28,9 +28,13 @@ Band peak (float frequencyHz, float gainDb, float q = 1.0f);
 void setBands (QavoProcessor& processor, const std::vector<Band>& bands);
 void setEngaged (QavoProcessor& processor, bool engaged);
 
-// The first eight bands designed for this rate, as the band store hands them over: a slot without
-// a design is bypassed.
+// The heard bands designed for this rate, as the band store hands them over: a slot without
+// a design is unused.
 Cascade cascadeFor (const std::vector<Band>& bands, double sampleRate);
+
+// Every slope a band of this shape can have: only 12 dB per octave, which means none, for a
+// shape without slopes.
+std::vector<juce::int32> slopesOf (juce::int32 shape);
 
 // Any shape, including unknown ones, over and beyond the editor's ranges; one in five disabled.
 Band randomBand (std::mt19937& random);

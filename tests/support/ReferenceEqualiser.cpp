@@ -17,11 +17,11 @@ void ReferenceEqualiser::setBands (const std::vector<Band>& bands, double sample
     for (size_t slot = 0; slot < slotSets.size(); ++slot)
     {
         const auto band = slot < bands.size() ? bands[slot] : Band {};
-        const auto keepsMemories = slotSets[slot] != nullptr && keepsMemoriesAcross (slotBands[slot], band);
-        slotSets[slot] = slot < bands.size() ? designBand (band, sampleRate) : nullptr;
+        const auto keepsMemories = ! slotSets[slot].empty() && keepsMemoriesAcross (slotBands[slot], band);
+        slotSets[slot] = slot < bands.size() ? designBand (band, sampleRate) : BandSections {};
         slotBands[slot] = band;
 
-        if (slotSets[slot] == nullptr || ! keepsMemories)
+        if (slotSets[slot].empty() || ! keepsMemories)
             for (auto& channelMemories : memories)
                 channelMemories[slot] = {};
     }
@@ -31,13 +31,13 @@ void ReferenceEqualiser::setBands (const std::vector<Band>& bands, double sample
 
 void ReferenceEqualiser::process (juce::AudioBuffer<float>& buffer)
 {
-    const auto switchesIn = engaged && ! wasEngaged;
+    const auto engages = engaged && ! wasEngaged;
     wasEngaged = engaged;
 
     if (! engaged)
         return;
 
-    if (switchesIn)
+    if (engages)
         for (auto& channelMemories : memories)
             channelMemories.fill ({});
 
@@ -48,18 +48,18 @@ void ReferenceEqualiser::process (juce::AudioBuffer<float>& buffer)
 
         for (size_t slot = 0; slot < slotSets.size(); ++slot)
         {
-            if (slotSets[slot] == nullptr)
-                continue;
-
-            const auto* c = slotSets[slot]->getRawCoefficients();
-            auto& m = memories[static_cast<size_t> (channel)][slot];
-
-            for (auto& x : samples)
+            for (size_t section = 0; section < slotSets[slot].size(); ++section)
             {
-                const auto y = c[0] * x + m.s1;
-                m.s1 = c[1] * x - c[3] * y + m.s2;
-                m.s2 = c[2] * x - c[4] * y;
-                x = y;
+                const auto* c = slotSets[slot][section]->getRawCoefficients();
+                auto& m = memories[static_cast<size_t> (channel)][slot][section];
+
+                for (auto& x : samples)
+                {
+                    const auto y = c[0] * x + m.s1;
+                    m.s1 = c[1] * x - c[3] * y + m.s2;
+                    m.s2 = c[2] * x - c[4] * y;
+                    x = y;
+                }
             }
         }
 

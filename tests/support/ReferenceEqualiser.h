@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/Band.h"
+#include "model/BandDesign.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -11,8 +11,8 @@
 
 namespace engine_test
 {
-// The equaliser written plainly: per channel, each slot's biquad in transposed direct form II in
-// double precision, slot after slot over the whole block, rounded to single precision once at the
+// The equaliser written plainly: per channel, each slot's biquads in transposed direct form II in
+// double precision, section after section over the whole block, rounded to single precision once at the
 // end. What the chain must equal, to within rounding (see matchesReference). As the plug-in does,
 // the first block after `engaged` turns true starts from cleared memories.
 class ReferenceEqualiser
@@ -37,9 +37,11 @@ private:
         double s1 = 0.0, s2 = 0.0;
     };
 
-    std::array<juce::dsp::IIR::Coefficients<double>::Ptr, 8> slotSets;
+    using SlotMemories = std::array<Memory, maxSectionsPerBand>;
+
+    std::array<BandSections, 8> slotSets;
     std::array<Band, 8> slotBands;
-    std::vector<std::array<Memory, 8>> memories;
+    std::vector<std::array<SlotMemories, 8>> memories;
     std::vector<double> samples;
 };
 
