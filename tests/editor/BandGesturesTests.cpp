@@ -259,7 +259,7 @@ TEST (BandGestures, CutIsTakenOnTheZeroDbLineAndFollowsThePointerOnlyInFrequency
 
 TEST (BandGestures, PickUpNeedsThePointerWithinTwelvePixelsOfTheNode)
 {
-    for (auto [x, y, picksUp] : { std::tuple (454.0f, 278.0f, true), std::tuple (453.0f, 267.0f, false), std::tuple (470.0f, 255.0f, false) })
+    for (auto [x, y, picksUp] : { std::tuple (438.4f, 278.0f, true), std::tuple (437.4f, 267.0f, false), std::tuple (454.4f, 255.0f, false) })
     {
         EditedBands gestures ({ peak (1000.0f, 0.0f) });
 
@@ -436,7 +436,7 @@ TEST (BandGestures, SecondaryClickOffersTheNodesMenuOrTheEmptySpotsAndNothingBes
     EXPECT_FALSE (empty->bandIndex.has_value());
     EXPECT_FLOAT_EQ (empty->frequencyHz, plot.xToFrequency (300.0f));
     EXPECT_FLOAT_EQ (empty->gainDb, plot.yToGain (200.0f));
-    EXPECT_EQ (empty->items.size(), 5u);
+    EXPECT_EQ (empty->items.size(), 7u) << "the shapes, a separator and the display choices";
 
     for (auto [x, y] : { std::pair (43.0f, 267.0f), std::pair (400.0f, 490.0f), std::pair (575.0f, 48.0f) })
         EXPECT_FALSE (gestures.menuAt ({ x, y }, plot).has_value()) << x << "," << y;

@@ -605,8 +605,8 @@ TEST_F (DisplaySceneTest, EveryGainRangeMapsThePlotItsLabelsAndItsMarks)
             {
                 EXPECT_EQ (shown[0].text, response.mark);
                 EXPECT_TRUE (area.contains (shown[0].bounds)) << shown[0].bounds.toString();
-                // Beside the node, which sits on the edge over the strip.
-                const auto x = static_cast<int> (plot().frequencyToX (1000.0f)) + 20;
+                // Just clear of the node's rings, which sit on the edge over the strip.
+                const auto x = static_cast<int> (plot().frequencyToX (1000.0f)) + 17;
                 const auto y = response.peakDb > 0.0f ? static_cast<int> (area.getY()) : static_cast<int> (area.getBottom()) - 1;
                 EXPECT_TRUE (isColour (picture().getPixelAt (x, y), SK::warning, 12));
             }

@@ -109,21 +109,17 @@ void ReferenceDisplay::paint (juce::Graphics& g) const
         trace.cross (heightsOf (columns.inputPeakDb), peaks);
         const auto firstColumn = static_cast<float> (trace.columns().getStart());
 
-        juce::Path fill;
-        fill.startNewSubPath (firstColumn, area.getBottom());
-
-        for (size_t i = 0; i < line.size(); ++i)
-        {
-            fill.lineTo (firstColumn + static_cast<float> (i), line[i].mean);
-            fill.lineTo (firstColumn + static_cast<float> (i + 1), line[i].mean);
-        }
-
-        fill.lineTo (firstColumn + static_cast<float> (line.size()), area.getBottom());
-        fill.closeSubPath();
-
+        // The gradient over the trace's columns, and the background again above each column's fill: the
+        // quiet fill shows through the line, so its edge must round as the editor's does.
         g.setGradientFill (juce::ColourGradient (withAlphaByte (SK::spectrumInput, 0x38), 0.0f, area.getY(),
                                                  withAlphaByte (SK::spectrumInput, 0x0C), 0.0f, area.getBottom(), false));
-        g.fillPath (fill);
+        g.fillRect (juce::Rectangle<float>::leftTopRightBottom (firstColumn, area.getY(), firstColumn + static_cast<float> (line.size()),
+                                                                 area.getBottom()));
+        g.setColour (SK::bg);
+
+        for (size_t i = 0; i < line.size(); ++i)
+            g.fillRect (juce::Rectangle<float>::leftTopRightBottom (firstColumn + static_cast<float> (i), area.getY(),
+                                                                     firstColumn + static_cast<float> (i + 1), line[i].mean));
 
         const auto fillSpans = [&] (const std::vector<SpectrumTrace::Crossing>& crossings, float thickness, int alphaByte)
         {
