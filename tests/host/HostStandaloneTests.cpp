@@ -1,4 +1,4 @@
-#include "model/BandState.h"
+#include "model/SavedState.h"
 #include "support/EngineTestSupport.h"
 #include "support/HostTestSupport.h"
 
@@ -193,7 +193,7 @@ juce::PropertiesFile settingsIn (const juce::File& home)
 juce::MemoryBlock stateWithBell (float gainDb)
 {
     juce::MemoryBlock state;
-    BandState { { engine_test::peak (1000.0f, gainDb, 1.0f) }, true }.writeTo (state);
+    SavedState { { { engine_test::peak (1000.0f, gainDb, 1.0f) }, true } }.writeTo (state);
     return state;
 }
 
