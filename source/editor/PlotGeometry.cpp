@@ -13,7 +13,6 @@ constexpr float decades = 3.0f; // 20 Hz to 20 kHz
 static_assert (BandRange::frequencyHz.lowest >= PlotGeometry::lowestHz && BandRange::frequencyHz.highest <= PlotGeometry::highestHz);
 
 // The analyser's display levels span this far below full scale.
-constexpr float levelSpanDb = 100.0f;
 } // namespace
 
 PlotGeometry PlotGeometry::forEditorSize (int width, int height, const DisplayChoices& choices)
@@ -67,7 +66,7 @@ float PlotGeometry::spectrumDbToY (float dbfs) const
 
 float PlotGeometry::levelToY (float level) const
 {
-    return spectrumDbToY ((level - 1.0f) * levelSpanDb);
+    return plot.getBottom() - juce::jlimit (0.0f, 1.0f, level) * plot.getHeight();
 }
 
 juce::Point<float> PlotGeometry::nodeCentre (const Band& band) const

@@ -32,7 +32,7 @@ public:
 
     // Held to the plot: a level below the range lies on the bottom edge.
     float spectrumDbToY (float dbfs) const;
-    // The analyser's display level, from 0 at -100 dBFS to 1 at 0 dBFS.
+    // The spectrum's display level, from 0 at the foot of the chosen range to 1 at 0 dBFS.
     float levelToY (float level) const;
 
     // Where a band's node is drawn and picked up: kept inside the plot on both axes, and for a cut
