@@ -11,8 +11,6 @@ constexpr float decades = 3.0f; // 20 Hz to 20 kHz
 // Every band a state, a gesture or a menu can give lies on the plot from left to right; a gain beyond
 // the chosen range is drawn on the edge it passes.
 static_assert (BandRange::frequencyHz.lowest >= PlotGeometry::lowestHz && BandRange::frequencyHz.highest <= PlotGeometry::highestHz);
-
-// The analyser's display levels span this far below full scale.
 } // namespace
 
 PlotGeometry PlotGeometry::forEditorSize (int width, int height, const DisplayChoices& choices)
