@@ -16,7 +16,8 @@ struct DisplayChoices
     };
 
     Spectra spectra = Spectra::both;
-    // The spectra are tilted by this much around 1 kHz, so that noise falling this fast reads level.
+    // The spectra are tilted up by this much per octave around 1 kHz. Each point holds the power of a
+    // fraction of an octave, so at 0 pink noise reads level.
     float spectrumSlopeDbPerOctave = 4.5f;
     // The spectrum's level scale runs from 0 dBFS down this far.
     float spectrumRangeDb = 90.0f;
