@@ -44,14 +44,14 @@ bool isFixedLayout (const uint8_t* data)
     return data[4] == 1 && data[5] == 0 && data[6] == 0 && data[7] == 0;
 }
 
-// The first eight bands as JUCE's filters in double precision, as the plug-in's chain computes them.
+// The heard bands' sections as JUCE's filters in double precision, as the plug-in's chain computes them.
 void requireFiniteOutput (const std::vector<Band>& bands)
 {
     std::vector<juce::dsp::IIR::Filter<double>> slots;
 
-    for (size_t slot = 0; slot < juce::jmin<size_t> (bands.size(), 8); ++slot)
-        if (const auto design = designBand (bands[slot], 48000.0))
-            slots.emplace_back (design);
+    for (size_t slot = 0; slot < juce::jmin<size_t> (bands.size(), numHeardBands); ++slot)
+        for (const auto& section : designBand (bands[slot], 48000.0))
+            slots.emplace_back (section);
 
     std::array<double, 256> samples;
     double* channels[] = { samples.data() };

@@ -505,7 +505,9 @@ juce::StringArray choose (int itemsAfterTheFirst)
     return keys;
 }
 
-constexpr int lowCutItem = 3, highShelfItem = 2, onItem = 5;
+constexpr int lowCutItem = 3, highShelfItem = 2;
+// Past the five shapes and, as the band is a cut by then, its four slopes.
+constexpr int onItemOfACut = 9;
 } // namespace
 
 // A node's menu in the real window: each choice is heard at once, told to the host and saved.
@@ -523,10 +525,10 @@ TEST (HostEditor, NodeMenuChoicesAreHeardToldAndSavedForTheProject)
     arguments.addArray (choose (lowCutItem));
     arguments.addArray (renderSine (100.0, scratch.path ("cut.wav")));
     arguments.addArray ({ "--right-click", cut });
-    arguments.addArray (choose (onItem));
+    arguments.addArray (choose (onItemOfACut));
     arguments.addArray (renderSine (100.0, scratch.path ("off.wav")));
     arguments.addArray ({ "--save-component-state", scratch.path ("off.state"), "--right-click", cut });
-    arguments.addArray (choose (onItem));
+    arguments.addArray (choose (onItemOfACut));
     arguments.addArray (renderSine (100.0, scratch.path ("on-again.wav")));
     arguments.addArray ({ "--save-component-state", scratch.path ("saved.state") });
 

@@ -281,11 +281,18 @@ TEST (Standalone, PlaysOnJackOpensItsWindowAndKeepsItsBandsBetweenStarts)
     ::Window window = 0;
     EXPECT_TRUE (becomesTrueWithin (20.0, [&] { return (window = findWindow (display, XDefaultRootWindow (display), "Qavo")) != 0; })) << programOutput();
 
-    if (window != 0)
+    // A window just mapped may not take a click yet: the close button is pressed again until the
+    // program ends.
+    auto exitStatus = -1;
+
+    for (int press = 0; press < 6 && window != 0 && exitStatus < 0; ++press)
+    {
         clickCloseButton (display, window);
+        exitStatus = program.waitForExit (5.0);
+    }
 
     XCloseDisplay (display);
-    EXPECT_EQ (program.waitForExit (20.0), 0) << programOutput();
+    EXPECT_EQ (exitStatus, 0) << programOutput();
 
     juce::MemoryBlock saved;
     EXPECT_TRUE (saved.fromBase64Encoding (settingsIn (home).getValue ("filterState")));
