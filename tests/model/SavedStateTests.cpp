@@ -1,4 +1,5 @@
 #include "model/SavedState.h"
+#include "support/DamagedBytes.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -222,14 +223,7 @@ TEST (SavedState, EmptyDataIsAStateWithoutBandsAndAnythingButOneWholeStateIsNone
     EXPECT_TRUE (empty->bands.empty());
     EXPECT_FALSE (empty->engaged);
 
-    std::vector<std::pair<std::string, juce::MemoryBlock>> cases;
-
-    for (size_t length = 1; length < valid.getSize(); ++length)
-        cases.emplace_back ("truncated to " + std::to_string (length), juce::MemoryBlock (valid.getData(), length));
-
-    auto longer = valid;
-    longer.append ("x", 1);
-    cases.emplace_back ("a trailing byte", longer);
+    auto cases = cutShortAndLengthened (valid);
     cases.emplace_back ("foreign magic", withByte (0, 'X'));
     cases.emplace_back ("a later version", withByte (4, 2));
     cases.emplace_back ("engaged flag not 0 or 1", withByte (engagedByte, 7));
@@ -437,14 +431,7 @@ TEST (SavedState, ATreeLayoutThatIsNotWholeOrNotOursIsNone)
     const auto valid = savedBytesOf ({ { { before, after }, true }, { DisplayChoices::Spectra::input, 0.0f, 60.0f, 6.0f } });
     ASSERT_EQ (layoutOf (valid), 2u);
 
-    std::vector<std::pair<std::string, juce::MemoryBlock>> cases;
-
-    for (size_t length = 8; length < valid.getSize(); ++length)
-        cases.emplace_back ("truncated to " + std::to_string (length), juce::MemoryBlock (valid.getData(), length));
-
-    auto longer = valid;
-    longer.append ("x", 1);
-    cases.emplace_back ("a trailing byte", longer);
+    auto cases = cutShortAndLengthened (valid, 8);
     cases.emplace_back ("another root", treeBytes (juce::ValueTree ("PARAMETERS", { { "engaged", true } })));
     cases.emplace_back ("layout 0", treeBytes (juce::ValueTree ("State"), 0));
 

@@ -1,4 +1,5 @@
 #include "model/ValueTreeReader.h"
+#include "support/DamagedBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -65,14 +66,7 @@ TEST (ValueTreeReader, AnythingButOneWholeTreeWithinItsBytesIsNone)
     juce::ValueTree tree ("Root", { { "gain", 3.0 }, { "name", "low" } });
     tree.appendChild (juce::ValueTree ("Band"), nullptr);
     const auto valid = bytesOf (tree);
-    std::vector<std::pair<std::string, juce::MemoryBlock>> cases;
-
-    for (size_t length = 1; length < valid.getSize(); ++length)
-        cases.emplace_back ("truncated to " + std::to_string (length), juce::MemoryBlock (valid.getData(), length));
-
-    auto longer = valid;
-    longer.append ("x", 1);
-    cases.emplace_back ("a trailing byte", longer);
+    auto cases = cutShortAndLengthened (valid);
     cases.emplace_back ("nested too deep", bytesOf (nested (18)));
     cases.emplace_back ("no type", bytes ({ 0, 0, 0 }));
     cases.emplace_back ("a type without its end", bytes ({ 'R' }));
