@@ -1,6 +1,7 @@
 #include "editor/HeaderLayout.h"
 #include "editor/PictureChecks.h"
 #include "editor/PlotGeometry.h"
+#include "model/SavedState.h"
 #include "plugin/QavoProcessor.h"
 #include "support/EngineTestSupport.h"
 #include "support/HostTestSupport.h"
@@ -506,8 +507,8 @@ juce::StringArray choose (int itemsAfterTheFirst)
 }
 
 constexpr int lowCutItem = 3, highShelfItem = 2;
-// Past the five shapes and, as the band is a cut by then, its four slopes.
-constexpr int onItemOfACut = 9;
+// Past the five shapes, a cut's four slopes come, then On, Remove and Type values.
+constexpr int firstSlopeItem = 5, onItemOfACut = 9, typeValuesItemOfACut = 11;
 } // namespace
 
 // A node's menu in the real window: each choice is heard at once, told to the host and saved.
@@ -565,6 +566,48 @@ TEST (HostEditor, NodeMenuChoicesAreHeardToldAndSavedForTheProject)
                                   "--render", reopened.path ("reopened.wav") });
     ASSERT_EQ (rerun.exitCode, 0) << rerun.output;
     EXPECT_TRUE (engine_test::bitIdentical (readWav (reopened.file ("reopened.wav")).audio, readWav (scratch.file ("on-again.wav")).audio));
+}
+
+// A cut's slope chosen from its menu, then typed in its value box, in the real window: each is one
+// edit, heard at once, told to the host and saved.
+TEST (HostEditor, ACutsSlopeFromTheMenuAndTheValueBoxIsHeardAndSaved)
+{
+    ScratchFolder scratch;
+    juce::MemoryBlock state;
+    SavedState { { { Band { 1000.0f, 0.0f, 0.71f, Band::HighPass, true } }, true } }.writeTo (state);
+    ASSERT_TRUE (scratch.file ("cut.state").replaceWithData (state.getData(), state.getSize()));
+
+    const auto cut = argumentOf (plotPoint (1000.0, 0.0));
+    auto arguments = screenshotArguments();
+    arguments.addArray ({ "--load-component-state", scratch.path ("cut.state"), "--right-click", cut });
+    arguments.addArray (choose (firstSlopeItem + 3)); // 48 dB/oct
+    arguments.addArray (renderSine (500.0, scratch.path ("chosen.wav")));
+    arguments.addArray ({ "--save-component-state", scratch.path ("chosen.state"), "--right-click", cut });
+    arguments.addArray (choose (typeValuesItemOfACut));
+
+    for (const auto* key : { "Tab", "2", "4", "Return" }) // past the frequency to the slope
+        arguments.addArray ({ "--key", key });
+
+    arguments.addArray (renderSine (500.0, scratch.path ("typed.wav")));
+    arguments.addArray ({ "--save-component-state", scratch.path ("typed.state") });
+
+    const auto run = runHost (arguments);
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    const auto heard = heardSteps (run.output);
+    EXPECT_EQ (std::count (heard.begin(), heard.end(), HeardStep { "key Return", 1 }), 2) << "the menu's choice and the box's";
+
+    EXPECT_NEAR (renderedRiseDb (scratch.file ("chosen.wav")), -48.0, 1.5);
+    EXPECT_NEAR (renderedRiseDb (scratch.file ("typed.wav")), -24.0, 1.5);
+
+    for (const auto& [name, slope] : { std::pair { "chosen.state", 48 }, { "typed.state", 24 } })
+    {
+        const auto saved = bandsSavedIn (scratch.file (name));
+        ASSERT_EQ (saved.size(), 1u) << name;
+        EXPECT_EQ (saved[0].shape, Band::HighPass) << name;
+        EXPECT_EQ (saved[0].slopeDbPerOctave, slope) << name;
+        EXPECT_FLOAT_EQ (saved[0].frequencyHz, 1000.0f) << name;
+    }
 }
 
 // An empty spot's menu adds a band of the chosen shape there; beside the plot, or dismissed, nothing changes.

@@ -57,6 +57,47 @@ TEST (HostEngine, AStateWithOneBellRaisesASineAtEveryRateAndAfterReloading)
         EXPECT_NEAR (riseDb (scratch.file (name), -12.0f), 6.0, 0.05) << name;
 }
 
+// A steep cut saved in the plug-in's own state, as a host hands it over: at its frequency 3 dB down
+// (Q 0.71), one and two octaves into its stop band down by its slope once and twice, at every rate.
+TEST (HostEngine, AStateWithASteepCutIsHeardAtItsSlopeAtEveryRate)
+{
+    struct Case
+    {
+        juce::int32 shape;
+        juce::int32 slope;
+        double towardsStopBand; // -1 below the cut's frequency, +1 above it
+    };
+
+    for (const auto& [shape, slope, towardsStopBand] : { Case { Band::HighPass, 48, -1.0 }, Case { Band::LowPass, 48, 1.0 },
+                                                   Case { Band::HighPass, 24, -1.0 }, Case { Band::LowPass, 36, 1.0 } })
+    {
+        SCOPED_TRACE (juce::String (shape == Band::HighPass ? "low cut, " : "high cut, ") + juce::String (slope) + " dB/oct");
+        ScratchFolder scratch;
+        juce::MemoryBlock state;
+        SavedState { { { Band { 1000.0f, 0.0f, 0.71f, shape, true, slope } }, true } }.writeTo (state);
+        ASSERT_TRUE (scratch.file ("cut.state").replaceWithData (state.getData(), state.getSize()));
+
+        auto arguments = juce::StringArray { builtBundle().getFullPathName(), "--load-component-state", scratch.path ("cut.state"),
+                                             "--signal", "sine", "--level", "-12", "--seconds", "1" };
+
+        for (const auto rate : engine_test::hostRates)
+            for (const auto octaves : { 0, 1, 2 })
+                arguments.addArray ({ "--rate", juce::String (rate), "--frequency", juce::String (1000.0 * std::exp2 (towardsStopBand * octaves)),
+                                      "--render", scratch.path (juce::String (rate) + "-" + juce::String (octaves) + ".wav") });
+
+        const auto run = runHost (arguments, true);
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+
+        for (const auto rate : engine_test::hostRates)
+        {
+            const auto heard = [&] (int octaves) { return riseDb (scratch.file (juce::String (rate) + "-" + juce::String (octaves) + ".wav"), -12.0f); };
+            EXPECT_NEAR (heard (0), -3.0, 0.1) << rate << " Hz";
+            EXPECT_NEAR (heard (1), -slope, 1.5) << rate << " Hz";
+            EXPECT_NEAR (heard (2), -2 * slope, 3.0) << rate << " Hz";
+        }
+    }
+}
+
 // A mono track whose host gives the plug-in a stereo output is heard on both sides: filtered, and
 // dry while the host bypasses it, once the equaliser has glided out.
 TEST (HostEngine, MonoInStereoOutCarriesTheInputOnBothOutputs)
