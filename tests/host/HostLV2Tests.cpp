@@ -59,8 +59,8 @@ void expectSameToOneFloatStep (const juce::AudioBuffer<float>& lv2, const juce::
     EXPECT_EQ (samplesApart (lv2, vst3), 0);
 }
 
-// A stereo sine with a run of NaN samples in the middle of each channel.
-void writeSineWithNaNs (const juce::File& file)
+// A stereo sine, with a run of NaN samples in the middle of each channel when asked.
+void writeSine (const juce::File& file, bool withNaNRun)
 {
     juce::AudioBuffer<float> audio (2, 24000);
 
@@ -68,7 +68,7 @@ void writeSineWithNaNs (const juce::File& file)
         for (int i = 0; i < audio.getNumSamples(); ++i)
             audio.setSample (channel, i, 0.25f * std::sin (2.0f * juce::MathConstants<float>::pi * 440.0f * static_cast<float> (i) / 48000.0f));
 
-    for (int i = 10000; i < 10100; ++i)
+    for (int i = 10000; i < 10100 && withNaNRun; ++i)
         for (int channel = 0; channel < 2; ++channel)
             audio.setSample (channel, i, std::numeric_limits<float>::quiet_NaN());
 
@@ -137,7 +137,7 @@ TEST (HostLV2, RendersTheSameAsTheVST3ToOneFloatStep)
     {
         SCOPED_TRACE (testCase.name);
         ScratchFolder scratch;
-        writeSineWithNaNs (scratch.file ("nan.wav"));
+        writeSine (scratch.file ("nan.wav"), true);
         ASSERT_TRUE (scratch.file ("bad.state").replaceWithText ("not a state"));
 
         auto steps = pink;
@@ -202,8 +202,7 @@ TEST (HostLV2, HostSeesTheBundlesBusesAndItsBypass)
     EXPECT_EQ (bypassParameters, 1);
 }
 
-// Debian's lilv tools on the built bundle, as on a user's machine after installing it. (lv2apply
-// refuses it: it connects audio and control ports only, and JUCE's LV2 needs its atom ports.)
+// Debian's lilv tools on the built bundle, as on a user's machine after installing it.
 TEST (LilvTools, ListAndInspectTheBundle)
 {
     ScratchFolder scratch;
@@ -256,4 +255,33 @@ TEST (ArdourLV2, ScansInsertsAndSavesTheLV2)
         savedStates += entry.getFile().loadFileAsString().contains (pluginUri + ":StateString") ? 1 : 0;
 
     EXPECT_EQ (savedStates, 1);
+}
+
+// lv2apply connects the audio and control ports alone and gives the plug-in no features: it can
+// set the host's bypass but load no state, so the plug-in runs without bands, engaged and bypassed.
+TEST (LilvTools, ApplyRendersAsTheVST3WithTheHostsBypassOffAndOn)
+{
+    struct BypassCase
+    {
+        const char* enabledPort;
+        const char* hostBypass;
+    };
+
+    for (const auto& testCase : { BypassCase { "1", "off" }, BypassCase { "0", "on" } })
+    {
+        SCOPED_TRACE (juce::String ("enabled port ") + testCase.enabledPort);
+        ScratchFolder scratch;
+        writeSine (scratch.file ("in.wav"), false);
+
+        const auto lv2 = runIsolated (scratch, { "lv2apply", "-c", "enabled", testCase.enabledPort, "-i", scratch.path ("in.wav"),
+                                                 "-o", scratch.path ("lv2.wav"), pluginUri });
+        ASSERT_EQ (lv2.exitCode, 0) << lv2.output;
+
+        const auto vst3 = runHost ({ builtBundle().getFullPathName(), "--input", scratch.path ("in.wav"), "--bypass", testCase.hostBypass,
+                                     "--render", scratch.path ("vst3.wav") },
+                                   true);
+        ASSERT_EQ (vst3.exitCode, 0) << vst3.output;
+
+        expectSameToOneFloatStep (readWav (scratch.file ("lv2.wav")).audio, readWav (scratch.file ("vst3.wav")).audio);
+    }
 }
