@@ -228,6 +228,15 @@ TEST (LilvTools, ListAndInspectTheBundle)
     EXPECT_EQ (audioInputs, 2) << info.output;
     EXPECT_EQ (audioOutputs, 2) << info.output;
     EXPECT_TRUE (info.output.contains ("lv2core#enabled")) << info.output;
+
+    // The company has no website or address to give; an empty link would read as the description's own file.
+    for (const auto& line : juce::StringArray::fromLines (info.output))
+    {
+        if (line.trim().startsWith ("Author "))
+        {
+            EXPECT_FALSE (line.fromFirstOccurrenceOf (":", false, false).trim().startsWith ("file:")) << line;
+        }
+    }
 }
 
 // Debian 12's Ardour 7.3 finds the LV2 in ~/.lv2, inserts it with two inputs and two outputs and
