@@ -1,4 +1,3 @@
-#include "look/Palette.h"
 #include "support/ProgramTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -45,27 +44,41 @@ FoundWindow innermostWindowOfSize (Display* display, ::Window parent, int width,
     return found;
 }
 
-juce::Colour pixelOf (Display* display, ::Window window, int x, int y)
+// The count of the window's pixels that differ from the picture, or -1 when it cannot be read.
+int pixelsApart (Display* display, ::Window window, const juce::Image& picture)
 {
-    auto* image = XGetImage (display, window, x, y, 1, 1, AllPlanes, ZPixmap);
+    auto* image = XGetImage (display, window, 0, 0, static_cast<unsigned int> (picture.getWidth()), static_cast<unsigned int> (picture.getHeight()),
+                             AllPlanes, ZPixmap);
 
     if (image == nullptr)
-        return {};
+        return -1;
 
-    const auto pixel = XGetPixel (image, 0, 0);
+    auto apart = 0;
+
+    for (int y = 0; y < picture.getHeight(); ++y)
+        for (int x = 0; x < picture.getWidth(); ++x)
+            apart += (XGetPixel (image, x, y) & 0xffffff) == (picture.getPixelAt (x, y).getARGB() & 0xffffff) ? 0 : 1;
+
     XDestroyImage (image);
-    return juce::Colour (static_cast<juce::uint32> (0xff000000 | (pixel & 0xffffff)));
+    return apart;
 }
 
-// The header and the plot's background in the editor's own colours, which the host never paints.
-bool editorIsDrawn (Display* display, ::Window window)
+// What the host tool shows of a new instance's editor over a silent input, as jalv's dummy JACK
+// server plays it.
+juce::Image pictureOfAFreshEditor (const ScratchFolder& scratch, const juce::File& home, const juce::String& lv2Path)
 {
-    return pixelOf (display, window, editorWidth / 2, 10) == SK::surface && pixelOf (display, window, 10, editorHeight - 100) == SK::bg;
+    const auto run = runCommand ({ "env", "HOME=" + home.getFullPathName(), "LV2_PATH=" + lv2Path, hostTool().getFullPathName(),
+                                   QAVO_TEST_LV2_BUNDLE, "--xvfb", "--signal", "silence", "--seconds", "1", "--wait", "1",
+                                   "--screenshot", scratch.path ("fresh.png") },
+                                 60);
+    EXPECT_EQ (run.exitCode, 0) << run.output;
+    return readPng (scratch.file ("fresh.png"));
 }
 } // namespace
 
-// Debian's jalv.gtk3 embeds the editor, an X11 UI, in its GTK window through suil, plays the
-// plug-in on JACK with two inputs and two outputs, and closes cleanly when stopped.
+// Debian's jalv.gtk3 embeds the editor, an X11 UI, in its GTK window through suil and it draws there
+// what it draws in the host tool; jalv plays the plug-in on JACK with two inputs and two outputs
+// and closes cleanly when stopped.
 TEST (Jalv, EmbedsTheEditorInItsWindowAndPlaysOnJack)
 {
     ScratchFolder scratch;
@@ -77,10 +90,14 @@ TEST (Jalv, EmbedsTheEditorInItsWindowAndPlaysOnJack)
 
     const auto home = scratch.file ("home");
     ASSERT_TRUE (home.createDirectory());
+    const auto lv2Path = juce::File (QAVO_TEST_LV2_BUNDLE).getParentDirectory().getFullPathName();
+    const auto expected = pictureOfAFreshEditor (scratch, home, lv2Path);
+    ASSERT_EQ (expected.getBounds(), juce::Rectangle<int> (editorWidth, editorHeight));
+
     auto environment = jack.clientEnvironment();
     environment["DISPLAY"] = displayName;
     environment["HOME"] = home.getFullPathName();
-    environment["LV2_PATH"] = juce::File (QAVO_TEST_LV2_BUNDLE).getParentDirectory().getFullPathName();
+    environment["LV2_PATH"] = lv2Path;
     RunningProgram jalv ({ "jalv.gtk3", pluginUri }, environment, scratch.file ("jalv.log"));
     const auto jalvOutput = [&] { return scratch.file ("jalv.log").loadFileAsString(); };
 
@@ -94,13 +111,15 @@ TEST (Jalv, EmbedsTheEditorInItsWindowAndPlaysOnJack)
     // A window looked at while the host still builds it may be gone or not yet viewable.
     XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
     ::Window hostWindow = 0, editorWindow = 0;
+    auto apart = -1;
 
     // The window is mapped before the editor inside it has painted: looked at again until it has.
     EXPECT_TRUE (becomesTrueWithin (20.0, [&] {
         hostWindow = findWindow (display, XDefaultRootWindow (display), "Qavo");
         editorWindow = hostWindow != 0 ? innermostWindowOfSize (display, hostWindow, editorWidth, editorHeight).window : 0;
-        return editorWindow != 0 && editorIsDrawn (display, editorWindow);
-    })) << "host window " << hostWindow << ", editor window " << editorWindow << "\n" << jalvOutput();
+        apart = editorWindow != 0 ? pixelsApart (display, editorWindow, expected) : -1;
+        return apart == 0;
+    })) << "host window " << hostWindow << ", editor window " << editorWindow << ", pixels apart " << apart << "\n" << jalvOutput();
 
     XCloseDisplay (display);
     EXPECT_EQ (jalv.stop (SIGTERM), 0) << jalvOutput();

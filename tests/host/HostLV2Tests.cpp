@@ -1,3 +1,4 @@
+#include "look/Palette.h"
 #include "support/HostTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -153,6 +154,39 @@ TEST (HostLV2, RendersTheSameAsTheVST3ToOneFloatStep)
 
         expectSameToOneFloatStep (readWav (scratch.file ("lv2-out.wav")).audio, readWav (scratch.file ("vst3-out.wav")).audio);
     }
+}
+
+// The LV2's editor in the host tool's window, on an X server of its own, is the VST3's to the pixel:
+// the five bands over a silent input.
+TEST (HostLV2, EditorDrawsTheSamePictureAsTheVST3s)
+{
+    ScratchFolder scratch;
+    const juce::StringArray steps { "--xvfb", "--signal", "silence", "--seconds", "1", "--wait", "1",
+                                    "--load-component-state", demoState().getFullPathName(), "--screenshot" };
+
+    auto lv2Steps = steps;
+    lv2Steps.add (scratch.path ("lv2.png"));
+    const auto lv2 = runHostOnLV2 (scratch, lv2Steps);
+    ASSERT_EQ (lv2.exitCode, 0) << lv2.output;
+
+    juce::StringArray vst3Arguments { builtBundle().getFullPathName() };
+    vst3Arguments.addArray (steps);
+    vst3Arguments.add (scratch.path ("vst3.png"));
+    const auto vst3 = runHost (vst3Arguments, true);
+    ASSERT_EQ (vst3.exitCode, 0) << vst3.output;
+
+    const auto lv2Picture = readPng (scratch.file ("lv2.png"));
+    const auto vst3Picture = readPng (scratch.file ("vst3.png"));
+    ASSERT_EQ (lv2Picture.getBounds(), vst3Picture.getBounds());
+    EXPECT_EQ (lv2Picture.getPixelAt (lv2Picture.getWidth() / 2, 10), SK::surface) << "the header drawn";
+
+    auto differentPixels = 0;
+
+    for (int y = 0; y < lv2Picture.getHeight(); ++y)
+        for (int x = 0; x < lv2Picture.getWidth(); ++x)
+            differentPixels += lv2Picture.getPixelAt (x, y) == vst3Picture.getPixelAt (x, y) ? 0 : 1;
+
+    EXPECT_EQ (differentPixels, 0);
 }
 
 // A project saved with the LV2 holds the processor's own bytes, the same as the VST3's component
