@@ -1,3 +1,4 @@
+#include "look/Palette.h"
 #include "support/HostTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -59,8 +60,8 @@ void expectSameToOneFloatStep (const juce::AudioBuffer<float>& lv2, const juce::
     EXPECT_EQ (samplesApart (lv2, vst3), 0);
 }
 
-// A stereo sine with a run of NaN samples in the middle of each channel.
-void writeSineWithNaNs (const juce::File& file)
+// A stereo sine, with a run of NaN samples in the middle of each channel when asked.
+void writeSine (const juce::File& file, bool withNaNRun)
 {
     juce::AudioBuffer<float> audio (2, 24000);
 
@@ -68,7 +69,7 @@ void writeSineWithNaNs (const juce::File& file)
         for (int i = 0; i < audio.getNumSamples(); ++i)
             audio.setSample (channel, i, 0.25f * std::sin (2.0f * juce::MathConstants<float>::pi * 440.0f * static_cast<float> (i) / 48000.0f));
 
-    for (int i = 10000; i < 10100; ++i)
+    for (int i = 10000; i < 10100 && withNaNRun; ++i)
         for (int channel = 0; channel < 2; ++channel)
             audio.setSample (channel, i, std::numeric_limits<float>::quiet_NaN());
 
@@ -137,7 +138,7 @@ TEST (HostLV2, RendersTheSameAsTheVST3ToOneFloatStep)
     {
         SCOPED_TRACE (testCase.name);
         ScratchFolder scratch;
-        writeSineWithNaNs (scratch.file ("nan.wav"));
+        writeSine (scratch.file ("nan.wav"), true);
         ASSERT_TRUE (scratch.file ("bad.state").replaceWithText ("not a state"));
 
         auto steps = pink;
@@ -153,6 +154,39 @@ TEST (HostLV2, RendersTheSameAsTheVST3ToOneFloatStep)
 
         expectSameToOneFloatStep (readWav (scratch.file ("lv2-out.wav")).audio, readWav (scratch.file ("vst3-out.wav")).audio);
     }
+}
+
+// The LV2's editor in the host tool's window, on an X server of its own, is the VST3's to the pixel:
+// the five bands over a silent input.
+TEST (HostLV2, EditorDrawsTheSamePictureAsTheVST3s)
+{
+    ScratchFolder scratch;
+    const juce::StringArray steps { "--xvfb", "--signal", "silence", "--seconds", "1", "--wait", "1",
+                                    "--load-component-state", demoState().getFullPathName(), "--screenshot" };
+
+    auto lv2Steps = steps;
+    lv2Steps.add (scratch.path ("lv2.png"));
+    const auto lv2 = runHostOnLV2 (scratch, lv2Steps);
+    ASSERT_EQ (lv2.exitCode, 0) << lv2.output;
+
+    juce::StringArray vst3Arguments { builtBundle().getFullPathName() };
+    vst3Arguments.addArray (steps);
+    vst3Arguments.add (scratch.path ("vst3.png"));
+    const auto vst3 = runHost (vst3Arguments, true);
+    ASSERT_EQ (vst3.exitCode, 0) << vst3.output;
+
+    const auto lv2Picture = readPng (scratch.file ("lv2.png"));
+    const auto vst3Picture = readPng (scratch.file ("vst3.png"));
+    ASSERT_EQ (lv2Picture.getBounds(), vst3Picture.getBounds());
+    EXPECT_EQ (lv2Picture.getPixelAt (lv2Picture.getWidth() / 2, 10), SK::surface) << "the header drawn";
+
+    auto differentPixels = 0;
+
+    for (int y = 0; y < lv2Picture.getHeight(); ++y)
+        for (int x = 0; x < lv2Picture.getWidth(); ++x)
+            differentPixels += lv2Picture.getPixelAt (x, y) == vst3Picture.getPixelAt (x, y) ? 0 : 1;
+
+    EXPECT_EQ (differentPixels, 0);
 }
 
 // A project saved with the LV2 holds the processor's own bytes, the same as the VST3's component
@@ -202,8 +236,7 @@ TEST (HostLV2, HostSeesTheBundlesBusesAndItsBypass)
     EXPECT_EQ (bypassParameters, 1);
 }
 
-// Debian's lilv tools on the built bundle, as on a user's machine after installing it. (lv2apply
-// refuses it: it connects audio and control ports only, and JUCE's LV2 needs its atom ports.)
+// Debian's lilv tools on the built bundle, as on a user's machine after installing it.
 TEST (LilvTools, ListAndInspectTheBundle)
 {
     ScratchFolder scratch;
@@ -229,6 +262,15 @@ TEST (LilvTools, ListAndInspectTheBundle)
     EXPECT_EQ (audioInputs, 2) << info.output;
     EXPECT_EQ (audioOutputs, 2) << info.output;
     EXPECT_TRUE (info.output.contains ("lv2core#enabled")) << info.output;
+
+    // The company has no website or address to give; an empty link would read as the description's own file.
+    for (const auto& line : juce::StringArray::fromLines (info.output))
+    {
+        if (line.trim().startsWith ("Author "))
+        {
+            EXPECT_FALSE (line.fromFirstOccurrenceOf (":", false, false).trim().startsWith ("file:")) << line;
+        }
+    }
 }
 
 // Debian 12's Ardour 7.3 finds the LV2 in ~/.lv2, inserts it with two inputs and two outputs and
@@ -256,4 +298,33 @@ TEST (ArdourLV2, ScansInsertsAndSavesTheLV2)
         savedStates += entry.getFile().loadFileAsString().contains (pluginUri + ":StateString") ? 1 : 0;
 
     EXPECT_EQ (savedStates, 1);
+}
+
+// lv2apply connects the audio and control ports alone and gives the plug-in no features: it can
+// set the host's bypass but load no state, so the plug-in runs without bands, engaged and bypassed.
+TEST (LilvTools, ApplyRendersAsTheVST3WithTheHostsBypassOffAndOn)
+{
+    struct BypassCase
+    {
+        const char* enabledPort;
+        const char* hostBypass;
+    };
+
+    for (const auto& testCase : { BypassCase { "1", "off" }, BypassCase { "0", "on" } })
+    {
+        SCOPED_TRACE (juce::String ("enabled port ") + testCase.enabledPort);
+        ScratchFolder scratch;
+        writeSine (scratch.file ("in.wav"), false);
+
+        const auto lv2 = runIsolated (scratch, { "lv2apply", "-c", "enabled", testCase.enabledPort, "-i", scratch.path ("in.wav"),
+                                                 "-o", scratch.path ("lv2.wav"), pluginUri });
+        ASSERT_EQ (lv2.exitCode, 0) << lv2.output;
+
+        const auto vst3 = runHost ({ builtBundle().getFullPathName(), "--input", scratch.path ("in.wav"), "--bypass", testCase.hostBypass,
+                                     "--render", scratch.path ("vst3.wav") },
+                                   true);
+        ASSERT_EQ (vst3.exitCode, 0) << vst3.output;
+
+        expectSameToOneFloatStep (readWav (scratch.file ("lv2.wav")).audio, readWav (scratch.file ("vst3.wav")).audio);
+    }
 }
