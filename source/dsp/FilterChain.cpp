@@ -178,6 +178,8 @@ void FilterChain::runChunk (ChannelGroup& group, double* interleaved, int numFra
     for (; end - sections >= sectionsPerPass; sections += sectionsPerPass)
         runPass<sectionsPerPass> (group, interleaved, numFrames, sections);
 
+    static_assert (sectionsPerPass == 4, "the passes below take the three sections left at most");
+
     switch (end - sections)
     {
         case 3: runPass<3> (group, interleaved, numFrames, sections); break;
