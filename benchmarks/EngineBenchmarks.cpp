@@ -5,6 +5,7 @@
 
 #include <optional>
 
+#include "AlternatingTimer.h"
 #include "ReferenceEngine.h"
 
 using namespace engine_benchmark;
@@ -133,6 +134,39 @@ void WholeProcessBlock (benchmark::State& state, const std::vector<Band>& bands,
     setPerFrameCounter (state);
 }
 
+// processBlock and the chain alone with the same bells, in turn within each iteration, so that a busy
+// machine slows both alike: what the processor costs around its filters, with an editor open or not.
+void ProcessBlockAgainstChain (benchmark::State& state, bool editorOpen)
+{
+    auto processor = preparedProcessor();
+    std::optional<SpectrumAnalysis::Viewer> editor;
+
+    if (editorOpen)
+        editor.emplace (processor->getSpectrumAnalysis());
+
+    FilterChain chain;
+    chain.prepare (numChannels);
+    const auto cascade = eightPeakCascade();
+    const auto input = noiseBlock();
+    juce::AudioBuffer<float> buffer (numChannels, blockSize), chainBuffer (numChannels, blockSize);
+    juce::MidiBuffer midi;
+    juce::ScopedNoDenormals noDenormals;
+
+    const auto times = timeInTurn (
+        state,
+        [&]
+        {
+            buffer.makeCopyOf (input, true);
+            chainBuffer.makeCopyOf (input, true);
+        },
+        [&] { processor->processBlock (buffer, midi); },
+        [&] { chain.process (chainBuffer.getArrayOfWritePointers(), numChannels, blockSize, cascade); });
+
+    setPerFrameCounter (state);
+    state.counters["chain_per_frame"] = times.referenceSeconds / (times.iterations * blockSize);
+    state.counters["vs_chain"] = times.workOverReference();
+}
+
 void WorstBlock (benchmark::State& state)
 {
     auto processor = preparedProcessor();
@@ -222,6 +256,8 @@ BENCHMARK_CAPTURE (ChainReference, eightSteepCuts, floatSectionsOf (eightSteepCu
 BENCHMARK_CAPTURE (WholeProcessBlock, editorClosed, eightPeakBands(), false);
 BENCHMARK_CAPTURE (WholeProcessBlock, editorOpen, eightPeakBands(), true);
 BENCHMARK_CAPTURE (WholeProcessBlock, eightSteepCuts, eightSteepCuts(), false);
+BENCHMARK_CAPTURE (ProcessBlockAgainstChain, editorClosed, false)->UseManualTime();
+BENCHMARK_CAPTURE (ProcessBlockAgainstChain, editorOpen, true)->UseManualTime();
 BENCHMARK (WorstBlock)->UseManualTime();
 BENCHMARK_CAPTURE (ProcessBlockTimedAlone, steady, false)->UseManualTime();
 BENCHMARK_CAPTURE (ProcessBlockTimedAlone, newCascadeEveryBlock, true)->UseManualTime();

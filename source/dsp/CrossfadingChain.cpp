@@ -108,6 +108,11 @@ void CrossfadingChain::process (float* const* channels, int numChannels, int num
 void CrossfadingChain::takeUp (const Cascade& requested, bool requestedEngaged) noexcept
 {
     const auto cascadeChanges = ! sameCascade (requested, playing);
+
+    // Most blocks ask for what already plays: they pay for no more than the comparison.
+    if (! cascadeChanges && requestedEngaged == playingEngaged)
+        return;
+
     const auto engages = requestedEngaged && ! playingEngaged;
     const auto soundChanges = requestedEngaged != playingEngaged || (requestedEngaged && cascadeChanges);
     const auto restarted = slotsStartingFromRest (requested, engages);

@@ -166,14 +166,38 @@ void FilterChain::processRange (float* const* channels, int numChannels, int sta
     }
 }
 
+// A few sections at a time over the whole chunk rather than one frame through every section: a
+// frame through 32 sections is one long chain of dependent steps, which the processor cannot overlap
+// with the next frame's, while a pass over a few keeps their memories in registers and lets frames
+// overlap. Each section still sees the same samples in the same order, so the output is the same.
 void FilterChain::runChunk (ChannelGroup& group, double* interleaved, int numFrames, const LiveSections& live) noexcept
 {
-    std::array<Lanes, maxSections> s1, s2;
+    const auto* sections = live.sections.data();
+    const auto* end = sections + live.size;
 
-    for (size_t i = 0; i < live.size; ++i)
+    for (; end - sections >= sectionsPerPass; sections += sectionsPerPass)
+        runPass<sectionsPerPass> (group, interleaved, numFrames, sections);
+
+    static_assert (sectionsPerPass == 4, "the passes below take the three sections left at most");
+
+    switch (end - sections)
     {
-        s1[i] = group[live.sections[i].memory].s1;
-        s2[i] = group[live.sections[i].memory].s2;
+        case 3: runPass<3> (group, interleaved, numFrames, sections); break;
+        case 2: runPass<2> (group, interleaved, numFrames, sections); break;
+        case 1: runPass<1> (group, interleaved, numFrames, sections); break;
+        default: break;
+    }
+}
+
+template <size_t numSections>
+void FilterChain::runPass (ChannelGroup& group, double* interleaved, int numFrames, const LiveSection* sections) noexcept
+{
+    std::array<Lanes, numSections> s1, s2;
+
+    for (size_t i = 0; i < numSections; ++i)
+    {
+        s1[i] = group[sections[i].memory].s1;
+        s2[i] = group[sections[i].memory].s2;
     }
 
     for (int frame = 0; frame < numFrames; ++frame)
@@ -181,9 +205,9 @@ void FilterChain::runChunk (ChannelGroup& group, double* interleaved, int numFra
         auto* samples = interleaved + frame * lanesPerGroup;
         auto x = Lanes::fromRawArray (samples);
 
-        for (size_t i = 0; i < live.size; ++i)
+        for (size_t i = 0; i < numSections; ++i)
         {
-            const auto& section = live.sections[i];
+            const auto& section = sections[i];
             const auto y = section.b0 * x + s1[i];
             s1[i] = section.b1 * x - section.a1 * y + s2[i];
             s2[i] = section.b2 * x - section.a2 * y;
@@ -193,10 +217,10 @@ void FilterChain::runChunk (ChannelGroup& group, double* interleaved, int numFra
         x.copyToRawArray (samples);
     }
 
-    for (size_t i = 0; i < live.size; ++i)
+    for (size_t i = 0; i < numSections; ++i)
     {
-        group[live.sections[i].memory].s1 = s1[i];
-        group[live.sections[i].memory].s2 = s2[i];
+        group[sections[i].memory].s1 = s1[i];
+        group[sections[i].memory].s2 = s2[i];
     }
 }
 

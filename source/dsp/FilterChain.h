@@ -9,8 +9,8 @@
 // The eight slots applied in place, slot 0 first, each up to four biquads in transposed direct
 // form II computed in double precision: near 0 Hz the poles crowd against the unit circle, where single
 // precision adds audible noise and DC. The channels run side by side in SIMD lanes, a group of
-// channels (as many as a register holds doubles: two on SSE2 and NEON) at a time, every live
-// section one frame at a time.
+// channels (as many as a register holds doubles: two on SSE2 and NEON) at a time, a few live
+// sections at a time over a chunk of frames.
 class FilterChain
 {
 public:
@@ -38,6 +38,8 @@ private:
     using Lanes = juce::dsp::SIMDRegister<double>;
     static constexpr int lanesPerGroup = static_cast<int> (Lanes::SIMDNumElements);
     static constexpr int framesPerChunk = 64;
+    // As many sections as keep their memories in registers beside the terms' and samples' own.
+    static constexpr std::ptrdiff_t sectionsPerPass = 4;
 
     static constexpr size_t maxSections = numHeardBands * maxSectionsPerBand;
 
@@ -69,6 +71,8 @@ private:
     void clearIdleMemories (const Cascade&) noexcept;
     void processRange (float* const* channels, int numChannels, int start, int numSamples, const LiveSections&) noexcept;
     static void runChunk (ChannelGroup&, double* interleaved, int numFrames, const LiveSections&) noexcept;
+    template <size_t numSections>
+    static void runPass (ChannelGroup&, double* interleaved, int numFrames, const LiveSection*) noexcept;
     static void clearSpoiltMemories (ChannelGroup&) noexcept;
 
     std::vector<ChannelGroup> groups;
