@@ -15,7 +15,7 @@ constexpr float peakThickness = 0.8f;
 // thinner than the bands' curve.
 constexpr int inputEdgeAlpha = 0x80;
 constexpr int inputPeakAlpha = 0x33;
-constexpr int outputLineAlpha = 0xA0;
+constexpr int outputLineAlpha = 0x80;
 constexpr int outputPeakAlpha = 0x40;
 
 // A column whose line or peak moved less than this, in pixels, keeps its picture until it moves further.

@@ -383,7 +383,7 @@ TEST_F (DisplaySceneTest, EachChoiceShowsItsSpectraToldApart)
 
         // Where the bell leaves them alone, the output's line lies over the input's edge.
         const auto aloneX = static_cast<int> (plot().frequencyToX (200.0f));
-        EXPECT_EQ (strongest (image, aloneX, inputY, warmth) > 10, c.output);
+        EXPECT_EQ (strongest (image, aloneX, inputY, warmth) > 0, c.output);
         EXPECT_EQ (strongest (image, aloneX, inputY, blueness) > 10, ! c.output);
 
         // The peaks held 20 dB higher, each in its spectrum's colour.

@@ -140,7 +140,7 @@ void ReferenceDisplay::paint (juce::Graphics& g) const
         if (! columns.outputDb.empty())
         {
             fillSpans (crossingsOf (columns.outputPeakDb), 0.8f, SK::spectrumOutput, 0x40);
-            fillSpans (crossingsOf (columns.outputDb), 1.0f, SK::spectrumOutput, 0xA0);
+            fillSpans (crossingsOf (columns.outputDb), 1.0f, SK::spectrumOutput, 0x80);
         }
     }
 
