@@ -126,7 +126,7 @@ void DisplayScene::paint (juce::Graphics& g)
         g.reduceClipRegion (juce::Rectangle<int> (0, HeaderLayout::height + 1, width, height));
 
         if (spectrum.showsSignal())
-            spectrum.paintTrace (g);
+            spectrum.paintTraces (g);
 
         paintGrid (g);
         paintAxisLabels (g);

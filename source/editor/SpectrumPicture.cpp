@@ -3,12 +3,20 @@
 #include "look/Palette.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace
 {
 constexpr auto headerHeight = static_cast<float> (HeaderLayout::height);
-constexpr float traceThickness = 1.0f;
+constexpr float lineThickness = 1.0f;
 constexpr float peakThickness = 0.8f;
+
+// The input's edge only bounds its fill; the output's line is the brighter of the two, yet dimmer and
+// thinner than the bands' curve.
+constexpr int inputEdgeAlpha = 0x80;
+constexpr int inputPeakAlpha = 0x33;
+constexpr int outputLineAlpha = 0x80;
+constexpr int outputPeakAlpha = 0x40;
 
 // A column whose line or peak moved less than this, in pixels, keeps its picture until it moves further.
 constexpr float visibleMove = 0.25f;
@@ -30,11 +38,18 @@ bool movedVisibly (const SpectrumTrace::Crossing& shown, const SpectrumTrace::Cr
         || std::abs (shown.mean - latest.mean) >= visibleMove;
 }
 
-// The rows of a column that its line, peak and fill can touch.
+// The rows of a column that a spectrum's line, peak and fill can touch.
 juce::Range<float> reachOf (const SpectrumTrace::Crossing& line, const SpectrumTrace::Crossing& peak)
 {
-    const auto lineHalf = 0.5f * traceThickness, peakHalf = 0.5f * peakThickness;
+    const auto lineHalf = 0.5f * lineThickness, peakHalf = 0.5f * peakThickness;
     return { std::min (line.top - lineHalf, peak.top - peakHalf), std::max (line.bottom + lineHalf, peak.bottom + peakHalf) };
+}
+
+std::vector<float> levelsOf (const std::vector<float>& decibels, const DisplayChoices& choices)
+{
+    std::vector<float> levels (decibels.size());
+    std::transform (decibels.begin(), decibels.end(), levels.begin(), [&choices] (float db) { return spectrumLevelOf (db, choices); });
+    return levels;
 }
 
 // Gathers the changed columns, left to right, into a few rectangles: a column joins the rectangle
@@ -101,23 +116,27 @@ void SpectrumPicture::show()
 {
     readLatest();
     signalShown = latestColumns.hasSignal;
-    shownLine = latestLine;
-    shownPeaks = latestPeaks;
+    shownInput = latestInput;
+    shownOutput = latestOutput;
 }
 
 void SpectrumPicture::readLatest()
 {
     latestColumns.read (levels, plot, choices);
-    const auto showsInput = ! latestColumns.inputDb.empty();
-    const auto toLevels = [this] (const std::vector<float>& decibels)
-    {
-        std::vector<float> heights (decibels.size());
-        std::transform (decibels.begin(), decibels.end(), heights.begin(), [this] (float db) { return spectrumLevelOf (db, choices); });
-        return heights;
-    };
+    cross (latestColumns.inputDb, latestColumns.inputPeakDb, latestInput);
+    cross (latestColumns.outputDb, latestColumns.outputPeakDb, latestOutput);
+}
 
-    trace.cross (toLevels (showsInput ? latestColumns.inputDb : latestColumns.outputDb), latestLine);
-    trace.cross (toLevels (showsInput ? latestColumns.inputPeakDb : latestColumns.outputPeakDb), latestPeaks);
+void SpectrumPicture::cross (const std::vector<float>& lineDb, const std::vector<float>& peakDb, Traced& traced) const
+{
+    if (lineDb.empty())
+    {
+        traced = {};
+        return;
+    }
+
+    trace.cross (levelsOf (lineDb, choices), traced.line);
+    trace.cross (levelsOf (peakDb, choices), traced.peaks);
 }
 
 juce::RectangleList<int> SpectrumPicture::follow()
@@ -133,17 +152,28 @@ juce::RectangleList<int> SpectrumPicture::follow()
 
     readLatest();
     ChangedArea changed;
+    const std::pair<Traced*, const Traced*> spectra[] = { { &shownInput, &latestInput }, { &shownOutput, &latestOutput } };
 
-    for (size_t i = 0; i < shownLine.size(); ++i)
+    for (size_t i = 0; i < static_cast<size_t> (trace.columns().getLength()); ++i)
     {
-        if (! movedVisibly (shownLine[i], latestLine[i]) && ! movedVisibly (shownPeaks[i], latestPeaks[i]))
+        std::optional<juce::Range<float>> rows;
+
+        for (const auto& [shown, latest] : spectra)
+        {
+            if (shown->empty() || (! movedVisibly (shown->line[i], latest->line[i]) && ! movedVisibly (shown->peaks[i], latest->peaks[i])))
+                continue;
+
+            const auto reach = reachOf (shown->line[i], shown->peaks[i]).getUnionWith (reachOf (latest->line[i], latest->peaks[i]));
+            rows = rows.has_value() ? rows->getUnionWith (reach) : reach;
+            shown->line[i] = latest->line[i];
+            shown->peaks[i] = latest->peaks[i];
+        }
+
+        if (! rows.has_value())
             continue;
 
-        const auto rows = reachOf (shownLine[i], shownPeaks[i]).getUnionWith (reachOf (latestLine[i], latestPeaks[i]));
-        const auto top = static_cast<int> (std::floor (rows.getStart()));
-        changed.add ({ trace.columns().getStart() + static_cast<int> (i), top, 1, static_cast<int> (std::ceil (rows.getEnd())) - top });
-        shownLine[i] = latestLine[i];
-        shownPeaks[i] = latestPeaks[i];
+        const auto top = static_cast<int> (std::floor (rows->getStart()));
+        changed.add ({ trace.columns().getStart() + static_cast<int> (i), top, 1, static_cast<int> (std::ceil (rows->getEnd())) - top });
     }
 
     return changed.finish();
@@ -151,7 +181,7 @@ juce::RectangleList<int> SpectrumPicture::follow()
 
 void SpectrumPicture::paintBackground (juce::Graphics& g)
 {
-    if (signalShown)
+    if (signalShown && ! shownInput.empty())
         fillUnderTrace (g);
     else
         paintPlainBackground (g);
@@ -187,13 +217,15 @@ void SpectrumPicture::fillUnderTrace (juce::Graphics& g)
 
     // A renderer pays for each row of a rectangle: the rows that a few neighbouring columns share above
     // their fills are taken back together, and each column's own rows after.
-    for (size_t first = 0; first < shownLine.size(); first += columnsTakenBackTogether)
+    const auto& line = shownInput.line;
+
+    for (size_t first = 0; first < line.size(); first += columnsTakenBackTogether)
     {
-        const auto end = std::min (shownLine.size(), first + columnsTakenBackTogether);
+        const auto end = std::min (line.size(), first + columnsTakenBackTogether);
         auto shared = area.getBottom();
 
         for (auto i = first; i < end; ++i)
-            shared = std::min (shared, shownLine[i].mean);
+            shared = std::min (shared, line[i].mean);
 
         shared = juce::jmax (area.getY(), std::floor (shared));
         g.fillRect (juce::Rectangle<float>::leftTopRightBottom (firstX + static_cast<float> (first), area.getY(),
@@ -202,14 +234,14 @@ void SpectrumPicture::fillUnderTrace (juce::Graphics& g)
         for (auto i = first; i < end; ++i)
         {
             const auto x = firstX + static_cast<float> (i);
-            g.fillRect (juce::Rectangle<float>::leftTopRightBottom (x, shared, x + 1.0f, juce::jmax (shared, shownLine[i].mean)));
+            g.fillRect (juce::Rectangle<float>::leftTopRightBottom (x, shared, x + 1.0f, juce::jmax (shared, line[i].mean)));
         }
     }
 }
 
-// Each column's span of the line, thickened by the stroke above and below; the renderer blends the
-// spans' fractional ends.
-void SpectrumPicture::paintTrace (juce::Graphics& g) const
+// Each column's span of a line, thickened by the stroke above and below; the renderer blends the
+// spans' fractional ends. The output goes last, over the input it differs from.
+void SpectrumPicture::paintTraces (juce::Graphics& g) const
 {
     const auto paintSpans = [&g, firstColumn = static_cast<float> (trace.columns().getStart())] (const Crossings& crossings,
                                                                                                   float thickness, juce::Colour colour)
@@ -225,8 +257,17 @@ void SpectrumPicture::paintTrace (juce::Graphics& g) const
         }
     };
 
-    paintSpans (shownLine, traceThickness, alpha (SK::spectrumInput, 0x99));
-    paintSpans (shownPeaks, peakThickness, alpha (SK::spectrumInput, 0x33));
+    if (! shownInput.empty())
+    {
+        paintSpans (shownInput.line, lineThickness, alpha (SK::spectrumInput, inputEdgeAlpha));
+        paintSpans (shownInput.peaks, peakThickness, alpha (SK::spectrumInput, inputPeakAlpha));
+    }
+
+    if (! shownOutput.empty())
+    {
+        paintSpans (shownOutput.peaks, peakThickness, alpha (SK::spectrumOutput, outputPeakAlpha));
+        paintSpans (shownOutput.line, lineThickness, alpha (SK::spectrumOutput, outputLineAlpha));
+    }
 }
 
 const juce::Image& SpectrumPicture::filledBackdrop (float pixelsPerUnit)

@@ -5,11 +5,11 @@
 
 #include <vector>
 
-// The spectrum behind the plot, drawn as it was last shown, column by column, over the editor's
-// background: the input as a quiet fill with a faint edge (the output's when only that is chosen), in
-// a colour of its own so that the bands' curve and nodes stand out over it; a tick changes, and asks to
-// repaint, only the columns where it moved visibly. It reads the levels it is given whenever its
-// columns are laid out anew, so a resize shows them at once.
+// The spectra behind the plot, drawn as they were last shown, column by column, over the editor's
+// background: the input as a quiet fill with a faint edge, the output as a line over it, each in a
+// colour of its own so that the two are told apart and the bands' curve and nodes stand out over both;
+// a tick changes, and asks to repaint, only the columns where a spectrum moved visibly. It reads the
+// levels it is given whenever its columns are laid out anew, so a resize shows them at once.
 class SpectrumPicture
 {
 public:
@@ -30,14 +30,24 @@ public:
     // The spectra at each column as the latest tick read them.
     const SpectrumColumns& columns() const noexcept { return latestColumns; }
 
-    // The editor's background, with the fill beneath the spectrum while there is a signal.
+    // The editor's background, with the fill beneath the input while it is shown and there is a signal.
     void paintBackground (juce::Graphics&);
-    void paintTrace (juce::Graphics&) const;
+    // The input's edge and the output's line, each with its held peaks, where they are shown.
+    void paintTraces (juce::Graphics&) const;
 
 private:
     using Crossings = std::vector<SpectrumTrace::Crossing>;
 
+    // One spectrum as traced: its line and held peaks at each column; empty while it is not shown.
+    struct Traced
+    {
+        Crossings line, peaks;
+
+        bool empty() const noexcept { return line.empty(); }
+    };
+
     void readLatest();
+    void cross (const std::vector<float>& lineDb, const std::vector<float>& peakDb, Traced&) const;
     void paintPlainBackground (juce::Graphics&) const;
     void fillUnderTrace (juce::Graphics&);
     const juce::Image& filledBackdrop (float pixelsPerUnit);
@@ -49,13 +59,13 @@ private:
     int height;
     SpectrumTrace trace;
 
-    // The spectrum as shown, and as the latest tick has it.
+    // The spectra as shown, and as the latest tick has them.
     bool signalShown = false;
-    Crossings shownLine, shownPeaks;
-    Crossings latestLine, latestPeaks;
+    Traced shownInput, shownOutput;
+    Traced latestInput, latestOutput;
     SpectrumColumns latestColumns;
 
-    // The background with the spectrum's gradient over the plot below the header, at the display's own
+    // The background with the input's gradient over the plot below the header, at the display's own
     // pixel size.
     juce::Image backdrop;
 };

@@ -19,9 +19,10 @@ const juce::Colour axisLabel { 0xFF9A9A9A };
 const juce::Colour warning { 0xFFFF5252 };
 
 // The spectra recede behind the bands, in colours of their own: the input a quiet slate fill with a
-// faint edge, the output a light line.
+// faint edge, the output a line of warm sand, told apart from the slate and the accent's blue even
+// where it lies over the input's edge.
 const juce::Colour spectrumInput { 0xFF7C8DB0 };
-const juce::Colour spectrumOutput { 0xFFE8DFC8 };
+const juce::Colour spectrumOutput { 0xFFE3C9A0 };
 
 // The accent an editor is drawn in unless it is given another; each editor hands its own to what
 // draws with it.

@@ -17,8 +17,9 @@ struct DisplayChoices
 
     Spectra spectra = Spectra::both;
     // The spectra are tilted up by this much per octave around 1 kHz. Each point holds the power of a
-    // fraction of an octave, so at 0 pink noise reads level.
-    float spectrumSlopeDbPerOctave = 4.5f;
+    // fraction of an octave, so at 0 pink noise, and a mix close to it, reads level, and a sine its own
+    // level.
+    float spectrumSlopeDbPerOctave = 0.0f;
     // The spectrum's level scale runs from 0 dBFS down this far.
     float spectrumRangeDb = 90.0f;
     // The bands' gain scale runs from minus this to plus this.

@@ -18,15 +18,24 @@ struct DisplaySceneTest : testing::Test
 {
     static constexpr double sampleRate = 48000.0;
 
-    // Stands in for the analysis thread, with an amplitude at each of the grid's points, 1024 at full scale.
-    void setSpectrum (const std::function<float (size_t)>& magnitudeOfPoint)
+    // Stands in for the analysis thread, with an amplitude at each of the grid's points, 1024 at full scale:
+    // the input's, and the output's where the equaliser changed it.
+    void setSpectra (const std::function<float (size_t)>& inputOfPoint, const std::function<float (size_t)>& outputOfPoint)
     {
         for (size_t point = 0; point < SpectrumGrid::size; ++point)
         {
-            const auto power = std::pow (magnitudeOfPoint (point) / 1024.0f, 2.0f);
-            analysis.input[point].store (power);
-            analysis.output[point].store (power);
+            analysis.input[point].store (std::pow (inputOfPoint (point) / 1024.0f, 2.0f));
+            analysis.output[point].store (std::pow (outputOfPoint (point) / 1024.0f, 2.0f));
         }
+    }
+
+    void setSpectrum (const std::function<float (size_t)>& magnitudeOfPoint) { setSpectra (magnitudeOfPoint, magnitudeOfPoint); }
+
+    void showSpectra (DisplayChoices::Spectra spectra)
+    {
+        DisplayChoices choices;
+        choices.spectra = spectra;
+        scene.setChoices (choices);
     }
 
     void tick (int times = 1)
@@ -200,34 +209,52 @@ TEST (DisplayLabels, AreTallEnoughAndStandOutFromTheBackground)
     EXPECT_GE (bottom - top + 1, 10) << "the digits of -12 alone";
 }
 
-// On the grid's points and between them: the trace peaks at the tone's frequency and level relative to full scale.
+// On the grid's points and between them: each spectrum's trace peaks at the tone's frequency and level
+// relative to full scale.
 TEST_F (DisplaySceneTest, TonePeaksAtItsFrequencyAndAtItsLevelRelativeToFullScale)
 {
-    for (auto binFrequency : { 2000.0, 2015.0 })
+    struct Case
     {
-        SCOPED_TRACE (binFrequency);
-        levels = {};
-        playSine (binFrequency, 0.1f, 1.0); // -20 dBFS
-        tick (150);
-        const auto image = picture();
-        const auto area = plot().area().toNearestInt();
+        DisplayChoices::Spectra spectra;
+        const char* name;
+        bool (*isTrace) (juce::Colour);
+    };
 
-        auto topX = -1, topY = 1000;
+    const Case cases[] = {
+        { DisplayChoices::Spectra::input, "input", [] (juce::Colour c) { return blueness (c) > 20; } },
+        { DisplayChoices::Spectra::output, "output", [] (juce::Colour c) { return warmth (c) > 10; } },
+    };
 
-        for (int y = area.getY(); y < area.getBottom() && topX < 0; ++y)
-            for (int x = area.getX(); x <= area.getRight(); ++x)
-                if (blueness (image.getPixelAt (x, y)) > 20)
-                {
-                    topX = x;
-                    topY = y;
-                    break;
-                }
+    for (const auto& c : cases)
+    {
+        showSpectra (c.spectra);
 
-        EXPECT_NEAR (topX, plot().frequencyToX (static_cast<float> (binFrequency)), 3.0f);
-        // Shown with the default slope, which tilts it around 1 kHz.
-        const DisplayChoices shown;
-        const auto shownDb = -20.0f + shown.spectrumSlopeDbPerOctave * std::log2 (static_cast<float> (binFrequency) / 1000.0f);
-        EXPECT_NEAR (static_cast<float> (topY), plot().levelToY (spectrumLevelOf (shownDb, shown)), 4.0f);
+        for (auto binFrequency : { 2000.0, 2015.0 })
+        {
+            SCOPED_TRACE (std::string (c.name) + " at " + std::to_string (binFrequency));
+            levels = {};
+            playSine (binFrequency, 0.1f, 1.0); // -20 dBFS
+            tick (150);
+            const auto image = picture();
+            const auto area = plot().area().toNearestInt();
+
+            auto topX = -1, topY = 1000;
+
+            for (int y = area.getY(); y < area.getBottom() && topX < 0; ++y)
+                for (int x = area.getX(); x <= area.getRight(); ++x)
+                    if (c.isTrace (image.getPixelAt (x, y)))
+                    {
+                        topX = x;
+                        topY = y;
+                        break;
+                    }
+
+            EXPECT_NEAR (topX, plot().frequencyToX (static_cast<float> (binFrequency)), 3.0f);
+            // Shown with the default slope, which tilts it around 1 kHz.
+            const DisplayChoices shown;
+            const auto shownDb = -20.0f + shown.spectrumSlopeDbPerOctave * std::log2 (static_cast<float> (binFrequency) / 1000.0f);
+            EXPECT_NEAR (static_cast<float> (topY), plot().levelToY (spectrumLevelOf (shownDb, shown)), 4.0f);
+        }
     }
 }
 
@@ -260,7 +287,7 @@ TEST_F (DisplaySceneTest, SpectrumShownBeforeASizeAndRateIsShownOnTheirColumns)
     EXPECT_EQ (differing, 0);
 }
 
-// The spectrum's line and fill end where the plot's range does.
+// The spectra's lines and fill end where the plot's range does.
 TEST_F (DisplaySceneTest, SpectrumStaysWithinTheColumnsOfTwentyHertzToTwentyKilohertz)
 {
     const auto area = plot().area();
@@ -268,11 +295,156 @@ TEST_F (DisplaySceneTest, SpectrumStaysWithinTheColumnsOfTwentyHertzToTwentyKilo
     setSpectrum ([] (size_t) { return 1024.0f; });
     tick (300);
     const auto image = picture();
-    ASSERT_GT (blueness (image.getPixelAt (static_cast<int> (area.getRight()) - 1, static_cast<int> (area.getY()))), 20);
+    ASSERT_GT (blueness (image.getPixelAt (static_cast<int> (area.getRight()) - 1, static_cast<int> (area.getY()) + 3)), 5);
     EXPECT_EQ (countPixels (image, juce::Rectangle<int>::leftTopRightBottom (static_cast<int> (area.getRight()) + 2, 41, 800,
                                                                              static_cast<int> (area.getBottom()) + 1),
-                            [] (juce::Colour c) { return blueness (c) > 0; }),
+                            [] (juce::Colour c) { return blueness (c) > 0 || warmth (c) > 0; }),
                0);
+}
+
+// The input a quiet fill with a faint edge, the output a warm line: each choice shows its spectra, told
+// apart where a -9 dB bell at 2.5 kHz parts them and laid one over the other where it leaves them alone;
+// each keeps its held peaks, and silence shows neither.
+TEST_F (DisplaySceneTest, EachChoiceShowsItsSpectraToldApart)
+{
+    const auto bell = peak (2500.0f, -9.0f, 1.4f);
+    const auto inputDb = -40.0f;
+    const auto magnitudeAt = [] (float db) { return 1024.0f * juce::Decibels::decibelsToGain (db); };
+    const auto equalised = [&] (float db)
+    {
+        return [&, db] (size_t point) { return magnitudeAt (db + designedDb ({ bell }, SpectrumGrid::frequencyOf (static_cast<float> (point)), sampleRate)); };
+    };
+    const auto flat = [&] (float db) { return [&, db] (size_t) { return magnitudeAt (db); }; };
+
+    struct Case
+    {
+        DisplayChoices::Spectra spectra;
+        const char* name;
+        bool input, output;
+    };
+
+    const Case cases[] = {
+        { DisplayChoices::Spectra::input, "input", true, false },
+        { DisplayChoices::Spectra::output, "output", false, true },
+        { DisplayChoices::Spectra::both, "both", true, true },
+    };
+
+    // The strongest lean of the rows a line or peak at y may fall across.
+    const auto strongest = [] (const juce::Image& image, int x, float y, int (*lean) (juce::Colour))
+    {
+        auto most = std::numeric_limits<int>::min();
+
+        for (auto row = static_cast<int> (y) - 1; row <= static_cast<int> (y) + 1; ++row)
+            most = std::max (most, lean (image.getPixelAt (x, row)));
+
+        return most;
+    };
+    const auto isFill = [] (juce::Colour c) { return blueness (c) > 2 && warmth (c) < 0; };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        DisplayChoices choices;
+        choices.spectra = c.spectra;
+        choices.spectrumSlopeDbPerOctave = 0.0f;
+        scene.setChoices (choices);
+
+        // Louder for a while, so that the peaks hold above the spectra.
+        levels = {};
+        setSpectra (flat (-20.0f), equalised (-20.0f));
+        tick (50);
+        setSpectra (flat (inputDb), equalised (inputDb));
+        tick();
+        auto image = picture();
+
+        const auto bellX = static_cast<int> (plot().frequencyToX (2500.0f));
+        const auto bellFrequency = plot().xToFrequency (static_cast<float> (bellX) + 0.5f);
+        const auto inputY = plot().spectrumDbToY (inputDb);
+        const auto outputY = plot().spectrumDbToY (scene.spectrumColumns().outputDb.empty() ? inputDb - 9.0f
+                                                                                            : inputDb + designedDb ({ bell }, bellFrequency, sampleRate));
+        ASSERT_GT (outputY - inputY, 35.0f) << "the bell parts them";
+
+        // Where the bell parts them: the input's edge and fill above the output's line.
+        EXPECT_EQ (strongest (image, bellX, inputY, blueness) > 10, c.input);
+        EXPECT_EQ (isFill (image.getPixelAt (bellX, juce::roundToInt (0.5f * (inputY + outputY)))), c.input);
+        EXPECT_TRUE (isBackground (image.getPixelAt (bellX, juce::roundToInt (inputY) - 6)));
+        EXPECT_EQ (strongest (image, bellX, outputY, warmth) > 10, c.output);
+        EXPECT_EQ (isFill (image.getPixelAt (bellX, juce::roundToInt (outputY) + 6)), c.input) << "the fill goes on below the output";
+
+        if (c.output)
+        {
+            auto lineRow = 0;
+
+            for (int y = juce::roundToInt (inputY); y < juce::roundToInt (outputY) + 10; ++y)
+                if (warmth (image.getPixelAt (bellX, y)) > warmth (image.getPixelAt (bellX, lineRow)))
+                    lineRow = y;
+
+            EXPECT_NEAR (static_cast<float> (lineRow) + 0.5f, outputY, 1.0f) << "9 dB below the input";
+        }
+
+        // Where the bell leaves them alone, the output's line lies over the input's edge.
+        const auto aloneX = static_cast<int> (plot().frequencyToX (200.0f));
+        EXPECT_EQ (strongest (image, aloneX, inputY, warmth) > 0, c.output);
+        EXPECT_EQ (strongest (image, aloneX, inputY, blueness) > 10, ! c.output);
+
+        // The peaks held 20 dB higher, each in its spectrum's colour.
+        EXPECT_EQ (strongest (image, bellX, plot().spectrumDbToY (-20.0f), blueness) > 0, c.input);
+        EXPECT_EQ (strongest (image, bellX, outputY + plot().spectrumDbToY (-20.0f) - inputY, warmth) > 0, c.output);
+
+        setSpectrum ([] (size_t) { return 0.0f; });
+        tick();
+        image = picture();
+        EXPECT_EQ (countPixels (image, plot().area().toNearestInt(), [] (juce::Colour p) { return blueness (p) > 0 || warmth (p) > 0; }), 0)
+            << "silence";
+    }
+}
+
+// The spectra lie beneath the bands: wherever they run, a node's centre keeps the accent and its
+// labels' ink keeps the accent's blue.
+TEST_F (DisplaySceneTest, NoSpectrumCoversANodeOrALabel)
+{
+    const std::vector<Band> bands { peak (80.0f, 4.0f), peak (1000.0f, -6.0f), peak (8000.0f, 9.0f) };
+    const auto silentPicture = [this] (const std::vector<Band>& shown)
+    {
+        levels = {};
+        scene.setBands (shown);
+        return picture();
+    };
+    const auto withoutBands = silentPicture ({});
+    const auto withBands = silentPicture (bands);
+
+    std::vector<juce::Point<int>> ink, centres;
+
+    for (size_t b = 0; b < bands.size(); ++b)
+    {
+        centres.push_back (plot().nodeCentre (bands[b]).toInt());
+
+        for (const auto& label : scene.nodeLabelsShown (b))
+        {
+            const auto box = label.bounds.toNearestInt();
+
+            for (int y = box.getY(); y < box.getBottom(); ++y)
+                for (int x = box.getX(); x < box.getRight(); ++x)
+                    if (channelDistance (withBands.getPixelAt (x, y), withoutBands.getPixelAt (x, y)) > 120)
+                        ink.emplace_back (x, y);
+        }
+    }
+
+    ASSERT_GT (ink.size(), 100u);
+
+    for (auto db = -90.0f; db <= 0.0f; db += 2.0f)
+    {
+        SCOPED_TRACE (db);
+        levels = {};
+        const auto input = 1024.0f * juce::Decibels::decibelsToGain (db);
+        setSpectra ([input] (size_t) { return input; }, [input] (size_t k) { return input * (k % 2 == 0 ? 1.0f : 0.5f); });
+        tick (20);
+        const auto image = picture();
+
+        for (const auto centre : centres)
+            EXPECT_TRUE (isColour (image.getPixelAt (centre.x, centre.y), accent, 0));
+
+        EXPECT_EQ (std::count_if (ink.begin(), ink.end(), [&image] (juce::Point<int> p) { return blueness (image.getPixelAt (p.x, p.y)) <= 40; }), 0);
+    }
 }
 
 // A tick shows, and asks to repaint, only the columns where the spectrum moved visibly: a move of a fraction
@@ -284,17 +456,21 @@ TEST_F (DisplaySceneTest, SpectrumRepaintsOnlyTheColumnsWhereItMovedVisibly)
     const auto bin = size_t { 200 };
     const auto binX = plot().frequencyToX (SpectrumGrid::frequencyOf (static_cast<float> (bin)));
 
+    const auto louderAtBin = [bin] (float gain) { return [bin, gain] (size_t k) { return k == bin ? 0.15f * gain : 0.15f; }; };
+
     struct Case
     {
         const char* name;
-        std::function<float (size_t)> magnitudeOfBin;
+        std::function<float (size_t)> input, output;
         bool repaints;
     };
 
     const Case cases[] = {
-        { "nothing moved", steady, false },
-        { "one point a hundredth of a decibel louder", [bin] (size_t k) { return k == bin ? 0.15f * 1.00115f : 0.15f; }, false },
-        { "one point 3 dB louder", [bin] (size_t k) { return k == bin ? 0.15f * 1.4125f : 0.15f; }, true },
+        { "nothing moved", steady, steady, false },
+        { "one point a hundredth of a decibel louder", louderAtBin (1.00115f), louderAtBin (1.00115f), false },
+        { "one point 3 dB louder", louderAtBin (1.4125f), louderAtBin (1.4125f), true },
+        { "one point of the input 3 dB louder", louderAtBin (1.4125f), steady, true },
+        { "one point of the output 3 dB louder", steady, louderAtBin (1.4125f), true },
     };
 
     for (const auto& c : cases)
@@ -305,7 +481,7 @@ TEST_F (DisplaySceneTest, SpectrumRepaintsOnlyTheColumnsWhereItMovedVisibly)
         tick (400);
         scene.showSpectrum();
 
-        setSpectrum (c.magnitudeOfBin);
+        setSpectra (c.input, c.output);
         tick();
         const auto repaint = scene.followSpectrum();
 
@@ -723,6 +899,7 @@ struct Scene
     float scale = 1.0f; // a host drawing at more than one pixel per point
     double rate = 48000.0;
     bool ownBypass = false, hostBypass = false;
+    DisplayChoices::Spectra spectra = DisplayChoices::Spectra::both;
 };
 
 // The scene draws from what it keeps; one scene, resized and given new bands from case to case, must look
@@ -765,6 +942,15 @@ TEST_F (DisplaySceneTest, PictureMatchesThePlainDrawing)
         { "silent, bands, both bypasses on, double scale", 800, 500, false, crowded, 2.0f, 48000.0, true, true },
         { "signal, no bands, host's bypass on, smallest", 500, 300, true, {}, 1.0f, 48000.0, false, true },
         { "signal, bands, both off again", 800, 500, true, crowded },
+        { "signal, bands, input only", 800, 500, true, crowded, 1.0f, 48000.0, false, false, DisplayChoices::Spectra::input },
+        { "signal, bands, output only, double scale", 800, 500, true, crowded, 2.0f, 48000.0, false, false, DisplayChoices::Spectra::output },
+        { "signal, bands, both again", 800, 500, true, crowded },
+    };
+
+    // The equaliser's output differs from its input from point to point, so each trace is seen on its own.
+    const auto outputOf = [] (std::function<float (size_t)> input)
+    {
+        return [input] (size_t k) { return input (k) * (0.6f + 0.5f * std::cos (0.05f * static_cast<float> (k))); };
     };
 
     for (const auto& c : scenes)
@@ -774,8 +960,11 @@ TEST_F (DisplaySceneTest, PictureMatchesThePlainDrawing)
         scene.setSampleRate (c.rate);
         scene.setBands (c.bands);
         scene.setOutOfPlay (c.ownBypass, c.hostBypass);
+        showSpectra (c.spectra);
         levels = {};
-        setSpectrum ([&c] (size_t k) { return c.withSignal ? 2000.0f / static_cast<float> (1 + k) * (1.0f + 0.5f * std::sin (static_cast<float> (k))) : 0.0f; });
+        const std::function<float (size_t)> settled = [&c] (size_t k)
+        { return c.withSignal ? 2000.0f / static_cast<float> (1 + k) * (1.0f + 0.5f * std::sin (static_cast<float> (k))) : 0.0f; };
+        setSpectra (settled, outputOf (settled));
 
         ReferenceDisplay reference;
         reference.width = c.width;
@@ -784,12 +973,16 @@ TEST_F (DisplaySceneTest, PictureMatchesThePlainDrawing)
         reference.bands = c.bands;
         reference.ownBypass = c.ownBypass;
         reference.hostBypass = c.hostBypass;
+        reference.spectra = c.spectra;
 
         for (int i = 0; i < 40; ++i)
         {
             // Changing spectra leave peaks above the trace.
             if (i == 30)
-                setSpectrum ([&c] (size_t k) { return c.withSignal ? 30.0f / static_cast<float> (1 + k % 7) : 0.0f; });
+            {
+                const std::function<float (size_t)> changed = [&c] (size_t k) { return c.withSignal ? 30.0f / static_cast<float> (1 + k % 7) : 0.0f; };
+                setSpectra (changed, outputOf (changed));
+            }
 
             tick();
             reference.tick (analysis);

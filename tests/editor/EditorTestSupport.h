@@ -106,18 +106,20 @@ struct OpenEditorFixture : testing::Test
     juce::Point<float> nodeOf (const Band& band) const { return plot().nodeCentre (band); }
 
     // Stands in for the analysis thread, which publishes nothing while no audio plays, with an
-    // amplitude at each of the grid's points, 1024 at full scale.
-    void setSpectrum (const std::function<float (int)>& magnitudeOfPoint)
+    // amplitude at each of the grid's points, 1024 at full scale: the input's, and the output's where
+    // the equaliser changed it.
+    void setSpectra (const std::function<float (int)>& inputOfPoint, const std::function<float (int)>& outputOfPoint)
     {
         auto& analysis = processor.getSpectrumAnalysis();
 
         for (size_t point = 0; point < SpectrumGrid::size; ++point)
         {
-            const auto power = std::pow (magnitudeOfPoint (static_cast<int> (point)) / 1024.0f, 2.0f);
-            analysis.input[point].store (power);
-            analysis.output[point].store (power);
+            analysis.input[point].store (std::pow (inputOfPoint (static_cast<int> (point)) / 1024.0f, 2.0f));
+            analysis.output[point].store (std::pow (outputOfPoint (static_cast<int> (point)) / 1024.0f, 2.0f));
         }
     }
+
+    void setSpectrum (const std::function<float (int)>& magnitudeOfPoint) { setSpectra (magnitudeOfPoint, magnitudeOfPoint); }
 
     void tick (int times = 1)
     {

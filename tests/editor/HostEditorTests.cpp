@@ -25,16 +25,12 @@ juce::Point<int> plotPoint (double frequencyHz, double gainDb)
     return { static_cast<int> (plot.frequencyToX (static_cast<float> (frequencyHz))), static_cast<int> (plot.gainToY (static_cast<float> (gainDb))) };
 }
 
-// The trace is stroked in the accent, far bluer than the faint fill beneath it.
+// Both spectra are shown at first: the output's warm line lies over the input's slate edge.
 bool columnShowsTrace (const juce::Image& shot, int x)
 {
     for (auto y = static_cast<int> (plot.area().getY()) + 1; y < static_cast<int> (plot.area().getBottom()); ++y)
-    {
-        const auto pixel = shot.getPixelAt (x, y);
-
-        if (pixel.getBlue() > 0x60 && pixel.getBlue() - pixel.getRed() > 20)
+        if (warmth (shot.getPixelAt (x, y)) > 8)
             return true;
-    }
 
     return false;
 }

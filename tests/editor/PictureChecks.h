@@ -29,6 +29,12 @@ inline int blueness (juce::Colour c)
     return c.getBlue() - c.getRed();
 }
 
+// How far a pixel leans to the output spectrum's warm light, which nothing but it and the warning marks does.
+inline int warmth (juce::Colour c)
+{
+    return c.getRed() - c.getBlue();
+}
+
 // The curve's centre in one column near where it is expected, from the accent-tinted pixels it lights.
 inline float curveYNear (const juce::Image& image, float x, float expectedY)
 {

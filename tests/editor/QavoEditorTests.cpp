@@ -714,16 +714,19 @@ TEST_F (EditorPicture, DisengagedOrBypassedTheBandsFadeAndAWordSaysWhy)
     }
 }
 
-// Ticks repaint only where the spectrum moved, which must hold every pixel they change; the header is
-// left alone, and a spectrum that no longer moves repaints nothing.
+// Ticks repaint only where the spectra moved, which must hold every pixel they change; the header is
+// left alone, and spectra that no longer move repaint nothing. The output moves apart from the input:
+// in the middle of the plot only the output changes.
 TEST_F (EditorPicture, TicksRepaintOnlyWhereTheSpectrumMoved)
 {
     openWith ({ peak (1000.0f, 12.0f), peak (200.0f, -18.0f, 4.0f) });
-    setSpectrum ([] (int k) { return 300.0f / static_cast<float> (1 + k) * (1.0f + 0.5f * std::sin (static_cast<float> (k))); });
+    const auto settled = [] (int k) { return 300.0f / static_cast<float> (1 + k) * (1.0f + 0.5f * std::sin (static_cast<float> (k))); };
+    const auto moving = [] (int k) { return 2.0f + 8.0f * static_cast<float> (k % 5); };
+    setSpectrum (settled);
     tick (60);
     const auto before = snapshot();
 
-    setSpectrum ([] (int k) { return 2.0f + 8.0f * static_cast<float> (k % 5); });
+    setSpectra ([&] (int k) { return k > 150 && k < 300 ? settled (k) : moving (k); }, moving);
     juce::RectangleList<int> repainted;
 
     for (int i = 0; i < 5; ++i)

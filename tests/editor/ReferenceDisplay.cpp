@@ -90,48 +90,58 @@ void ReferenceDisplay::paint (juce::Graphics& g) const
 
     if (levels.hasSignal())
     {
-        const DisplayChoices choices;
+        DisplayChoices choices;
+        choices.spectra = spectra;
         SpectrumColumns columns;
         columns.read (levels, plot, choices);
-        const auto heightsOf = [&choices] (const std::vector<float>& decibels)
+        const SpectrumTrace trace (plot);
+        const auto firstColumn = static_cast<float> (trace.columns().getStart());
+        const auto crossingsOf = [&] (const std::vector<float>& decibels)
         {
             std::vector<float> heights;
 
             for (const auto db : decibels)
                 heights.push_back (spectrumLevelOf (db, choices));
 
-            return heights;
+            std::vector<SpectrumTrace::Crossing> crossings;
+            trace.cross (heights, crossings);
+            return crossings;
         };
-
-        const SpectrumTrace trace (plot);
-        std::vector<SpectrumTrace::Crossing> line, peaks;
-        trace.cross (heightsOf (columns.inputDb), line);
-        trace.cross (heightsOf (columns.inputPeakDb), peaks);
-        const auto firstColumn = static_cast<float> (trace.columns().getStart());
-
-        // The gradient over the trace's columns, and the background again above each column's fill: the
-        // quiet fill shows through the line, so its edge must round as the editor's does.
-        g.setGradientFill (juce::ColourGradient (withAlphaByte (SK::spectrumInput, 0x38), 0.0f, area.getY(),
-                                                 withAlphaByte (SK::spectrumInput, 0x0C), 0.0f, area.getBottom(), false));
-        g.fillRect (juce::Rectangle<float>::leftTopRightBottom (firstColumn, area.getY(), firstColumn + static_cast<float> (line.size()),
-                                                                 area.getBottom()));
-        g.setColour (SK::bg);
-
-        for (size_t i = 0; i < line.size(); ++i)
-            g.fillRect (juce::Rectangle<float>::leftTopRightBottom (firstColumn + static_cast<float> (i), area.getY(),
-                                                                     firstColumn + static_cast<float> (i + 1), line[i].mean));
-
-        const auto fillSpans = [&] (const std::vector<SpectrumTrace::Crossing>& crossings, float thickness, int alphaByte)
+        const auto fillSpans = [&] (const std::vector<SpectrumTrace::Crossing>& crossings, float thickness, juce::Colour colour, int alphaByte)
         {
-            g.setColour (withAlphaByte (SK::spectrumInput, alphaByte));
+            g.setColour (withAlphaByte (colour, alphaByte));
 
             for (size_t i = 0; i < crossings.size(); ++i)
                 g.fillRect (juce::Rectangle<float> (firstColumn + static_cast<float> (i), crossings[i].top - thickness / 2.0f, 1.0f,
                                                     crossings[i].bottom - crossings[i].top + thickness));
         };
 
-        fillSpans (line, 1.0f, 0x99);
-        fillSpans (peaks, 0.8f, 0x33);
+        if (! columns.inputDb.empty())
+        {
+            const auto line = crossingsOf (columns.inputDb);
+
+            // The gradient over the trace's columns, and the background again above each column's fill: the
+            // quiet fill shows through the line, so its edge must round as the editor's does.
+            g.setGradientFill (juce::ColourGradient (withAlphaByte (SK::spectrumInput, 0x38), 0.0f, area.getY(),
+                                                     withAlphaByte (SK::spectrumInput, 0x0C), 0.0f, area.getBottom(), false));
+            g.fillRect (juce::Rectangle<float>::leftTopRightBottom (firstColumn, area.getY(), firstColumn + static_cast<float> (line.size()),
+                                                                     area.getBottom()));
+            g.setColour (SK::bg);
+
+            for (size_t i = 0; i < line.size(); ++i)
+                g.fillRect (juce::Rectangle<float>::leftTopRightBottom (firstColumn + static_cast<float> (i), area.getY(),
+                                                                         firstColumn + static_cast<float> (i + 1), line[i].mean));
+
+            fillSpans (line, 1.0f, SK::spectrumInput, 0x80);
+            fillSpans (crossingsOf (columns.inputPeakDb), 0.8f, SK::spectrumInput, 0x33);
+        }
+
+        // The output's line over the input it differs from.
+        if (! columns.outputDb.empty())
+        {
+            fillSpans (crossingsOf (columns.outputPeakDb), 0.8f, SK::spectrumOutput, 0x40);
+            fillSpans (crossingsOf (columns.outputDb), 1.0f, SK::spectrumOutput, 0x80);
+        }
     }
 
     g.setColour (withAlphaByte (SK::border, 0x4C));

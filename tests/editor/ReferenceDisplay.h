@@ -2,6 +2,7 @@
 
 #include "editor/SpectrumLevels.h"
 #include "model/Band.h"
+#include "model/DisplayChoices.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -16,6 +17,7 @@ struct ReferenceDisplay
     double sampleRate = 44100.0;
     std::vector<Band> bands;
     bool ownBypass = false, hostBypass = false;
+    DisplayChoices::Spectra spectra = DisplayChoices::Spectra::both;
     SpectrumLevels levels;
 
     void tick (const SpectrumAnalysis& analysis) { levels.update (analysis); }

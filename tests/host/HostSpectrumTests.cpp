@@ -120,7 +120,8 @@ TEST (HostSpectrum, ASineInTheTreblePeaksAtItsLevel)
     }
 }
 
-// Pink noise through a -9 dB bell at 2.5 kHz: both spectra straight, the output under the input by the bell.
+// Pink noise through a -9 dB bell at 2.5 kHz: both spectra straight, and level as the editor first
+// shows them, the output under the input by the bell.
 TEST (HostSpectrum, PinkNoiseReadsStraightAndTheOutputShowsTheBell)
 {
     const auto state = stateWith ({ engine_test::peak (2500.0f, -9.0f, 1.4f) });
@@ -169,5 +170,6 @@ TEST (HostSpectrum, PinkNoiseReadsStraightAndTheOutputShowsTheBell)
         }
 
         EXPECT_LE (largest, 1.5);
+        EXPECT_NEAR (slope, 0.0, 0.3) << "dB per octave";
     }
 }

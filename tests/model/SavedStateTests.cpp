@@ -295,11 +295,12 @@ TEST (SavedState, DisplayChoicesRoundTripAndOnlyChoicesAwayFromTheDefaultsNeedTh
 
     const Case cases[] = {
         { "the defaults", {}, 1 },
-        { "input only", choices (Spectra::input, 4.5f, 90.0f, 18.0f), 2 },
-        { "output only, no slope", choices (Spectra::output, 0.0f, 90.0f, 18.0f), 2 },
+        { "input only", choices (Spectra::input, 0.0f, 90.0f, 18.0f), 2 },
+        { "output only, 4.5 dB slope", choices (Spectra::output, 4.5f, 90.0f, 18.0f), 2 },
         { "3 dB slope, 60 dB spectrum, 6 dB gain", choices (Spectra::both, 3.0f, 60.0f, 6.0f), 2 },
         { "6 dB slope, 120 dB spectrum, 30 dB gain", choices (Spectra::both, 6.0f, 120.0f, 30.0f), 2 },
-        { "12 dB gain only", choices (Spectra::both, 4.5f, 90.0f, 12.0f), 2 },
+        { "12 dB gain only", choices (Spectra::both, 0.0f, 90.0f, 12.0f), 2 },
+        { "4.5 dB slope only", choices (Spectra::both, 4.5f, 90.0f, 18.0f), 2 },
     };
 
     for (const auto& c : cases)
