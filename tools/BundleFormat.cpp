@@ -2,6 +2,38 @@
 
 #include "HostError.h"
 
+#include <cstdlib>
+#include <optional>
+
+namespace
+{
+// JUCE's LV2 hosting loads every bundle in ~/.lv2 before the one it is given, and lilv keeps the
+// first of two bundles with the same URI: a copy installed there would be hosted instead of the
+// bundle asked for, or the one asked for not at all. While the hosting starts, home has no bundles.
+class HomeWithoutBundles
+{
+public:
+    HomeWithoutBundles()
+    {
+        if (const auto* home = std::getenv ("HOME"))
+            saved = home;
+
+        setenv ("HOME", "/nonexistent", 1);
+    }
+
+    ~HomeWithoutBundles()
+    {
+        if (saved.has_value())
+            setenv ("HOME", saved->c_str(), 1);
+        else
+            unsetenv ("HOME");
+    }
+
+private:
+    std::optional<std::string> saved;
+};
+} // namespace
+
 namespace BundleFormats
 {
 BundleFormat of (const juce::File& bundle)
@@ -29,7 +61,10 @@ BundleFormat of (const juce::File& bundle)
 std::unique_ptr<juce::AudioPluginFormat> makeHosting (BundleFormat format)
 {
     if (format == BundleFormat::lv2)
+    {
+        const HomeWithoutBundles homeWithoutBundles;
         return std::make_unique<juce::LV2PluginFormat>();
+    }
 
     return std::make_unique<juce::VST3PluginFormat>();
 }

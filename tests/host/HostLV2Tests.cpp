@@ -236,6 +236,24 @@ TEST (HostLV2, HostSeesTheBundlesBusesAndItsBypass)
     EXPECT_EQ (bypassParameters, 1);
 }
 
+// A bundle with the same URI installed in ~/.lv2 (here an older install that lost its library) is
+// not the one hosted: the host tool hosts the bundle it is given.
+TEST (HostLV2, HostsTheBundleItIsGivenWhenAnotherWithItsUriIsInstalled)
+{
+    ScratchFolder scratch;
+    const auto installed = scratch.file ("home").getChildFile (".lv2").getChildFile ("Qavo.lv2");
+    ASSERT_TRUE (installed.createDirectory());
+
+    for (const auto* name : { "manifest.ttl", "dsp.ttl", "ui.ttl" })
+        ASSERT_TRUE (builtLV2Bundle().getChildFile (name).copyFileTo (installed.getChildFile (name)));
+
+    const auto run = runHostOnLV2 (scratch, { "--load-component-state", demoState().getFullPathName(), "--signal", "pink",
+                                              "--seconds", "0.5", "--render", scratch.path ("out.wav") });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_FALSE (run.output.contains ("Duplicate plugin")) << run.output;
+    EXPECT_EQ (readWav (scratch.file ("out.wav")).audio.getNumSamples(), 24000);
+}
+
 // Debian's lilv tools on the built bundle, as on a user's machine after installing it.
 TEST (LilvTools, ListAndInspectTheBundle)
 {
