@@ -24,6 +24,12 @@ std::vector<char*> pointersTo (std::vector<std::string>& words)
     pointers.push_back (nullptr);
     return pointers;
 }
+
+// As a shell tells it: the exit code, or 128 + the signal that ended the program.
+int exitStatusOf (int status)
+{
+    return WIFEXITED (status) ? WEXITSTATUS (status) : 128 + WTERMSIG (status);
+}
 } // namespace
 
 RunningProgram::RunningProgram (const juce::StringArray& command, const Environment& environment, const juce::File& log)
@@ -63,18 +69,13 @@ RunningProgram::~RunningProgram() { stop (SIGKILL); }
 
 int RunningProgram::waitForExit (double seconds)
 {
-    for (const auto end = juce::Time::getMillisecondCounterHiRes() + seconds * 1000.0; juce::Time::getMillisecondCounterHiRes() < end;)
-    {
-        if (int status = 0; pid > 0 && waitpid (pid, &status, WNOHANG) == pid)
-        {
-            pid = -1;
-            return WIFEXITED (status) ? WEXITSTATUS (status) : 128 + WTERMSIG (status);
-        }
+    int status = 0;
 
-        std::this_thread::sleep_for (std::chrono::milliseconds (50));
-    }
+    if (pid <= 0 || ! becomesTrueWithin (seconds, [this, &status] { return waitpid (pid, &status, WNOHANG) == pid; }))
+        return -1;
 
-    return -1;
+    pid = -1;
+    return exitStatusOf (status);
 }
 
 int RunningProgram::stop (int signalNumber)
@@ -86,7 +87,7 @@ int RunningProgram::stop (int signalNumber)
     kill (pid, signalNumber);
     waitpid (pid, &status, 0);
     pid = -1;
-    return WIFEXITED (status) ? WEXITSTATUS (status) : 128 + WTERMSIG (status);
+    return exitStatusOf (status);
 }
 
 DummyJackServer::DummyJackServer (const ScratchFolder& scratch)
