@@ -12,6 +12,9 @@ namespace
 {
 const juce::String pluginUri ("urn:skarvel:qavo");
 constexpr int editorWidth = 800, editorHeight = 500;
+// Once in a few loaded runs the window stayed a few pixels (6) apart from the host tool's picture of
+// the same fresh editor; an editor not drawn, or drawn in another state, differs in thousands.
+constexpr int pixelsAllowedApart = 64;
 
 struct FoundWindow
 {
@@ -118,7 +121,7 @@ TEST (Jalv, EmbedsTheEditorInItsWindowAndPlaysOnJack)
         hostWindow = findWindow (display, XDefaultRootWindow (display), "Qavo");
         editorWindow = hostWindow != 0 ? innermostWindowOfSize (display, hostWindow, editorWidth, editorHeight).window : 0;
         apart = editorWindow != 0 ? pixelsApart (display, editorWindow, expected) : -1;
-        return apart == 0;
+        return apart >= 0 && apart <= pixelsAllowedApart;
     })) << "host window " << hostWindow << ", editor window " << editorWindow << ", pixels apart " << apart << "\n" << jalvOutput();
 
     XCloseDisplay (display);
