@@ -408,6 +408,11 @@ void HostSession::prepareFor (const SourceAudio& source, const StepSettings& set
 
     const auto& blockSizes = settings.blockSizes;
     instance->prepareToPlay (source.sampleRate, *std::max_element (blockSizes.begin(), blockSizes.end()));
+
+    // JUCE's LV2 hosting makes a new instance on every prepare, whose ports take the old one's port
+    // values: a bypass set since the last block has not reached its port yet, and would be lost.
+    if (bypassOn.has_value())
+        setBypass (*bypassOn);
 }
 
 void HostSession::setBypass (bool on)
@@ -418,6 +423,7 @@ void HostSession::setBypass (bool on)
         throw HostError ("the plug-in has no bypass parameter");
 
     bypass->setValueNotifyingHost (on ? 1.0f : 0.0f);
+    bypassOn = on;
 }
 
 // On an instance of its own, so that nothing the host tool set up for this one takes part.

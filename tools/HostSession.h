@@ -69,6 +69,7 @@ private:
     std::unique_ptr<juce::AudioPluginFormat> format;
     std::unique_ptr<juce::AudioPluginInstance> instance;
     StateChangeCounter stateChanges;
+    std::optional<bool> bypassOn; // as last set, for a prepare that loses it
 
     // While the editor is open the source plays, as in a DAW, except while a render runs.
     std::unique_ptr<RealtimePlayer> player;

@@ -128,6 +128,7 @@ TEST (HostLV2, RendersTheSameAsTheVST3ToOneFloatStep)
     const SameOutputCase cases[] {
         { "five bands", juce::StringArray { "--load-component-state", "@state" } },
         { "host bypass in and out", juce::StringArray { "--load-component-state", "@state", "--bypass-at", "0.25", "on", "--bypass-at", "0.6", "off" } },
+        { "host bypass on before the render", juce::StringArray { "--load-component-state", "@state", "--bypass", "on" } },
         { "state while playing", juce::StringArray { "--change-at", "0.3", "@state" } },
         { "NaN run in the input", juce::StringArray { "--load-component-state", "@state", "--input", "@nan.wav" } },
         { "a new rate", juce::StringArray { "--load-component-state", "@state", "--seconds", "0.3", "--render", "@first.wav", "--rate", "96000" } },
