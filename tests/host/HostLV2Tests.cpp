@@ -1,5 +1,6 @@
 #include "look/Palette.h"
 #include "support/HostTestSupport.h"
+#include "support/ProgramTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -253,6 +254,53 @@ TEST (HostLV2, HostsTheBundleItIsGivenWhenAnotherWithItsUriIsInstalled)
     ASSERT_EQ (run.exitCode, 0) << run.output;
     EXPECT_FALSE (run.output.contains ("Duplicate plugin")) << run.output;
     EXPECT_EQ (readWav (scratch.file ("out.wav")).audio.getNumSamples(), 24000);
+}
+
+// Rendering shows no window, so neither format in the host tool nor lv2apply talks to the X server
+// that DISPLAY names (unset, it would be :0): a render outlives that server, and a machine without one
+// renders alike. The test's own probe shows that the server counts every client.
+TEST (HostLV2, RenderingConnectsToNoXServer)
+{
+    ScratchFolder scratch;
+    PrivateDisplay display (scratch);
+    const auto name = display.waitForName (10.0);
+    ASSERT_TRUE (name.isNotEmpty());
+    writeSine (scratch.file ("in.wav"), false);
+
+    const auto renderWith = [&] (const juce::File& bundle, const juce::String& output)
+    {
+        return juce::StringArray { hostTool().getFullPathName(), bundle.getFullPathName(), "--input", scratch.path ("in.wav"),
+                                   "--render", scratch.path (output) };
+    };
+
+    struct RenderCase
+    {
+        const char* name;
+        juce::StringArray command;
+    };
+
+    const RenderCase cases[] {
+        { "qavohost, VST3", renderWith (builtBundle(), "vst3.wav") },
+        { "qavohost, LV2", renderWith (builtLV2Bundle(), "lv2.wav") },
+        { "lv2apply", { "lv2apply", "-i", scratch.path ("in.wav"), "-o", scratch.path ("lv2apply.wav"), pluginUri } },
+    };
+
+    for (const auto& testCase : cases)
+    {
+        SCOPED_TRACE (testCase.name);
+        auto command = testCase.command;
+        command.insert (0, "DISPLAY=" + name);
+        const auto before = display.clientsConnected();
+        const auto run = runIsolated (scratch, command);
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+        EXPECT_EQ (display.clientsConnected() - before, 0);
+    }
+
+    const auto before = display.clientsConnected();
+    auto* probe = XOpenDisplay (name.toRawUTF8());
+    ASSERT_NE (probe, nullptr);
+    XCloseDisplay (probe);
+    EXPECT_TRUE (becomesTrueWithin (5.0, [&] { return display.clientsConnected() == before + 1; }));
 }
 
 // Debian's lilv tools on the built bundle, as on a user's machine after installing it.

@@ -133,7 +133,7 @@ std::map<juce::String, juce::String> DummyJackServer::ports() const
 // Xvfb picks a free display number itself and writes it, once it takes clients, to the log.
 PrivateDisplay::PrivateDisplay (const ScratchFolder& scratch)
     : log (scratch.file ("xvfb.log")),
-      server ({ "Xvfb", "-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp" }, {}, log)
+      server ({ "Xvfb", "-displayfd", "1", "-audit", "4", "-screen", "0", "1280x800x24", "-nolisten", "tcp" }, {}, log)
 {
 }
 
@@ -153,6 +153,17 @@ juce::String PrivateDisplay::waitForName (double seconds) const
     });
 
     return name;
+}
+
+// Xvfb's audit writes a line for each client that connects.
+int PrivateDisplay::clientsConnected() const
+{
+    auto count = 0;
+
+    for (const auto& line : juce::StringArray::fromLines (log.loadFileAsString()))
+        count += line.contains ("connected from") ? 1 : 0;
+
+    return count;
 }
 
 int countPorts (const std::map<juce::String, juce::String>& ports, const juce::String& client, const juce::String& direction)

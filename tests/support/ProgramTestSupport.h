@@ -79,6 +79,9 @@ public:
     // ":N" once the server takes clients, empty if it has not within the time.
     juce::String waitForName (double seconds) const;
 
+    // How many clients have connected since the server started.
+    int clientsConnected() const;
+
 private:
     const juce::File log;
     RunningProgram server;
