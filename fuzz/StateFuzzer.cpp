@@ -7,10 +7,10 @@
 #include <cstdlib>
 
 // Whatever a host hands back as our state: reading it may not crash or leak, a state that is
-// taken holds only bands inside the band range, is written back as it was read (byte for byte
-// where a layout-1 state needed no holding) and reads back to the same, and its bands filter to
-// finite output. A value tree is written back without what this build passes over, so only its
-// second writing must match the first.
+// taken holds only bands inside the band range and no more than maxBands of them, is written
+// back as it was read (byte for byte where a layout-1 state needed no holding) and reads back to
+// the same, and its bands filter to finite output. A value tree is written back without what this
+// build passes over, so only its second writing must match the first.
 namespace
 {
 bool isInside (const Band& band)
@@ -83,6 +83,9 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     if (! state.has_value())
         return 0;
+
+    if (state->bands.bands.size() > maxBands)
+        std::abort();
 
     for (const auto& band : state->bands.bands)
         if (! isInside (band))

@@ -113,7 +113,7 @@ bool BandEdit::changeBands (std::vector<Band>& bands) const
 {
     if (kind == Kind::add)
     {
-        const auto kept = BandRange::held (band);
+        const auto kept = bands.size() < maxBands ? BandRange::held (band) : std::nullopt;
 
         if (kept.has_value())
             bands.push_back (*kept);

@@ -6,7 +6,7 @@
 
 // One change the user makes to the bands or to whether they are heard, with the name the undo and
 // redo buttons give it. Applied, it keeps the rules every change follows: values held to the band
-// range, and the equaliser engaged by any change that leaves bands to hear. Bands are counted from
+// range, no band added past maxBands, and the equaliser engaged by any change that leaves bands to hear. Bands are counted from
 // zero here and from one in the names.
 class BandEdit
 {

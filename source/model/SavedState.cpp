@@ -3,6 +3,7 @@
 #include "ValueTreeReader.h"
 
 #include <algorithm>
+#include <cmath>
 #include <tuple>
 
 namespace
@@ -13,6 +14,13 @@ constexpr juce::uint32 treeLayout = 2;
 constexpr size_t magicAndLayoutSize = 4 + 4;
 constexpr size_t headerSize = magicAndLayoutSize + 1 + 4;
 constexpr size_t bandSize = 4 + 4 + 4 + 4 + 1;
+
+// Bands past the most a state holds are left out; the record they are in is still read whole.
+void keep (std::vector<Band>& bands, const Band& band)
+{
+    if (bands.size() < maxBands)
+        bands.push_back (band);
+}
 
 //==============================================================================
 // Layout 1: the header, then each band's frequency, gain, Q, shape and switch.
@@ -75,7 +83,7 @@ std::optional<SavedState> readFixedLayout (juce::MemoryInputStream& input, size_
 
     SavedState state;
     state.bands.engaged = *engaged;
-    state.bands.bands.reserve (numBands);
+    state.bands.bands.reserve (juce::jmin<size_t> (numBands, maxBands));
 
     for (juce::uint32 i = 0; i < numBands; ++i)
     {
@@ -92,7 +100,7 @@ std::optional<SavedState> readFixedLayout (juce::MemoryInputStream& input, size_
         band.enabled = *enabled;
 
         if (const auto kept = BandRange::held (band))
-            state.bands.bands.push_back (*kept);
+            keep (state.bands.bands, *kept);
     }
 
     return state;
@@ -110,7 +118,8 @@ juce::var toVar (float value) { return static_cast<double> (value); }
 juce::var toVar (juce::int32 value) { return value; }
 juce::var toVar (bool value) { return value; }
 
-// Nothing for a value of the wrong kind; a number too large for a float reads as infinite.
+// Nothing for a value of the wrong kind. A finite number too large for a float reads as the largest
+// float of its sign, so that it is held to the band range as any other value beyond it.
 template <typename Value>
 std::optional<Value> fromVar (const juce::var& value);
 
@@ -121,11 +130,12 @@ std::optional<float> fromVar<float> (const juce::var& value)
         return std::nullopt;
 
     const auto number = static_cast<double> (value);
+    constexpr auto largest = static_cast<double> (std::numeric_limits<float>::max());
 
-    if (std::abs (number) > std::numeric_limits<float>::max())
-        return number > 0.0 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
+    if (! std::isfinite (number))
+        return static_cast<float> (number);
 
-    return static_cast<float> (number);
+    return static_cast<float> (juce::jlimit (-largest, largest, number));
 }
 
 template <>
@@ -231,6 +241,20 @@ DisplayChoices displayFrom (const juce::ValueTree& tree)
     return display;
 }
 
+// Another writer may save the flag as a number: 0 and 1 read as false and true. Without a flag, or
+// with anything else, the bands are heard when there are any, as after any edit but a bypass.
+bool engagedFrom (const juce::var* value, bool hasBands)
+{
+    if (value == nullptr)
+        return hasBands;
+
+    if (const auto flag = fromVar<bool> (*value))
+        return *flag;
+
+    const auto number = fromVar<juce::int32> (*value);
+    return number == 0 || number == 1 ? *number == 1 : hasBands;
+}
+
 void writeTreeLayout (const SavedState& state, juce::MemoryOutputStream& output)
 {
     juce::ValueTree tree (stateType, { { engagedProperty, state.bands.engaged } });
@@ -250,14 +274,13 @@ std::optional<SavedState> readTreeLayout (const void* data, size_t size)
         return std::nullopt;
 
     SavedState state;
-    state.bands.engaged = fromVar<bool> (tree->getProperty (engagedProperty)).value_or (false);
 
     for (const auto& child : *tree)
     {
         if (child.hasType (bandType))
         {
             if (const auto band = bandFrom (child))
-                state.bands.bands.push_back (*band);
+                keep (state.bands.bands, *band);
         }
         else if (child.hasType (displayType))
         {
@@ -265,6 +288,7 @@ std::optional<SavedState> readTreeLayout (const void* data, size_t size)
         }
     }
 
+    state.bands.engaged = engagedFrom (tree->getPropertyPointer (engagedProperty), ! state.bands.bands.empty());
     return state;
 }
 } // namespace

@@ -21,8 +21,9 @@ struct SavedState
 
     // Empty data is a project saved before there was any state: no bands.
     // Anything else that is not exactly one well-formed state gives nothing. Each band read is held
-    // to the band range, and one with a value that is not a finite number is left out. From a value
-    // tree, whatever this build does not know is passed over, a property missing takes its default,
-    // and a display choice that is not offered takes its default.
+    // to the band range, one with a value that is not a finite number is left out, and so is every
+    // band past maxBands. From a value tree, whatever this build does not know is passed over, a
+    // property missing takes its default (for the engaged flag: engaged while there are bands), and
+    // a display choice that is not offered takes its default.
     static std::optional<SavedState> readFrom (const void* data, int sizeInBytes);
 };

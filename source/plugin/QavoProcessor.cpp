@@ -105,6 +105,8 @@ void QavoProcessor::getStateInformation (juce::MemoryBlock& destData)
     SavedState { document.getState(), displaySettings.get() }.writeTo (destData);
 }
 
+// A state that cannot be read changes nothing, as a host's own failed load leaves the project as it
+// was: the bands go on playing rather than the mix dropping to dry unasked.
 void QavoProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     if (const auto state = SavedState::readFrom (data, sizeInBytes))

@@ -58,12 +58,18 @@ struct EditCase
 TEST (BandEdit, EachEditKeepsTheRangeAndTheEngagedRuleAndNamesItsStep)
 {
     const BandState engaged { { bell, cut }, true }, disengaged { { bell, cut }, false }, off { {}, false };
+    const BandState oneShort { std::vector<Band> (maxBands - 1, bell), true };
+    auto fullBands = oneShort.bands;
+    fullBands.push_back (cut);
+    const BandState full { fullBands, true };
 
     const EditCase cases[] = {
         { "add to an empty list engages", off, BandEdit::add (bell), BandState { { bell }, true }, "add a band" },
         { "add holds the values", engaged, BandEdit::add (with (bell, 5.0f, 40.0f, 0.0f)),
           BandState { { bell, cut, with (bell, 20.0f, 18.0f, 0.1f) }, true }, "add a band" },
         { "add of a band that is not a number", engaged, BandEdit::add (with (bell, std::numeric_limits<float>::quiet_NaN(), 0.0f, 1.0f)), std::nullopt, "add a band" },
+        { "add the last band a state holds", oneShort, BandEdit::add (cut), full, "add a band" },
+        { "add past the most bands a state holds", full, BandEdit::add (cut), std::nullopt, "add a band" },
         { "move while disengaged engages", disengaged, BandEdit::move (0, 2000.0f, -3.0f),
           BandState { { with (bell, 2000.0f, -3.0f, 1.0f), cut }, true }, "move band 1" },
         { "move is held to the plot", engaged, BandEdit::move (0, 1.0e6f, -100.0f),

@@ -346,7 +346,10 @@ TEST (SavedState, TheTreeLayoutKeepsWhatItKnowsAndDefaultsWhatIsMissing)
         { "only a frequency", [] { return bandTree ({ { "frequency", 80.0 } }); }, Band { 80.0f, 0.0f, 1.0f, Band::Peak, true } },
         { "a whole-number gain", [&] { return plainBand().setProperty ("gain", 4, nullptr); }, Band { 250.0f, 4.0f, 2.0f, Band::LowShelf, false } },
         { "a gain beyond the range", [&] { return plainBand().setProperty ("gain", 40.0, nullptr); }, Band { 250.0f, 18.0f, 2.0f, Band::LowShelf, false } },
-        { "a gain beyond a float", [&] { return plainBand().setProperty ("gain", 1.0e300, nullptr); }, std::nullopt },
+        { "a gain beyond a float", [&] { return plainBand().setProperty ("gain", 1.0e300, nullptr); }, Band { 250.0f, 18.0f, 2.0f, Band::LowShelf, false } },
+        { "a frequency beyond a float", [&] { return plainBand().setProperty ("frequency", 1.0e300, nullptr); }, Band { 20000.0f, -3.0f, 2.0f, Band::LowShelf, false } },
+        { "a frequency beyond a float below zero", [&] { return plainBand().setProperty ("frequency", -1.0e300, nullptr); }, Band { 20.0f, -3.0f, 2.0f, Band::LowShelf, false } },
+        { "an infinite Q", [&] { return plainBand().setProperty ("q", std::numeric_limits<double>::infinity(), nullptr); }, std::nullopt },
         { "a gain in words", [&] { return plainBand().setProperty ("gain", "loud", nullptr); }, std::nullopt },
         { "a shape this build does not have", [&] { return plainBand().setProperty ("shape", 9, nullptr); }, std::nullopt },
         { "a shape beyond 32 bits", [&] { return plainBand().setProperty ("shape", juce::int64 { 1 } << 40, nullptr); }, std::nullopt },
@@ -438,4 +441,74 @@ TEST (SavedState, ATreeLayoutThatIsNotWholeOrNotOursIsNone)
 
     for (const auto& [name, data] : cases)
         EXPECT_FALSE (readSaved (data).has_value()) << name;
+}
+
+// Another writer may leave the flag out or write it as a number; read as the user set it, or else
+// as after any edit: engaged while there are bands.
+TEST (SavedState, TheTreeLayoutsEngagedFlagReadsAsAFlagOrItsDefault)
+{
+    struct Case
+    {
+        const char* name;
+        std::optional<juce::var> engaged; // nothing: no such property
+        bool withBands;
+        bool read;
+    };
+
+    const Case cases[] = {
+        { "true", juce::var (true), true, true },
+        { "false", juce::var (false), true, false },
+        { "missing, with bands", std::nullopt, true, true },
+        { "missing, without bands", std::nullopt, false, false },
+        { "1", juce::var (1), true, true },
+        { "0", juce::var (0), true, false },
+        { "1 in 64 bits", juce::var (juce::int64 { 1 }), false, true },
+        { "a number that is no flag, with bands", juce::var (2), true, true },
+        { "a number that is no flag, without bands", juce::var (-1), false, false },
+        { "text", juce::var ("off"), true, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        juce::ValueTree root ("State");
+
+        if (c.engaged.has_value())
+            root.setProperty ("engaged", *c.engaged, nullptr);
+
+        for (const auto& band : c.withBands ? std::vector<Band> { before, after } : std::vector<Band> {})
+            root.appendChild (bandTree ({ { "frequency", band.frequencyHz }, { "shape", band.shape } }), nullptr);
+
+        const auto state = read (treeBytes (root));
+        ASSERT_TRUE (state.has_value());
+        EXPECT_EQ (state->bands.size(), c.withBands ? 2u : 0u);
+        EXPECT_EQ (state->engaged, c.read);
+    }
+}
+
+// In either layout, the first bands up to the most a state holds are kept and the rest left out;
+// a band left out for its values does not count.
+TEST (SavedState, BandsPastTheMostAStateHoldsAreLeftOut)
+{
+    std::vector<Band> many;
+
+    for (size_t i = 0; i < maxBands + 10; ++i)
+        many.push_back ({ 20.0f + static_cast<float> (i), 1.0f, 1.0f, Band::Peak, true });
+
+    auto withALeftOutBand = many;
+    withALeftOutBand.insert (withALeftOutBand.begin() + 3, Band { notANumber, 0.0f, 1.0f, Band::Peak, true });
+    const std::vector<Band> kept (many.begin(), many.begin() + static_cast<std::ptrdiff_t> (maxBands));
+
+    for (const auto& display : { DisplayChoices {}, choices (DisplayChoices::Spectra::input, 0.0f, 90.0f, 18.0f) })
+    {
+        for (const auto* bands : { &many, &withALeftOutBand })
+        {
+            const auto saved = savedBytesOf ({ { *bands, true }, display });
+            SCOPED_TRACE ("layout " + std::to_string (layoutOf (saved)) + (bands == &many ? "" : ", a band left out"));
+            const auto state = read (saved);
+            ASSERT_TRUE (state.has_value());
+            ASSERT_EQ (state->bands.size(), kept.size());
+            EXPECT_TRUE (state->bands == kept);
+        }
+    }
 }

@@ -819,14 +819,22 @@ TEST (SavedState, TheDisplayChoicesComeBackWithTheProjectAndAreNoStep)
     EXPECT_EQ (restored->getDisplaySettings().get(), DisplayChoices {});
 }
 
-// What counts as a state is the format's to say; here, that a rejected one changes nothing.
+// What counts as a state is the format's to say; here, that a rejected one changes nothing, as a
+// host's own failed load leaves the project as it was.
 TEST (SavedState, DataThatIsNotAStateLeavesTheBandsAndTheirSoundAlone)
 {
-    auto truncated = stateOf (*processorWith (someBands, true));
+    const auto valid = stateOf (*processorWith (someBands, true));
+    auto truncated = valid;
     truncated.setSize (truncated.getSize() - 1);
+    auto trailing = valid;
+    trailing.append ("", 1);
+    auto foreignMagic = valid;
+    static_cast<char*> (foreignMagic.getData())[0] = 'X';
+    auto countTooHigh = valid;
+    static_cast<char*> (countTooHigh.getData())[9] += 1; // the number of bands, in layout 1
     juce::MemoryBlock foreign ("<JUCEPrivateData/>", 18);
 
-    for (const auto* data : { &truncated, &foreign })
+    for (const auto* data : { &truncated, &trailing, &foreignMagic, &countTooHigh, &foreign })
     {
         auto processor = processorWith (someBands, true);
         auto untouched = processorWith (someBands, true);
