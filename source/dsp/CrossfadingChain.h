@@ -6,76 +6,84 @@
 
 #include <vector>
 
-// The slots run as FilterChain runs them, but a new cascade, or the equaliser engaged or
-// disengaged, glides in over a fade instead of stepping. The main chain plays the latest cascade, cleared
-// whenever the equaliser comes back in and, slot by slot, whenever a slot starts from rest. During
-// a fade a ghost chain, started from a copy of the main chain's memories, goes on playing the old
-// cascade (or the dry signal stands in for the old sound), and the output moves from the old sound
-// to the new one.
+// The slots run as FilterChain runs them, but each band glides to a new design on its own instead
+// of stepping (see SlotGlide), and the equaliser's switch glides between the dry and the filtered
+// signal. A band that did not change keeps its memories, also when it moves to another slot because
+// a band before it was added or removed. The chain runs while the equaliser is out too, so that it
+// is settled when it comes back.
 class CrossfadingChain
 {
 public:
-    // The same time at every rate. Under a 100 Hz sine, 5 ms leaves at least 50 dB less above
-    // 2 kHz than an instant switch (3 ms: 38 dB), and a drag's moves, one per mouse event, come
-    // further apart than that, so they do not wait for each other unless a band needs longer to
-    // settle.
+    // The shortest glide, the same at every rate. Under a 100 Hz sine, 5 ms leaves at least 50 dB
+    // less above 2 kHz than an instant switch (3 ms: 38 dB).
     static constexpr double fadeSeconds = 0.005;
 
-    // A new design rings in as it settles, and beats against what plays near its frequency: from
-    // rest most of all, but also from memories left by a design close to it. The new sound comes in
-    // over as many of the slowest settling slot's time constants (its sections' together) as keep
-    // that beat within 1 dB of the settled levels, and over at least ten short fades where a slot
-    // starts from rest: a sharp +18 dB bell at 20 Hz takes 3.5 s, a 48 dB/oct cut there at Q 10 4.9 s.
-    static constexpr int restartFadeFactor = 10;
+    // In or out, the equaliser's switch glides between two settled sounds, so it needs no longer
+    // than a click-free fade, and it reaches the dry signal well within 50 ms.
+    static constexpr double switchFadeSeconds = 0.02;
+
+    // A small move keeps the band's memories and glides over as many of its design's time
+    // constants (its sections' together) as keep the ringing of what the memories held within 1 dB.
     static constexpr double settlingTimeConstants = 5.0;
-    // From rest a design rings against what plays, which a steep cut, before or after, may let
-    // through at a level far below that ringing: such a slot comes in over more time constants.
-    static constexpr double restartSettlingTimeConstants = 8.0;
+
+    // A design started from rest warms up unheard over this many time constants, and one more for
+    // each neper that a tone may lie below its input in the old and the new response: in a deep
+    // stop band the settled level is tiny, and what the start from rest rings with must fall below it.
+    static constexpr double warmUpTimeConstants = 8.0;
+
+    // A change that alters a band's response by more than this share near the resonance of a band
+    // after it glides slowly enough for that band to follow without ringing.
+    static constexpr double reachingChange = 0.05;
 
     static int fadeLengthAt (double sampleRate) noexcept;
 
-    // The fade over which these slots' sections ring in at this rate, from rest or from the
-    // memories of a close design; unused slots take no part.
-    static int settlingFadeLength (const Cascade& settling, bool fromRest, double sampleRate) noexcept;
-
     CrossfadingChain();
 
-    // Not on the audio thread: sizes both chains and the old sound for this many channels, fades
-    // for this rate; clears the memories and ends any fade.
+    // Not on the audio thread: sizes the chain and the dry copy for this many channels, glides for
+    // this rate; clears the memories and ends any glide.
     void prepare (int numChannels, double sampleRate);
 
-    // Clears the memories and ends any fade. Until a block has been heard again, a change takes
+    // Clears the memories and ends any glide. Until a block has been heard again, a change takes
     // over at once: there is no sound yet to glide from.
     void reset() noexcept;
 
-    // Filters the block in place. The requested cascade and flag are taken up at the start of a block
-    // while no fade runs; a request that arrives during a fade waits for its end, and only the
-    // latest one counts. Channels beyond the prepared count pass unfiltered.
+    // Filters the block in place, taking up the requested cascade at its start: a band that stays
+    // goes on, a band that changes glides to its new design, one removed glides out and one added
+    // glides in. A band gliding between two designs takes a request for either at once (it turns
+    // back or goes on); a request that would give it a third waits for the glide's end, the latest
+    // counting. Channels beyond the prepared count pass unfiltered.
     void process (float* const* channels, int numChannels, int numSamples,
                   const Cascade& requested, bool requestedEngaged) noexcept;
 
     bool isFading() const noexcept;
 
+    // Not on the audio thread: the samples a steady chain playing one cascade takes to take up
+    // another, warm-ups included.
+    static int longestChange (const Cascade& playing, const Cascade& requested, double sampleRate);
+
 private:
-    // The old sound is rendered a piece of at most this many samples at a time.
-    static constexpr int oldSoundCapacity = 1024;
+    // The dry signal is kept a piece of at most this many samples at a time.
+    static constexpr int dryCapacity = 1024;
 
-    void takeUp (const Cascade& requested, bool requestedEngaged) noexcept;
-    Cascade slotsStartingFromRest (const Cascade& requested, bool engages) const noexcept;
-    Cascade slotsChangingInPlace (const Cascade& requested, const Cascade& restarted) const noexcept;
-    void startFade (int length) noexcept;
-    void renderOldSound (const float* const* channels, int numChannels, int numSamples) noexcept;
-    void glideToNewSound (float* const* channels, int numChannels, int numSamples) noexcept;
+    void startAfresh (const Cascade& requested, bool requestedEngaged) noexcept;
+    void takeUp (const Cascade& requested) noexcept;
+    void begin (size_t stage, const FilterSlot& incoming) noexcept;
+    void startGlide (SlotGlide&, int length) noexcept;
+    void switchTowards (bool engaged) noexcept;
+    int samplesUntilAWarmUpEnds() const noexcept;
+    void advanceGlides (int numSamples) noexcept;
+    void dropSilentStages() noexcept;
+    void mixWithDry (float* const* channels, int numChannels, int numSamples) noexcept;
 
-    FilterChain mainChain, ghostChain;
-    Cascade playing, ghostCascade;
-    bool playingEngaged = false;
-    bool oldSoundFiltered = false;
+    FilterChain chain;
+    ChainStages stages;
+
+    // The switch's progress from dry (0) to filtered (1), and its step per sample.
+    double switchProgress = 0.0, switchStep = 0.0;
     bool heardSinceReset = false;
 
     double sampleRate = 44100.0;
-    int fadeLength = 0, fadePosition = 0;
-    juce::AudioBuffer<float> oldSound;
+    juce::AudioBuffer<float> dry;
     std::vector<float*> piece;
     int preparedChannels = 0;
 

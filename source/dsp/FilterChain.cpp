@@ -22,17 +22,63 @@ void FilterChain::restartSlot (size_t slot) noexcept
         std::fill_n (group.begin() + static_cast<std::ptrdiff_t> (slot * maxSectionsPerBand), maxSectionsPerBand, SectionMemory {});
 }
 
-void FilterChain::copyMemoriesFrom (const FilterChain& other) noexcept
+void FilterChain::restartIncoming (size_t stage) noexcept
 {
-    jassert (other.groups.size() == groups.size());
-    std::copy_n (other.groups.begin(), std::min (groups.size(), other.groups.size()), groups.begin());
+    restartSlot (incomingMemories / maxSectionsPerBand + stage);
+}
+
+void FilterChain::carryIntoIncoming (size_t stage) noexcept
+{
+    const auto playing = static_cast<std::ptrdiff_t> (stage * maxSectionsPerBand);
+
+    for (auto& group : groups)
+        std::copy_n (group.begin() + playing, maxSectionsPerBand, group.begin() + playing + static_cast<std::ptrdiff_t> (incomingMemories));
+}
+
+void FilterChain::promoteIncoming (size_t stage) noexcept
+{
+    const auto playing = static_cast<std::ptrdiff_t> (stage * maxSectionsPerBand);
+
+    for (auto& group : groups)
+        std::copy_n (group.begin() + playing + static_cast<std::ptrdiff_t> (incomingMemories), maxSectionsPerBand, group.begin() + playing);
+}
+
+void FilterChain::rearrange (const std::array<int, maxStages>& sources) noexcept
+{
+    for (auto& group : groups)
+    {
+        const auto before = group;
+
+        for (size_t stage = 0; stage < maxStages; ++stage)
+        {
+            for (const auto bank : { size_t { 0 }, incomingMemories })
+            {
+                const auto to = group.begin() + static_cast<std::ptrdiff_t> (bank + stage * maxSectionsPerBand);
+
+                if (sources[stage] < 0)
+                    std::fill_n (to, maxSectionsPerBand, SectionMemory {});
+                else
+                    std::copy_n (before.begin() + static_cast<std::ptrdiff_t> (bank + static_cast<size_t> (sources[stage]) * maxSectionsPerBand), maxSectionsPerBand, to);
+            }
+        }
+    }
 }
 
 void FilterChain::process (float* const* channels, int numChannels, int numSamples, const Cascade& cascade) noexcept
 {
+    clearIdleMemories (cascade.size(), [&] (size_t slot) -> const FilterSlot& { return cascade[slot]; });
+    run (channels, numChannels, numSamples, findLiveSections (cascade));
+}
+
+void FilterChain::process (float* const* channels, int numChannels, int numSamples, const ChainStages& stages) noexcept
+{
+    clearIdleMemories (stages.size, [&] (size_t stage) -> const FilterSlot& { return stages.stages[stage].playing; });
+    run (channels, numChannels, numSamples, findLiveSections (stages));
+}
+
+void FilterChain::run (float* const* channels, int numChannels, int numSamples, const LiveSections& live) noexcept
+{
     numChannels = juce::jmin (numChannels, preparedChannels);
-    const auto live = findLiveSections (cascade);
-    clearIdleMemories (cascade);
 
     // A non-finite sample spoils the memories it passes through; they restart from zero right
     // after its run of bad samples, so what follows comes out finite. Clean blocks run in one piece.
@@ -55,19 +101,66 @@ FilterChain::LiveSections FilterChain::findLiveSections (const Cascade& cascade)
     LiveSections live;
 
     for (size_t slot = 0; slot < cascade.size(); ++slot)
-    {
-        if (cascade[slot].unused)
-            continue;
+        addSections (live, cascade[slot], slot * maxSectionsPerBand);
 
-        for (size_t i = 0; i < cascade[slot].numSections; ++i)
+    live.steps[live.numSteps++] = { 0, live.size };
+    return live;
+}
+
+// Steady stages next to each other run as one step, so a chain with no glide under way runs as a cascade does.
+FilterChain::LiveSections FilterChain::findLiveSections (const ChainStages& stages) noexcept
+{
+    LiveSections live;
+    Step run;
+
+    for (size_t slot = 0; slot < stages.size; ++slot)
+    {
+        const auto& glide = stages.stages[slot].glide;
+        const auto& playing = stages.stages[slot].playing;
+
+        if (glide.isSteady())
         {
-            const auto& t = cascade[slot].sections[i];
-            live.sections[live.size++] = { Lanes::expand (t[0]), Lanes::expand (t[1]), Lanes::expand (t[2]),
-                                           Lanes::expand (t[3]), Lanes::expand (t[4]), slot * maxSectionsPerBand + i };
+            addSections (live, playing, slot * maxSectionsPerBand);
+            run.end = live.size;
+            continue;
         }
+
+        if (run.end > run.begin)
+            live.steps[live.numSteps++] = run;
+
+        Step gliding;
+        gliding.begin = live.size;
+        addSections (live, playing, slot * maxSectionsPerBand);
+        gliding.end = gliding.sideBegin = live.size;
+        addSections (live, glide.incoming, incomingMemories + slot * maxSectionsPerBand);
+        gliding.sideEnd = live.size;
+        gliding.hasSide = true;
+        gliding.heard = glide.stage == SlotGlide::Stage::gliding;
+        gliding.progress = glide.progress;
+        gliding.step = glide.step;
+        live.steps[live.numSteps++] = gliding;
+
+        run = {};
+        run.begin = run.end = live.size;
     }
 
+    if (run.end > run.begin)
+        live.steps[live.numSteps++] = run;
+
     return live;
+}
+
+void FilterChain::addSections (LiveSections& live, const FilterSlot& slot, size_t firstMemory) noexcept
+{
+    if (slot.unused)
+        return;
+
+    for (size_t i = 0; i < slot.numSections; ++i)
+    {
+        const auto& t = slot.sections[i];
+        live.sections[live.size++] = { Lanes::expand (t[0]), Lanes::expand (t[1]), Lanes::expand (t[2]),
+                                       Lanes::expand (t[3]), Lanes::expand (t[4]), firstMemory + i };
+    }
 }
 
 // x - x is +0 for every finite x and NaN otherwise, so a pass of subtractions and ORs, which the
@@ -124,20 +217,6 @@ int FilterChain::findEndOfBadRun (const float* const* channels, int numChannels,
     return end;
 }
 
-// A section that comes back into the chain starts from rest, not from what it held when it left.
-void FilterChain::clearIdleMemories (const Cascade& cascade) noexcept
-{
-    for (size_t slot = 0; slot < cascade.size(); ++slot)
-    {
-        const auto running = cascade[slot].unused ? 0 : cascade[slot].numSections;
-        const auto first = static_cast<std::ptrdiff_t> (slot * maxSectionsPerBand + running);
-        const auto end = static_cast<std::ptrdiff_t> ((slot + 1) * maxSectionsPerBand);
-
-        for (auto& group : groups)
-            std::fill (group.begin() + first, group.begin() + end, SectionMemory {});
-    }
-}
-
 void FilterChain::processRange (float* const* channels, int numChannels, int start, int numSamples,
                                 const LiveSections& live) noexcept
 {
@@ -157,7 +236,7 @@ void FilterChain::processRange (float* const* channels, int numChannels, int sta
                 for (int frame = 0; frame < numFrames; ++frame)
                     interleaved[static_cast<size_t> (frame * lanesPerGroup + channel)] = channels[first + channel][chunkStart + frame];
 
-            runChunk (group, interleaved.data(), numFrames, live);
+            runChunk (group, interleaved.data(), numFrames, chunkStart, live);
 
             for (int channel = 0; channel < groupChannels; ++channel)
                 for (int frame = 0; frame < numFrames; ++frame)
@@ -166,15 +245,34 @@ void FilterChain::processRange (float* const* channels, int numChannels, int sta
     }
 }
 
+void FilterChain::runChunk (ChannelGroup& group, double* interleaved, int numFrames, int firstFrame, const LiveSections& live) noexcept
+{
+    alignas (sizeof (Lanes)) std::array<double, static_cast<size_t> (framesPerChunk * lanesPerGroup)> side;
+    const auto* sections = live.sections.data();
+
+    for (size_t i = 0; i < live.numSteps; ++i)
+    {
+        const auto& step = live.steps[i];
+
+        if (step.hasSide)
+        {
+            std::copy_n (interleaved, numFrames * lanesPerGroup, side.data());
+            runSections (group, side.data(), numFrames, sections + step.sideBegin, sections + step.sideEnd);
+        }
+
+        runSections (group, interleaved, numFrames, sections + step.begin, sections + step.end);
+
+        if (step.heard)
+            mixSide (interleaved, side.data(), numFrames, firstFrame, step);
+    }
+}
+
 // A few sections at a time over the whole chunk rather than one frame through every section: a
 // frame through 32 sections is one long chain of dependent steps, which the processor cannot overlap
 // with the next frame's, while a pass over a few keeps their memories in registers and lets frames
 // overlap. Each section still sees the same samples in the same order, so the output is the same.
-void FilterChain::runChunk (ChannelGroup& group, double* interleaved, int numFrames, const LiveSections& live) noexcept
+void FilterChain::runSections (ChannelGroup& group, double* interleaved, int numFrames, const LiveSection* sections, const LiveSection* end) noexcept
 {
-    const auto* sections = live.sections.data();
-    const auto* end = sections + live.size;
-
     for (; end - sections >= sectionsPerPass; sections += sectionsPerPass)
         runPass<sectionsPerPass> (group, interleaved, numFrames, sections);
 
@@ -186,6 +284,22 @@ void FilterChain::runChunk (ChannelGroup& group, double* interleaved, int numFra
         case 2: runPass<2> (group, interleaved, numFrames, sections); break;
         case 1: runPass<1> (group, interleaved, numFrames, sections); break;
         default: break;
+    }
+}
+
+// The share at a frame is the glide's progress after that frame, so the glide's last frame is all
+// new sound, whatever blocks and chunks the frames fall in.
+void FilterChain::mixSide (double* interleaved, const double* side, int numFrames, int firstFrame, const Step& step) noexcept
+{
+    for (int frame = 0; frame < numFrames; ++frame)
+    {
+        const auto share = glideShare (step.progress + step.step * (firstFrame + frame + 1));
+
+        for (int lane = 0; lane < lanesPerGroup; ++lane)
+        {
+            auto& sample = interleaved[frame * lanesPerGroup + lane];
+            sample = mixByShare (sample, side[frame * lanesPerGroup + lane], share);
+        }
     }
 }
 

@@ -1,13 +1,14 @@
 #pragma once
 
-#include "FilterSlot.h"
+#include "SlotGlide.h"
 
 #include <juce_dsp/juce_dsp.h>
 
 #include <vector>
 
 // The eight slots applied in place, slot 0 first, each up to four biquads in transposed direct
-// form II computed in double precision: near 0 Hz the poles crowd against the unit circle, where single
+// form II computed in double precision; or, while bands change, the stages of the old and new bands,
+// a stage that glides to a new design running both, the new one on a copy of the stage's input: near 0 Hz the poles crowd against the unit circle, where single
 // precision adds audible noise and DC. The channels run side by side in SIMD lanes, a group of
 // channels (as many as a register holds doubles: two on SSE2 and NEON) at a time, a few live
 // sections at a time over a chunk of frames.
@@ -21,18 +22,30 @@ public:
 
     void reset() noexcept;
 
-    // Clears one slot's memories, so that its next design starts from rest.
+    // Clears one slot's (or stage's) memories, so that its next design starts from rest.
     void restartSlot (size_t slot) noexcept;
 
-    // Takes over another chain's memories, so that both go on from the same point; both are
-    // prepared for the same channels.
-    void copyMemoriesFrom (const FilterChain& other) noexcept;
+    // The memories of a stage's incoming design: cleared, so that it starts from rest; or a copy of
+    // the playing design's, so that it goes on from where that one is.
+    void restartIncoming (size_t stage) noexcept;
+    void carryIntoIncoming (size_t stage) noexcept;
+
+    // The incoming design's memories become the playing design's, as the glide ends.
+    void promoteIncoming (size_t stage) noexcept;
+
+    // Moves the stages' memories along with the stages: stage i takes those of stage sources[i],
+    // or starts from rest where that is negative.
+    void rearrange (const std::array<int, maxStages>& sources) noexcept;
 
     // Channels beyond the prepared count pass unfiltered. An unused slot does not run and its
     // memories are cleared, as are those of the sections a slot does not use. A non-finite sample
     // may come out as it went in, as may the rest of its run of bad samples, but what follows the
     // run is finite.
     void process (float* const* channels, int numChannels, int numSamples, const Cascade& cascade) noexcept;
+
+    // The same with stages: a warming stage runs its incoming design unheard, a gliding one mixes
+    // its two designs' outputs by the glide's share at each frame.
+    void process (float* const* channels, int numChannels, int numSamples, const ChainStages& stages) noexcept;
 
 private:
     using Lanes = juce::dsp::SIMDRegister<double>;
@@ -41,15 +54,17 @@ private:
     // As many sections as keep their memories in registers beside the terms' and samples' own.
     static constexpr std::ptrdiff_t sectionsPerPass = 4;
 
-    static constexpr size_t maxSections = numHeardBands * maxSectionsPerBand;
+    static constexpr size_t maxSections = maxStages * maxSectionsPerBand;
+    // The playing designs' memories first, then the incoming ones'.
+    static constexpr size_t incomingMemories = maxSections;
 
     struct SectionMemory
     {
         Lanes s1 = Lanes::expand (0.0), s2 = Lanes::expand (0.0);
     };
 
-    // A slot's sections side by side, slot 0 first.
-    using ChannelGroup = std::array<SectionMemory, maxSections>;
+    // A slot's sections side by side, slot 0 first, the playing designs' and then the incoming ones'.
+    using ChannelGroup = std::array<SectionMemory, 2 * maxSections>;
 
     struct LiveSection
     {
@@ -57,20 +72,51 @@ private:
         size_t memory;
     };
 
-    // The sections that run, in chain order.
+    // A run of sections in place, and for a slot under way, its incoming design's sections on a copy
+    // of what enters the slot, mixed into the output while it is heard.
+    struct Step
+    {
+        size_t begin = 0, end = 0;
+        size_t sideBegin = 0, sideEnd = 0;
+        bool hasSide = false, heard = false;
+        double progress = 0.0, step = 0.0;
+    };
+
+    // The sections that run, in chain order, in steps.
     struct LiveSections
     {
-        std::array<LiveSection, maxSections> sections;
+        std::array<LiveSection, 2 * maxSections> sections;
         size_t size = 0;
+        std::array<Step, 2 * maxStages + 1> steps;
+        size_t numSteps = 0;
     };
 
     static LiveSections findLiveSections (const Cascade&) noexcept;
+    static LiveSections findLiveSections (const ChainStages&) noexcept;
+    static void addSections (LiveSections&, const FilterSlot&, size_t firstMemory) noexcept;
     static int findNonFinite (const float* const* channels, int numChannels, int start, int end) noexcept;
     static int findEndOfBadRun (const float* const* channels, int numChannels, int start, int end) noexcept;
 
-    void clearIdleMemories (const Cascade&) noexcept;
+    void run (float* const* channels, int numChannels, int numSamples, const LiveSections&) noexcept;
+
+    // A section that comes back into the chain starts from rest, not from what it held when it left.
+    template <typename PlayingOf>
+    void clearIdleMemories (size_t numStages, PlayingOf&& playingOf) noexcept
+    {
+        for (size_t stage = 0; stage < maxStages; ++stage)
+        {
+            const auto running = stage < numStages && ! playingOf (stage).unused ? playingOf (stage).numSections : 0;
+            const auto first = static_cast<std::ptrdiff_t> (stage * maxSectionsPerBand + running);
+            const auto end = static_cast<std::ptrdiff_t> ((stage + 1) * maxSectionsPerBand);
+
+            for (auto& group : groups)
+                std::fill (group.begin() + first, group.begin() + end, SectionMemory {});
+        }
+    }
     void processRange (float* const* channels, int numChannels, int start, int numSamples, const LiveSections&) noexcept;
-    static void runChunk (ChannelGroup&, double* interleaved, int numFrames, const LiveSections&) noexcept;
+    static void runChunk (ChannelGroup&, double* interleaved, int numFrames, int firstFrame, const LiveSections&) noexcept;
+    static void runSections (ChannelGroup&, double* interleaved, int numFrames, const LiveSection* begin, const LiveSection* end) noexcept;
+    static void mixSide (double* interleaved, const double* side, int numFrames, int firstFrame, const Step&) noexcept;
     template <size_t numSections>
     static void runPass (ChannelGroup&, double* interleaved, int numFrames, const LiveSection*) noexcept;
     static void clearSpoiltMemories (ChannelGroup&) noexcept;

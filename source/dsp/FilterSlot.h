@@ -3,6 +3,7 @@
 #include "model/BandDesign.h"
 
 #include <array>
+#include <complex>
 
 // A slot: one band's designed biquad sections as the chain reads them, each the normalised terms
 // b0, b1, b2, a1, a2 of a juce::dsp::IIR::Coefficients<double>, the band they were designed from,
@@ -40,6 +41,42 @@ struct FilterSlot
             sum += ::ringTimeConstant (sections[i][3], sections[i][4]);
 
         return sum;
+    }
+
+    // The slot's gain and phase at this frequency: none for an unused slot.
+    std::complex<double> responseAt (double frequencyHz, double sampleRate) const noexcept
+    {
+        const auto z = std::polar (1.0, -juce::MathConstants<double>::twoPi * frequencyHz / sampleRate);
+        std::complex<double> response { 1.0, 0.0 };
+
+        for (size_t i = 0; ! unused && i < numSections; ++i)
+        {
+            const auto& t = sections[i];
+            response *= (t[0] + t[1] * z + t[2] * z * z) / (1.0 + t[3] * z + t[4] * z * z);
+        }
+
+        return response;
+    }
+
+    // Where the slowest section's poles lie, which is what the slot rings at: 0 Hz for real poles.
+    double resonanceHz (double sampleRate) const noexcept
+    {
+        auto slowest = 0.0, frequency = 0.0;
+
+        for (size_t i = 0; ! unused && i < numSections; ++i)
+        {
+            const auto a1 = sections[i][3], a2 = sections[i][4];
+
+            if (const auto tau = ::ringTimeConstant (a1, a2); tau > slowest)
+            {
+                slowest = tau;
+                const auto complexPoles = a1 * a1 < 4.0 * a2;
+                frequency = complexPoles ? std::acos (juce::jlimit (-1.0, 1.0, -a1 / (2.0 * std::sqrt (a2)))) * sampleRate / juce::MathConstants<double>::twoPi
+                                         : 0.0;
+            }
+        }
+
+        return frequency;
     }
 
     std::array<Terms, maxSectionsPerBand> sections {};

@@ -142,6 +142,8 @@ double ringTimeConstant (const BandSections& sections) noexcept
 
 // The lowest bands ring longest: the sharpest boosts, the broadest cuts, whose slower pole lies
 // far below their frequency, and the steepest, sharpest cuts, whose last section's Q is the highest.
+// Every slot may hold such a band: n copies of a pole ring with an envelope (t/tau)^(n-1) e^(-t/tau),
+// which rises before it falls, so the time is taken from its peak to where it lies that far below.
 double longestRingSeconds (double sampleRate, double decibels)
 {
     auto longest = 0.0;
@@ -152,5 +154,14 @@ double longestRingSeconds (double sampleRate, double decibels)
                 for (const auto slope : BandRange::slopesDbPerOctave)
                     longest = juce::jmax (longest, ringTimeConstant (designBand ({ BandRange::frequencyHz.lowest, gain, q, shape.shape, true, slope }, sampleRate)));
 
-    return longest * decibels / juce::Decibels::gainToDecibels (juce::MathConstants<double>::euler) / sampleRate;
+    const auto nepers = decibels / juce::Decibels::gainToDecibels (juce::MathConstants<double>::euler);
+    const auto rise = static_cast<double> (numHeardBands - 1);
+    const auto offset = nepers + rise - rise * std::log (rise);
+    auto timeConstants = offset + rise;
+
+    // u = offset + rise * ln (u) converges from above: its slope there, rise / u, is below 1.
+    for (int iteration = 0; iteration < 100; ++iteration)
+        timeConstants = offset + rise * std::log (timeConstants);
+
+    return longest * timeConstants / sampleRate;
 }

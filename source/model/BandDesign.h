@@ -34,6 +34,7 @@ double ringTimeConstant (double a1, double a2) noexcept;
 // Sections ring one after another, so a band's filter takes as long as its sections together.
 double ringTimeConstant (const BandSections& sections) noexcept;
 
-// The longest any band the range allows rings at this rate: the seconds until what it rings with
-// once its input stops lies this many decibels below where it started.
+// The longest the heard bands the range allows ring at this rate, every slot holding the
+// longest-ringing band: the seconds until what they ring with once their input stops lies this many
+// decibels below its peak.
 double longestRingSeconds (double sampleRate, double decibels);

@@ -13,11 +13,20 @@ using namespace engine_test;
 // the output never rises more than 1 dB above the larger of its settled levels before and after.
 namespace
 {
+// A later request, some time after the transition's own.
+struct LaterRequest
+{
+    double afterSeconds;
+    std::vector<Band> bands;
+    bool active = true;
+};
+
 struct Transition
 {
     juce::String name;
     std::vector<Band> from, to;
     bool activeBefore = true, activeAfter = true;
+    std::vector<LaterRequest> later {};
 };
 
 std::vector<Transition> transitions()
@@ -187,42 +196,75 @@ double slowestRing (const Cascade& cascade)
     return slowest;
 }
 
-// The tone's peak after the change against the larger of the levels the two sounds settle at, in dB.
-// The first sound plays until it has settled; the second until the fade is over and it has settled.
-double riseAcross (const Transition& t, double rate, double toneHz, int blockSize)
+struct Sound
 {
-    const auto before = cascadeFor (t.from, rate), after = cascadeFor (t.to, rate);
+    Cascade cascade;
+    bool active;
+    int from;
+};
+
+struct Across
+{
+    double riseDb;
+    // The first sample from which the output is the dry input to the end, after the last request,
+    // in seconds after it; -1 if it never is.
+    double drySeconds;
+};
+
+// The tone's peak after the change against the larger of the levels the sounds asked for settle at,
+// in dB. The first sound plays until it has settled; the last until every glide is over and it has settled.
+Across across (const Transition& t, double rate, double toneHz, int blockSize)
+{
     const auto settling = [rate] (const Cascade& cascade) { return juce::roundToInt (12.0 * slowestRing (cascade) + 0.02 * rate); };
-    const auto change = (settling (before) / blockSize + 1) * blockSize;
-    const auto length = change + CrossfadingChain::settlingFadeLength (after, true, rate) + settling (after);
+    const auto first = cascadeFor (t.from, rate);
+    const auto change = (settling (first) / blockSize + 1) * blockSize;
+    std::vector<Sound> sounds { { first, t.activeBefore, 0 }, { cascadeFor (t.to, rate), t.activeAfter, change } };
+
+    for (const auto& request : t.later)
+        sounds.push_back ({ cascadeFor (request.bands, rate), request.active, change + juce::roundToInt (request.afterSeconds * rate / blockSize) * blockSize });
 
     CrossfadingChain chain;
     chain.prepare (1, rate);
-    std::vector<float> block (static_cast<size_t> (blockSize));
+    std::vector<float> block (static_cast<size_t> (blockSize)), input (block.size());
     auto* samples = block.data();
     const auto turn = std::polar (1.0, juce::MathConstants<double>::twoPi * toneHz / rate);
     std::complex<double> phase { 0.0, toneAmplitude };
     auto peakAfter = 0.0;
+    auto lastWet = -1;
+    const auto lastRequest = sounds.back().from;
+    auto settledFor = 0;
 
-    for (int start = 0; start < length; start += blockSize)
+    for (int start = 0; start < lastRequest || chain.isFading() || settledFor < settling (sounds.back().cascade); start += blockSize)
     {
-        for (auto& sample : block)
+        for (size_t i = 0; i < block.size(); ++i)
         {
-            sample = static_cast<float> (phase.imag());
+            block[i] = input[i] = static_cast<float> (phase.imag());
             phase *= turn;
         }
 
-        const auto changed = start >= change;
-        chain.process (&samples, 1, blockSize, changed ? after : before, changed ? t.activeAfter : t.activeBefore);
+        const auto& sound = *std::find_if (sounds.rbegin(), sounds.rend(), [start] (const Sound& s) { return s.from <= start; });
+        chain.process (&samples, 1, blockSize, sound.cascade, sound.active);
 
-        if (changed)
-            for (const auto sample : block)
-                peakAfter = juce::jmax (peakAfter, std::abs (static_cast<double> (sample)));
+        if (start >= change)
+            for (size_t i = 0; i < block.size(); ++i)
+            {
+                peakAfter = juce::jmax (peakAfter, std::abs (static_cast<double> (block[i])));
+
+                if (std::memcmp (&block[i], &input[i], sizeof (float)) != 0)
+                    lastWet = start + static_cast<int> (i);
+            }
+
+        settledFor = start >= lastRequest && ! chain.isFading() ? settledFor + blockSize : 0;
     }
 
-    const auto settled = toneAmplitude * juce::jmax (magnitudeAt (before, t.activeBefore, toneHz, rate),
-                                                     magnitudeAt (after, t.activeAfter, toneHz, rate));
-    return juce::Decibels::gainToDecibels (peakAfter / settled);
+    // Far down a stop band the settled level lies below what rounding leaves anyway; nothing below
+    // -120 dBFS is heard.
+    auto settled = juce::Decibels::decibelsToGain (-120.0, -200.0);
+
+    for (const auto& sound : sounds)
+        settled = juce::jmax (settled, toneAmplitude * magnitudeAt (sound.cascade, sound.active, toneHz, rate));
+
+    return { juce::Decibels::gainToDecibels (peakAfter / settled), (lastWet + 1 - lastRequest) / rate };
 }
 
 struct DomainCase
@@ -260,6 +302,42 @@ Band smallStepFrom (Band band, std::mt19937& random)
     return band;
 }
 
+juce::String describe (const Band& band)
+{
+    return "shape " + juce::String (band.shape) + " of " + juce::String (band.slopeDbPerOctave) + " dB/oct, " + juce::String (band.frequencyHz, 1) + " Hz, "
+         + juce::String (band.gainDb, 1) + " dB, Q " + juce::String (band.q, 2) + (band.enabled ? "" : ", off");
+}
+
+juce::String describe (const std::vector<Band>& bands)
+{
+    juce::StringArray each;
+
+    for (const auto& band : bands)
+        each.add ("(" + describe (band) + ")");
+
+    return bands.empty() ? "no band" : each.joinIntoString (", ");
+}
+
+// None to two bands that ring long: sharp, in the bass.
+std::vector<Band> sharpBassBands (std::mt19937& random)
+{
+    std::uniform_real_distribution<float> unit (0.0f, 1.0f);
+    std::vector<Band> bands (std::uniform_int_distribution<size_t> (0, 2) (random));
+
+    for (auto& band : bands)
+        band = { 20.0f * std::pow (8.0f, unit (random)), unit (random) < 0.5f ? 18.0f : -18.0f + 36.0f * unit (random), unit (random) < 0.5f ? 10.0f : 1.0f + 9.0f * unit (random),
+                 std::uniform_int_distribution<int> (Band::Peak, Band::LowPass) (random), true, BandRange::slopesDbPerOctave[std::uniform_int_distribution<size_t> (0, 3) (random)] };
+
+    return bands;
+}
+
+std::vector<Band> between (std::vector<Band> before, const std::vector<Band>& middle, const std::vector<Band>& after)
+{
+    before.insert (before.end(), middle.begin(), middle.end());
+    before.insert (before.end(), after.begin(), after.end());
+    return before;
+}
+
 std::vector<DomainCase> domainCases()
 {
     const double rates[] = { 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0 };
@@ -287,6 +365,28 @@ std::vector<DomainCase> domainCases()
                                            48000.0, juce::jmax (20.0, frequency * std::pow (2.0, step / 6.0)), 64 });
                     }
 
+    // What users met: a change that reaches a sharp band after it, and a sharp band's own change undone mid-way.
+    for (const auto rate : rates)
+    {
+        const auto lowCut = Band { 100.0f, 0.0f, 0.71f, Band::HighPass, true, 12 };
+        auto lowCutOff = lowCut;
+        lowCutOff.enabled = false;
+        const auto sharpShelf = Band { 40.0f, 18.0f, 10.0f, Band::LowShelf, true, 12 };
+        cases.push_back ({ { "a low cut before a sharp shelf switched off", { lowCut, sharpShelf }, { lowCutOff, sharpShelf } }, rate, 44.0, 512 });
+        cases.push_back ({ { "a low cut before a sharp bell switched off", { lowCut, peak (40.0f, 18.0f, 10.0f) }, { lowCutOff, peak (40.0f, 18.0f, 10.0f) } }, rate, 44.0, 512 });
+
+        const auto broadCut = Band { 52.5f, 0.0f, 0.3f, Band::HighPass, true, 24 };
+        const auto shelf = Band { 38.8f, 18.0f, 10.0f, Band::LowShelf, true, 12 };
+        cases.push_back ({ { "a treble bell raised before a steep cut and a sharp shelf", { peak (5000.0f, 3.0f), broadCut, shelf }, { peak (5000.0f, 4.0f), broadCut, shelf } }, rate, 47.0, 512 });
+        cases.push_back ({ { "a treble bell raised before a sharp shelf and a steep cut", { peak (5000.0f, 3.0f), shelf, broadCut }, { peak (5000.0f, 4.0f), shelf, broadCut } }, rate, 47.0, 512 });
+
+        const auto steepCut = [] (float frequency) { return Band { frequency, 0.0f, 10.0f, Band::HighPass, true, 48 }; };
+        cases.push_back ({ { "a steep sharp cut moved a little, a tone in its stop band", { steepCut (200.0f) }, { steepCut (210.0f) } }, rate, 50.0, 512 });
+
+        cases.push_back ({ { "a sharp bell in the bass added and switched off at once", {}, { peak (20.0f, 18.0f, 10.0f) }, true, true,
+                             { { 0.1, { Band { 20.0f, 18.0f, 10.0f, Band::Peak, false } } } } }, rate, 20.0, 512 });
+    }
+
     for (size_t i = 0; i < 3000; ++i)
     {
         const auto rate = rates[i % std::size (rates)];
@@ -312,35 +412,143 @@ std::vector<DomainCase> domainCases()
 
         const auto& kind = kinds[i / std::size (rates) % std::size (kinds)];
         auto transition = kind;
-        transition.name = kind.name + ": shape " + juce::String (band.shape) + " of " + juce::String (band.slopeDbPerOctave) + " dB/oct, "
-                        + juce::String (band.frequencyHz, 1) + " Hz, "
-                        + juce::String (band.gainDb, 1) + " dB, Q " + juce::String (band.q, 2);
+        transition.name = kind.name + ": " + describe (band);
         cases.push_back ({ transition, rate, tone, blockSize });
+
+        // The same among sharp bands in the bass, before and after the one that changes, the tone near
+        // one of them; and with a second request while the first glides.
+        auto inChain = transition;
+        const auto before = sharpBassBands (random), after = sharpBassBands (random);
+        inChain.from = between (before, kind.from, after);
+        inChain.to = between (before, kind.to, after);
+        inChain.name = transition.name + ", after " + describe (before) + " and before " + describe (after);
+        const auto nearBand = std::uniform_int_distribution<size_t> (0, before.size() + after.size()) (random);
+        const auto& toneBand = nearBand < before.size() ? before[nearBand] : nearBand < before.size() + after.size() ? after[nearBand - before.size()] : band;
+        const auto chainTone = juce::jlimit (20.0, 0.45 * rate, static_cast<double> (toneBand.frequencyHz) * std::pow (2.0, std::uniform_real_distribution<double> (-0.5, 0.5) (random)));
+
+        if (i % 3 == 1)
+        {
+            const auto delay = std::pow (std::uniform_real_distribution<double> (0.0, 1.0) (random), 2.0) * 0.5;
+            const std::vector<Band> thirds[] = { inChain.from, between (before, { bandFrom (random) }, after), between (before, {}, after) };
+            inChain.later.push_back ({ delay, thirds[i % std::size (thirds)] });
+            inChain.name += ", then " + juce::String (delay, 3) + " s later " + describe (inChain.later.back().bands);
+        }
+
+        cases.push_back ({ inChain, rate, chainTone, blockSize });
+    }
+
+    // The equaliser switched out and in quickly, over sharp bands.
+    for (size_t i = 0; i < 120; ++i)
+    {
+        const auto bands = between (sharpBassBands (random), { bandFrom (random) }, sharpBassBands (random));
+        Transition toggles { "switched out and in " + describe (bands), bands, bands, true, false };
+        auto active = false;
+
+        for (auto at = 0.0; at < 0.02; at += std::uniform_real_distribution<double> (0.0005, 0.004) (random))
+            toggles.later.push_back ({ at + 0.001, bands, active = ! active });
+
+        cases.push_back ({ toggles, rates[i % std::size (rates)], static_cast<double> (bands.front().frequencyHz), 16 });
     }
 
     return cases;
 }
 } // namespace
 
+// Bypass reaches the dry signal within 50 ms of the last request, whatever rings.
 TEST (CrossfadingChain, NoChangeOverTheWholeBandRangeRisesMoreThan1DbAboveTheSettledLevels)
 {
-    auto worst = -100.0;
+    auto worst = -100.0, slowestToDry = 0.0;
     juce::String worstCase;
 
     for (const auto& c : domainCases())
     {
-        const auto rise = riseAcross (c.transition, c.rate, c.toneHz, c.blockSize);
+        const auto result = across (c.transition, c.rate, c.toneHz, c.blockSize);
         const auto description = c.transition.name + " under " + juce::String (c.toneHz, 1) + " Hz at " + juce::String (c.rate)
                                + " Hz in blocks of " + juce::String (c.blockSize);
 
-        if (rise > worst)
+        if (result.riseDb > worst)
         {
-            worst = rise;
+            worst = result.riseDb;
             worstCase = description;
         }
 
-        EXPECT_LE (rise, 1.0) << description;
+        EXPECT_LE (result.riseDb, 1.0) << description;
+
+        const auto endsOut = c.transition.later.empty() ? ! c.transition.activeAfter : ! c.transition.later.back().active;
+
+        if (endsOut)
+        {
+            slowestToDry = juce::jmax (slowestToDry, result.drySeconds);
+            EXPECT_LE (result.drySeconds, 0.05) << description;
+        }
     }
 
-    std::cout << "the largest rise above the settled levels over the band range: " << juce::String (worst, 2) << " dB, " << worstCase << std::endl;
+    std::cout << "the largest rise above the settled levels over the band range: " << juce::String (worst, 2) << " dB, " << worstCase
+              << "; switched out, dry after " << juce::String (slowestToDry * 1000.0, 1) << " ms at most" << std::endl;
+}
+
+namespace
+{
+// A -12 dBFS tone through the chain, each list of bands asked for from its time on.
+juce::AudioBuffer<float> renderRequests (const std::vector<std::pair<double, std::vector<Band>>>& requests, double rate, double toneHz, double seconds)
+{
+    constexpr int blockSize = 256;
+    juce::AudioBuffer<float> buffer (1, juce::roundToInt (seconds * rate));
+    fillWithSine (buffer, toneHz, rate);
+    buffer.applyGain (juce::Decibels::decibelsToGain (-12.0f));
+
+    CrossfadingChain chain;
+    chain.prepare (1, rate);
+    std::vector<Cascade> cascades;
+
+    for (const auto& request : requests)
+        cascades.push_back (cascadeFor (request.second, rate));
+
+    for (int start = 0; start < buffer.getNumSamples(); start += blockSize)
+    {
+        size_t current = 0;
+
+        for (size_t i = 0; i < requests.size(); ++i)
+            if (requests[i].first * rate <= start)
+                current = i;
+
+        auto* samples = buffer.getWritePointer (0) + start;
+        chain.process (&samples, 1, juce::jmin (blockSize, buffer.getNumSamples() - start), cascades[current], true);
+    }
+
+    return buffer;
+}
+
+double levelDbAround (const juce::AudioBuffer<float>& buffer, double seconds, double rate)
+{
+    return juce::Decibels::gainToDecibels (buffer.getMagnitude (0, juce::roundToInt (seconds * rate), juce::roundToInt (0.005 * rate)));
+}
+} // namespace
+
+// A change is heard within a short glide whatever rings before or after it, and a sharp band's
+// change taken back before it was heard is never heard.
+TEST (CrossfadingChain, ChangesAreHeardAtOnceWhateverElseRings)
+{
+    const Band sharpCut { 20.0f, 0.0f, 10.0f, Band::HighPass, true, 48 };
+    const auto sharpBell = peak (20.0f, 18.0f, 10.0f);
+
+    for (const auto rate : { 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0 })
+    {
+        for (const auto& slow : { sharpCut, sharpBell })
+        {
+            for (const auto slowFirst : { true, false })
+            {
+                const auto chainWith = [&] (float gain) { return slowFirst ? std::vector<Band> { slow, peak (5000.0f, gain) } : std::vector<Band> { peak (5000.0f, gain), slow }; };
+                const auto output = renderRequests ({ { 0.0, chainWith (0.0f) }, { 1.0, chainWith (12.0f) } }, rate, 5000.0, 1.2);
+                const auto settled = -12.0 + juce::Decibels::gainToDecibels (std::abs (cascadeFor (chainWith (12.0f), rate)[slowFirst ? 1 : 0].responseAt (5000.0, rate)));
+                EXPECT_NEAR (levelDbAround (output, 1.05, rate), settled, 0.5) << describe (slow) << (slowFirst ? " first" : " last") << " at " << rate << " Hz";
+            }
+
+            auto off = slow;
+            off.enabled = false;
+            const auto output = renderRequests ({ { 0.0, {} }, { 1.0, { slow } }, { 1.1, { off } } }, rate, 20.0, 8.0);
+            EXPECT_LE (juce::Decibels::gainToDecibels (output.getMagnitude (0, 0, output.getNumSamples())), -12.0 + 0.01)
+                << describe (slow) << " added and switched off at " << rate << " Hz";
+        }
+    }
 }

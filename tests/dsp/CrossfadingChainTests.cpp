@@ -9,7 +9,7 @@ namespace
 {
 constexpr double sampleRate = 48000.0;
 constexpr int fadeLength = 240;
-constexpr int restartFadeLength = fadeLength * CrossfadingChain::restartFadeFactor;
+constexpr int switchFadeLength = 960;
 
 struct Sound
 {
@@ -64,31 +64,28 @@ juce::AudioBuffer<float> render (juce::AudioBuffer<float> buffer, const Timeline
     return buffer;
 }
 
-// Each request takes over at once, and the chain runs only while active, from cleared memories
-// each time it is switched in, and in a slot whose band moves far, from rest.
+// Each request takes over at once, the filters running whether or not the equaliser is in, a slot
+// whose band moves far from rest; the output is dry while the equaliser is out.
 juce::AudioBuffer<float> renderInstantly (const Timeline& timeline, int numSamples, int blockSize = 64)
 {
     FilterChain chain;
     chain.prepare (1);
-    auto wasActive = false;
     Cascade previous;
+    juce::AudioBuffer<float> scratch (1, blockSize);
 
     return render (noise (1, numSamples), timeline, { blockSize }, [&] (float* const* channels, int numChannels, int size, const Sound& sound)
     {
-        if (sound.engaged && ! wasActive)
-            chain.reset();
-
         for (size_t slot = 0; slot < previous.size(); ++slot)
             if (! keepsMemoriesAcross (previous[slot].band, sound.cascade[slot].band))
                 chain.restartSlot (slot);
 
-        wasActive = sound.engaged;
         previous = sound.cascade;
-
-        if (sound.engaged)
-            chain.process (channels, numChannels, size, sound.cascade);
+        scratch.copyFrom (0, 0, channels[0], size);
+        chain.process (sound.engaged ? channels : scratch.getArrayOfWritePointers(), numChannels, size, sound.cascade);
     });
 }
+
+juce::AudioBuffer<float> dryNoise (int numSamples) { return noise (1, numSamples); }
 
 juce::AudioBuffer<float> renderFading (const Timeline& timeline, int numSamples, const std::vector<int>& blockSizes = { 64 })
 {
@@ -140,8 +137,19 @@ juce::AudioBuffer<float> renderFading (const Timeline& timeline, int numSamples,
 
     return ::testing::AssertionSuccess();
 }
+
+int firstDifference (const juce::AudioBuffer<float>& output, const juce::AudioBuffer<float>& expected, int from)
+{
+    while (from < output.getNumSamples() && std::memcmp (output.getReadPointer (0) + from, expected.getReadPointer (0) + from, sizeof (float)) == 0)
+        ++from;
+
+    return from;
+}
 } // namespace
 
+// A small move glides at once from the old design's memories; a design started from rest warms up
+// unheard, the old sound playing on exactly, and then glides over a short fade; the equaliser's
+// switch glides between the dry and the filtered sound, which has run all along.
 TEST (CrossfadingChain, GlidesFromTheOldSoundToTheNewThenPlaysTheNewSet)
 {
     struct Case
@@ -149,18 +157,18 @@ TEST (CrossfadingChain, GlidesFromTheOldSoundToTheNewThenPlaysTheNewSet)
         const char* name;
         Sound before, after;
         int fade;
+        bool warmsUp;
     };
 
     const Case cases[] = {
-        { "a gain step", bell, nudged, fadeLength },
-        { "a gain jump, the slot started from rest", bell, cut, restartFadeLength },
-        { "a slot taken for the first time, started from rest", bell, bellAndLowPass, restartFadeLength },
-        { "switched out", bell, switchedOut (bell), fadeLength },
-        { "switched in, from rest", switchedOut (bell), bell, restartFadeLength },
-        { "switched in with a new cascade, from rest", switchedOut (bell), highBell, restartFadeLength },
+        { "a gain step", bell, nudged, fadeLength, false },
+        { "a gain jump, the slot started from rest", bell, cut, fadeLength, true },
+        { "a slot taken for the first time, started from rest", bell, bellAndLowPass, fadeLength, true },
+        { "switched out", bell, switchedOut (bell), switchFadeLength, false },
+        { "switched in", switchedOut (bell), bell, switchFadeLength, false },
     };
 
-    constexpr int change = 640, length = 4096;
+    constexpr int change = 640, length = 8192;
 
     for (const auto& c : cases)
     {
@@ -169,16 +177,48 @@ TEST (CrossfadingChain, GlidesFromTheOldSoundToTheNewThenPlaysTheNewSet)
         const auto output = renderFading (timeline, length);
         const auto oldSound = renderInstantly ({ { 0, c.before } }, length);
         const auto newSound = renderInstantly (timeline, length);
+        const auto glideStart = c.warmsUp ? firstDifference (output, oldSound, change) : change;
 
-        EXPECT_TRUE (sameSamples (output, newSound, 0, change));
-        EXPECT_TRUE (glides (output, oldSound, newSound, change, c.fade));
-        EXPECT_TRUE (sameSamples (output, newSound, change + c.fade, length));
+        // A 1 kHz bell settles within a few milliseconds.
+        EXPECT_LE (glideStart - change, 480);
+        EXPECT_TRUE (sameSamples (output, oldSound, 0, glideStart));
+        EXPECT_TRUE (glides (output, oldSound, newSound, glideStart, c.fade));
+        EXPECT_TRUE (sameSamples (output, newSound, glideStart + c.fade, length));
     }
 }
 
-// A resonant band switched out while a sine plays would otherwise ring out of what its memories
-// held, however long the silence between.
-TEST (CrossfadingChain, SwitchedInOverSilenceStaysExactlySilent)
+// A request for the design a slot glides from turns the glide back, and one for the design it glides
+// to carries on; any other waits for the glide's end, the latest counting. A warm-up, unheard, ends
+// at once when the slot is asked for what it plays.
+TEST (CrossfadingChain, RequestsDuringAGlideTurnItBackOrWaitForItsEnd)
+{
+    struct Case
+    {
+        const char* name;
+        Timeline requested, heard;
+    };
+
+    // A sharp bell warms up for longer than a block.
+    const Sound sharpCut { cascadeFor ({ peak (1000.0f, -12.0f, 10.0f) }, sampleRate), true };
+
+    const Case cases[] = {
+        { "a third design waits, the latest counting", { { 0, bell }, { 640, nudged }, { 704, highBell }, { 768, cut } },
+          { { 0, bell }, { 640, nudged }, { 896, cut } } },
+        { "a warm-up asked back", { { 0, bell }, { 640, sharpCut }, { 704, bell } }, { { 0, bell } } },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_TRUE (sameSamples (renderFading (c.requested, 4096), renderFading (c.heard, 4096), 0, 4096)) << c.name;
+
+    const auto turnedBack = renderFading ({ { 0, bell }, { 640, nudged }, { 704, bell } }, 4096);
+    const auto bellAlone = renderFading ({ { 0, bell } }, 4096);
+    EXPECT_FALSE (sameSamples (turnedBack, bellAlone, 640, 704));
+    EXPECT_TRUE (sameSamples (turnedBack, bellAlone, 704 + fadeLength, 4096));
+}
+
+// A resonant band switched out while a sine plays rings out unheard, so that coming back in after
+// a silence it adds nothing audible.
+TEST (CrossfadingChain, SwitchedInOverSilenceStaysSilent)
 {
     const Sound lowBell { cascadeFor ({ peak (50.0f, 12.0f, 4.0f) }, sampleRate), true };
     constexpr int playing = 48000, silent = 48000;
@@ -199,26 +239,8 @@ TEST (CrossfadingChain, SwitchedInOverSilenceStaysExactlySilent)
             chain.process (channels, numChannels, size, sound.cascade, sound.engaged);
         });
 
-        EXPECT_EQ (output.findMinMax (0, playing + silent, silent), juce::Range<float>()) << name;
+        EXPECT_LT (output.getMagnitude (0, playing + silent, silent), juce::Decibels::decibelsToGain (-140.0f, -200.0f)) << name;
     }
-}
-
-// The fade that runs ends first, then the latest request glides in: the high bell asked for
-// meanwhile is never heard.
-TEST (CrossfadingChain, RequestsDuringAFadeWaitForItAndOnlyTheLatestCounts)
-{
-    constexpr int length = 4096;
-    const auto output = renderFading ({ { 0, bell }, { 640, nudged }, { 704, highBell }, { 768, bellAndLowPass } }, length);
-
-    // The first fade ends inside the block at 832, so the one waiting starts with the next block.
-    const Timeline heard { { 0, bell }, { 640, nudged }, { 896, bellAndLowPass } };
-    const auto expected = renderInstantly (heard, length);
-
-    EXPECT_TRUE (sameSamples (output, expected, 0, 640));
-    EXPECT_TRUE (glides (output, renderInstantly ({ { 0, bell } }, length), expected, 640));
-    EXPECT_TRUE (sameSamples (output, expected, 640 + fadeLength, 896));
-    EXPECT_TRUE (glides (output, renderInstantly ({ { 0, bell }, { 640, nudged } }, length), expected, 896, restartFadeLength));
-    EXPECT_TRUE (sameSamples (output, expected, 896 + restartFadeLength, length));
 }
 
 TEST (CrossfadingChain, ChangesThatAreNotHeardTakeOverAtOnce)
@@ -231,7 +253,6 @@ TEST (CrossfadingChain, ChangesThatAreNotHeardTakeOverAtOnce)
 
     const Case cases[] = {
         { "the same cascade again", { { 0, bell }, { 640, bell } } },
-        { "a new cascade while switched out", { { 0, switchedOut (bell) }, { 640, switchedOut (highBell) } } },
         { "the first block", { { 0, highBell } } },
     };
 
@@ -257,18 +278,28 @@ TEST (CrossfadingChain, ChangesThatAreNotHeardTakeOverAtOnce)
     }
 }
 
-// The fade's progress carries across blocks of any size, also blocks longer than the fade.
+// While the equaliser is out, the slots glide unheard: the output is the dry input throughout.
+TEST (CrossfadingChain, ChangesWhileSwitchedOutLeaveTheSignalDry)
+{
+    const auto output = renderFading ({ { 0, switchedOut (bell) }, { 640, switchedOut (highBell) }, { 704, switchedOut (bellAndLowPass) } }, 4096);
+    EXPECT_TRUE (sameSamples (output, dryNoise (4096), 0, 4096));
+}
+
+// The glides' progress carries across blocks of any size, also blocks longer than a glide.
 TEST (CrossfadingChain, GlidesTheSameWhateverTheBlockSizes)
 {
-    const Timeline timeline { { 0, bell }, { 4096, highBell } };
-    const auto expected = renderFading (timeline, 8192);
-
-    for (const auto& blockSizes : std::vector<std::vector<int>> { { 1 }, { 16 }, { 4096 }, { 16, 4080 }, { 37, 4059, 1000, 3096 } })
+    for (const auto& [name, timeline] : { std::pair { "a warm-up and a glide", Timeline { { 0, bell }, { 4096, highBell } } },
+                                          std::pair { "the switch out", Timeline { { 0, bell }, { 4096, switchedOut (bell) } } } })
     {
-        const auto output = renderFading (timeline, 8192, blockSizes);
+        const auto expected = renderFading (timeline, 8192);
 
-        for (int i = 0; i < 8192; ++i)
-            ASSERT_NEAR (output.getSample (0, i), expected.getSample (0, i), 1.0e-6f) << blockSizes.size() << " sizes, sample " << i;
+        for (const auto& blockSizes : std::vector<std::vector<int>> { { 1 }, { 16 }, { 4096 }, { 16, 4080 }, { 37, 4059, 1000, 3096 } })
+        {
+            const auto output = renderFading (timeline, 8192, blockSizes);
+
+            for (int i = 0; i < 8192; ++i)
+                ASSERT_NEAR (output.getSample (0, i), expected.getSample (0, i), 1.0e-6f) << name << ", " << blockSizes.size() << " sizes, sample " << i;
+        }
     }
 }
 

@@ -126,7 +126,7 @@ TEST (HostEngine, MonoInStereoOutCarriesTheInputOnBothOutputs)
     };
 
     for (const auto& [name, expected, from] : { Expected { "filtered.wav", mono, 0 },
-                                                Expected { "bypassed.wav", dry, CrossfadingChain::fadeLengthAt (48000.0) } })
+                                                Expected { "bypassed.wav", dry, juce::roundToInt (CrossfadingChain::switchFadeSeconds * 48000.0) } })
     {
         const auto output = readWav (scratch.file (name)).audio;
         ASSERT_EQ (output.getNumChannels(), 2) << name;
@@ -362,7 +362,8 @@ TEST (HostEngine, ChangesDuringARenderLeaveAtLeast30DbLessAbove2kHzThanAnInstant
         EXPECT_LT (glideDb, instantDb - 30.0 - 3.0);
 
         const auto firstChange = sampleAt (testCase.changes.front().seconds);
-        const auto lastFadeEnd = sampleAt (testCase.changes.back().seconds + CrossfadingChain::restartFadeFactor * CrossfadingChain::fadeSeconds) + 1;
+        // Every change here is over within 50 ms, a 1 kHz bell's warm-up from rest included.
+        const auto lastFadeEnd = sampleAt (testCase.changes.back().seconds + 0.05) + 1;
         EXPECT_TRUE (sameSamples (glide, expected, { 0, firstChange }));
         EXPECT_TRUE (sameSamples (glide, expected, { lastFadeEnd, glide.getNumSamples() }));
     }

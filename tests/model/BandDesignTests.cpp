@@ -200,13 +200,16 @@ TEST (BandDesign, DesignsEachSlopeAsAButterworthCutWhoseKneeTheQShapes)
     }
 }
 
-// The sharpest, steepest cut rings longest: four sections, the last at Q 36.
-TEST (BandDesign, TheLongestRingCoversEverySlope)
+// The sharpest, steepest cut rings longest: four sections, the last at Q 36; eight of them in a
+// row ring as a pole repeated eight times, whose envelope peaks seven time constants in.
+TEST (BandDesign, TheLongestRingCoversEverySlopeInEverySlot)
 {
     for (const auto rate : { 44100.0, 192000.0 })
     {
-        const auto sections = designBand ({ 20.0f, 0.0f, 10.0f, Band::HighPass, true, 48 }, rate);
-        EXPECT_NEAR (longestRingSeconds (rate, 60.0), ringTimeConstant (sections) * 60.0 / juce::Decibels::gainToDecibels (std::exp (1.0)) / rate, 1.0e-9)
-            << rate;
+        const auto tau = ringTimeConstant (designBand ({ 20.0f, 0.0f, 10.0f, Band::HighPass, true, 48 }, rate));
+        const auto u = longestRingSeconds (rate, 60.0) * rate / tau;
+        const auto envelopeDb = [] (double t) { return juce::Decibels::gainToDecibels (std::pow (t, 7.0) * std::exp (-t)); };
+        EXPECT_NEAR (envelopeDb (7.0) - envelopeDb (u), 60.0, 1.0e-6) << rate;
+        EXPECT_GT (u, 7.0) << rate;
     }
 }

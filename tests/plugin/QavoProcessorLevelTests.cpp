@@ -136,6 +136,40 @@ std::vector<std::pair<float, juce::int32>> ringingCorners (int shape)
 }
 } // namespace
 
+namespace
+{
+// How long what the bands ring with, once a 20 Hz tone they have settled on stops, stays above 90 dB
+// below the output's peak, and the tail the host is told.
+std::pair<double, double> ringingAndTail (const std::vector<Band>& bands, double sampleRate)
+{
+    auto processor = makeProcessor();
+    processor->prepareToPlay (sampleRate, 4096);
+    setBands (*processor, bands);
+    const auto tail = processor->getTailLengthSeconds();
+
+    const auto playing = juce::roundToInt (3.0 * sampleRate);
+    juce::AudioBuffer<float> buffer (1, playing + juce::roundToInt ((tail + 1.0) * sampleRate));
+    buffer.clear();
+    juce::AudioBuffer<float> tone (buffer.getArrayOfWritePointers(), 1, playing);
+    fillWithSine (tone, 20.0, sampleRate);
+
+    for (int start = 0; start < buffer.getNumSamples(); start += 4096)
+    {
+        juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), 1, start, juce::jmin (4096, buffer.getNumSamples() - start));
+        process (*processor, block);
+    }
+
+    const auto floor = buffer.getMagnitude (0, 0, buffer.getNumSamples()) * juce::Decibels::decibelsToGain (-90.0f);
+    auto lastAbove = playing;
+
+    for (int i = playing; i < buffer.getNumSamples(); ++i)
+        if (std::abs (buffer.getSample (0, i)) > floor)
+            lastAbove = i;
+
+    return { (lastAbove - playing) / sampleRate, tail };
+}
+} // namespace
+
 // What a band rings with once its input stops lies 90 dB below its peak within the tail the host
 // is told, for the longest-ringing bands the range allows, at every rate.
 TEST (ProcessorAudio, TheTailCoversWhatTheBandsRingWith)
@@ -150,34 +184,9 @@ TEST (ProcessorAudio, TheTailCoversWhatTheBandsRingWith)
             {
                 for (const auto& [q, slope] : ringingCorners (shape))
                 {
-                    const Band band { 20.0f, gain, q, shape, true, slope };
                     SCOPED_TRACE ("shape " + juce::String (shape) + " of " + juce::String (slope) + " dB/oct, " + juce::String (gain) + " dB, Q "
                                   + juce::String (q) + " at " + juce::String (sampleRate) + " Hz");
-                    auto processor = makeProcessor();
-                    processor->prepareToPlay (sampleRate, 4096);
-                    setBands (*processor, { band });
-                    const auto tail = processor->getTailLengthSeconds();
-
-                    const auto playing = juce::roundToInt (3.0 * sampleRate);
-                    juce::AudioBuffer<float> buffer (1, playing + juce::roundToInt ((tail + 1.0) * sampleRate));
-                    buffer.clear();
-                    juce::AudioBuffer<float> tone (buffer.getArrayOfWritePointers(), 1, playing);
-                    fillWithSine (tone, 20.0, sampleRate);
-
-                    for (int start = 0; start < buffer.getNumSamples(); start += 4096)
-                    {
-                        juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), 1, start, juce::jmin (4096, buffer.getNumSamples() - start));
-                        process (*processor, block);
-                    }
-
-                    const auto floor = buffer.getMagnitude (0, 0, buffer.getNumSamples()) * juce::Decibels::decibelsToGain (-90.0f);
-                    auto lastAbove = playing;
-
-                    for (int i = playing; i < buffer.getNumSamples(); ++i)
-                        if (std::abs (buffer.getSample (0, i)) > floor)
-                            lastAbove = i;
-
-                    const auto rang = (lastAbove - playing) / sampleRate;
+                    const auto [rang, tail] = ringingAndTail ({ Band { 20.0f, gain, q, shape, true, slope } }, sampleRate);
                     longest = juce::jmax (longest, rang);
                     EXPECT_LE (rang, tail);
                 }
@@ -186,6 +195,20 @@ TEST (ProcessorAudio, TheTailCoversWhatTheBandsRingWith)
 
         std::cout << "at " << sampleRate << " Hz the tail is " << makeProcessor()->getTailLengthSeconds() << " s; the longest ringing lasted "
                   << longest << " s" << std::endl;
+    }
+}
+
+// Bands in a row ring longer than each alone: the slowest band the range allows in two slots, and in all eight.
+TEST (ProcessorAudio, TheTailCoversTheSlowestBandInEverySlot)
+{
+    for (const auto sampleRate : { 44100.0, 192000.0 })
+    {
+        for (const auto copies : { size_t { 2 }, size_t { 8 } })
+        {
+            const auto [rang, tail] = ringingAndTail (std::vector<Band> (copies, Band { 20.0f, 0.0f, 10.0f, Band::HighPass, true, 48 }), sampleRate);
+            EXPECT_LE (rang, tail) << copies << " cuts at " << sampleRate << " Hz";
+            std::cout << copies << " cuts at " << sampleRate << " Hz rang " << rang << " s of the " << tail << " s told" << std::endl;
+        }
     }
 }
 

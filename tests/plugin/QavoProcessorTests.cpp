@@ -219,40 +219,38 @@ void runAgainstReference (const BitIdentityCase& testCase, std::mt19937& random)
     std::uniform_int_distribution<int> blockSize (0, 700);
     std::uniform_int_distribution<int> event (0, 9);
 
-    // Each change, also of the host's bypass, glides in over a fade, so the output equals the
-    // reference outside fades only: changes come further apart than a fade, and blocks that a
-    // fade reaches are not compared, the longer fade of slots started from rest included. The
-    // reference, like the plug-in, comes back in from cleared filter memories.
-    const auto longestFadeOf = [&] (const std::vector<Band>& bands)
-    {
-        return CrossfadingChain::settlingFadeLength (cascadeFor (bands, testCase.sampleRate), true, testCase.sampleRate);
-    };
+    // Each change, also of the host's bypass, glides in, so the output equals the reference outside
+    // changes only: changes come further apart than the longest of them, a slot's warm-up
+    // included, and blocks that a change reaches are not compared. The reference, like the plug-in,
+    // runs its filters while switched out.
+    const auto switchLength = juce::roundToInt (CrossfadingChain::switchFadeSeconds * testCase.sampleRate);
     std::vector<Band> heardBands;
-    auto fadeLength = longestFadeOf (heardBands);
-    auto samplesSinceChange = fadeLength;
+    auto changeLength = 0;
+    auto samplesSinceChange = 0;
 
     for (int blockIndex = 0; blockIndex < 1000; ++blockIndex)
     {
-        const auto mayChange = blockIndex >= 20 && samplesSinceChange >= fadeLength;
+        const auto mayChange = blockIndex >= 20 && samplesSinceChange >= changeLength;
 
         if (mayChange && event (random) < 3)
         {
+            const auto before = cascadeFor (heardBands, testCase.sampleRate);
             heardBands = randomBands (random);
             setBands (*processor, heardBands);
             reference.setBands (heardBands, testCase.sampleRate);
-            fadeLength = longestFadeOf (heardBands);
+            changeLength = CrossfadingChain::longestChange (before, cascadeFor (heardBands, testCase.sampleRate), testCase.sampleRate);
             samplesSinceChange = 0;
         }
         else if (mayChange && event (random) == 0)
         {
             setEngaged (*processor, ! processor->getDocument().isEngaged());
-            fadeLength = longestFadeOf (heardBands);
+            changeLength = switchLength;
             samplesSinceChange = 0;
         }
         else if (mayChange && event (random) == 0)
         {
             bypassedByHost = ! bypassedByHost;
-            fadeLength = longestFadeOf (heardBands);
+            changeLength = switchLength;
             samplesSinceChange = 0;
         }
 
@@ -269,7 +267,7 @@ void runAgainstReference (const BitIdentityCase& testCase, std::mt19937& random)
         process (*processor, buffer, bypassedByHost);
         reference.process (expected);
 
-        const auto outsideFades = samplesSinceChange >= fadeLength;
+        const auto outsideFades = samplesSinceChange >= changeLength;
         samplesSinceChange += buffer.getNumSamples();
 
         if (outsideFades)

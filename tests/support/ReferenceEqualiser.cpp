@@ -31,16 +31,6 @@ void ReferenceEqualiser::setBands (const std::vector<Band>& bands, double sample
 
 void ReferenceEqualiser::process (juce::AudioBuffer<float>& buffer)
 {
-    const auto engages = engaged && ! wasEngaged;
-    wasEngaged = engaged;
-
-    if (! engaged)
-        return;
-
-    if (engages)
-        for (auto& channelMemories : memories)
-            channelMemories.fill ({});
-
     for (int channel = 0; channel < juce::jmin (buffer.getNumChannels(), static_cast<int> (memories.size())); ++channel)
     {
         auto* output = buffer.getWritePointer (channel);
@@ -63,7 +53,8 @@ void ReferenceEqualiser::process (juce::AudioBuffer<float>& buffer)
             }
         }
 
-        std::transform (samples.begin(), samples.end(), output, [] (double x) { return static_cast<float> (x); });
+        if (engaged)
+            std::transform (samples.begin(), samples.end(), output, [] (double x) { return static_cast<float> (x); });
     }
 }
 
