@@ -33,6 +33,7 @@ void SpectrumAnalysis::prepare (double newSampleRate, int numChannels)
     const juce::ScopedLock lock (viewersLock);
     stop();
     sampleRate = newSampleRate;
+    analysedPoints.store (SpectrumGrid::pointsBelow (0.5 * sampleRate), std::memory_order_relaxed);
     channels = juce::jlimit (1, AnalysisFeed::maxChannels, numChannels);
     feed.prepare (channels, feedCapacity);
     scratch.setSize (AnalysisFeed::slots, samplesPerRead);

@@ -48,6 +48,9 @@ public:
     // Written by the analysis thread, read by the editor: each value passes whole, relaxed.
     Published input, output;
 
+    // How many of the grid's points, from the lowest, the analysis reads: those below half the rate.
+    std::atomic<size_t> analysedPoints { SpectrumGrid::size };
+
 private:
     void run() override;
     void addViewer();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
@@ -21,5 +22,12 @@ inline float frequencyOf (float point) noexcept
 inline float pointOf (float frequencyHz) noexcept
 {
     return static_cast<float> (pointsPerOctave) * std::log2 (frequencyHz / lowestHz);
+}
+
+// How many points, from the lowest, lie below a frequency: below half a stream's rate, all it can hold.
+inline size_t pointsBelow (double frequencyHz) noexcept
+{
+    const auto point = std::ceil (static_cast<double> (pointsPerOctave) * std::log2 (frequencyHz / lowestHz));
+    return point <= 0.0 ? 0 : std::min (size, static_cast<size_t> (point));
 }
 } // namespace SpectrumGrid

@@ -1,5 +1,6 @@
 #include "StreamSpectrum.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -219,14 +220,16 @@ private:
     int made = 0;
 };
 
+// Above half the rate a stream holds nothing: those points are left out, at zero.
 StreamSpectrum::StreamSpectrum (double sampleRate, int numChannels) : channels (juce::jlimit (1, 2, numChannels))
 {
+    const auto analysed = SpectrumGrid::pointsBelow (0.5 * sampleRate);
+
     for (size_t r = 0; r < designs.size(); ++r)
     {
-        const auto first = static_cast<size_t> (std::ceil (SpectrumGrid::pointOf (juce::jmax (SpectrumGrid::lowestHz, designs[r].lowestHz))));
-        const auto end = r + 1 < designs.size() ? static_cast<size_t> (std::ceil (SpectrumGrid::pointOf (designs[r + 1].lowestHz)))
-                                                : SpectrumGrid::size;
-        ranges.push_back (std::make_unique<Range> (designs[r], sampleRate, channels, first, end));
+        const auto first = SpectrumGrid::pointsBelow (designs[r].lowestHz);
+        const auto end = r + 1 < designs.size() ? SpectrumGrid::pointsBelow (designs[r + 1].lowestHz) : SpectrumGrid::size;
+        ranges.push_back (std::make_unique<Range> (designs[r], sampleRate, channels, std::min (first, analysed), std::min (end, analysed)));
     }
 }
 

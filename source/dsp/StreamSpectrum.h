@@ -15,7 +15,8 @@
 // of a decimated signal in the bass, where notes lie a few hertz apart, short and frequent ones in the
 // treble, where sounds come and go fast. Each point sums the bins within a fraction of an octave around
 // it, weighted so that a sine there reads its own level: an amplitude of one reads 1, and a band of
-// noise reads its power within that fraction of an octave, so pink noise reads level.
+// noise reads its power within that fraction of an octave, so pink noise reads level. A point above half
+// the rate reads zero.
 class StreamSpectrum
 {
 public:

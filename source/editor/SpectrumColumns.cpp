@@ -48,6 +48,11 @@ void SpectrumColumns::read (const SpectrumLevels& levels, const PlotGeometry& pl
         tilts[i] = choices.spectrumSlopeDbPerOctave * std::log2 (frequencyHz[i] / slopeCentreHz);
     }
 
+    const auto lastPoint = static_cast<float> (levels.analysedPoints()) - 1.0f;
+    const auto analysedColumns = static_cast<size_t> (std::count_if (points.begin(), points.end(), [lastPoint] (float point) { return point <= lastPoint; }));
+    points.resize (analysedColumns);
+    tilts.resize (analysedColumns);
+
     const auto showsInput = choices.spectra != DisplayChoices::Spectra::output;
     const auto showsOutput = choices.spectra != DisplayChoices::Spectra::input;
 

@@ -8,7 +8,8 @@
 
 // The spectra as the plot shows them, one entry per pixel column of the plot, left to right: the
 // frequency at the column's centre, and each shown spectrum's level there in decibels relative to a
-// full-scale sine, tilted by the chosen slope around 1 kHz. A spectrum not shown has no entries.
+// full-scale sine, tilted by the chosen slope around 1 kHz. A spectrum not shown has no entries, and a
+// shown one none past the last point the analysis reads, so nothing above half the rate.
 struct SpectrumColumns
 {
     // The first pixel column's x in the editor.
@@ -23,7 +24,8 @@ struct SpectrumColumns
 };
 
 // The columns as text, one line per column after a header line, `frequency_hz,input_db,output_db`, a
-// field left empty where that spectrum is not shown: not chosen, or no signal there at all.
+// field left empty where that spectrum is not shown: not chosen, above half the rate, or no signal there
+// at all.
 juce::String csvOf (const SpectrumColumns&);
 
 // A level in decibels as a height on the plot, from 0 at the bottom of the spectrum's range to 1 at 0 dB.

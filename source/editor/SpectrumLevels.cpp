@@ -26,6 +26,7 @@ SpectrumLevels::SpectrumLevels()
 void SpectrumLevels::update (const SpectrumAnalysis& analysis)
 {
     signal = false;
+    analysed = analysis.analysedPoints.load (std::memory_order_relaxed);
     follow (analysis.input, inputLevels);
     follow (analysis.output, outputLevels);
 }

@@ -5,8 +5,8 @@
 #include <array>
 
 // The analysis's spectra as the display follows them, point by point of the grid, in decibels relative
-// to a full-scale sine: the latest of each, a peak that holds and falls slowly, and whether any signal
-// is there.
+// to a full-scale sine: the latest of each, a peak that holds and falls slowly, whether any signal is
+// there, and how many points the analysis reads.
 class SpectrumLevels
 {
 public:
@@ -29,9 +29,13 @@ public:
     const Stream& output() const noexcept { return outputLevels; }
     bool hasSignal() const noexcept { return signal; }
 
+    // The points below half the rate, from the lowest: those above hold no spectrum.
+    size_t analysedPoints() const noexcept { return analysed; }
+
 private:
     void follow (const SpectrumAnalysis::Published&, Stream&);
 
     Stream inputLevels, outputLevels;
     bool signal = false;
+    size_t analysed = SpectrumGrid::size;
 };

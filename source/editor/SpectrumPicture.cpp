@@ -151,6 +151,14 @@ juce::RectangleList<int> SpectrumPicture::follow()
         return {};
 
     readLatest();
+
+    // A new rate moves where the spectra end.
+    if (latestInput.line.size() != shownInput.line.size() || latestOutput.line.size() != shownOutput.line.size())
+    {
+        show();
+        return juce::Rectangle<int> (width, height);
+    }
+
     ChangedArea changed;
     const std::pair<Traced*, const Traced*> spectra[] = { { &shownInput, &latestInput }, { &shownOutput, &latestOutput } };
 
@@ -160,7 +168,7 @@ juce::RectangleList<int> SpectrumPicture::follow()
 
         for (const auto& [shown, latest] : spectra)
         {
-            if (shown->empty() || (! movedVisibly (shown->line[i], latest->line[i]) && ! movedVisibly (shown->peaks[i], latest->peaks[i])))
+            if (i >= shown->line.size() || (! movedVisibly (shown->line[i], latest->line[i]) && ! movedVisibly (shown->peaks[i], latest->peaks[i])))
                 continue;
 
             const auto reach = reachOf (shown->line[i], shown->peaks[i]).getUnionWith (reachOf (latest->line[i], latest->peaks[i]));
@@ -208,8 +216,9 @@ void SpectrumPicture::fillUnderTrace (juce::Graphics& g)
     g.drawImageTransformed (filledBackdrop (pixelsPerUnit), juce::AffineTransform::scale (1.0f / pixelsPerUnit));
 
     const auto area = plot.area();
+    const auto& line = shownInput.line;
     const auto firstX = static_cast<float> (trace.columns().getStart());
-    const auto endX = static_cast<float> (trace.columns().getEnd());
+    const auto endX = firstX + static_cast<float> (line.size());
 
     g.setColour (SK::bg);
     g.fillRect (area.withRight (juce::jmax (area.getX(), firstX)));
@@ -217,8 +226,6 @@ void SpectrumPicture::fillUnderTrace (juce::Graphics& g)
 
     // A renderer pays for each row of a rectangle: the rows that a few neighbouring columns share above
     // their fills are taken back together, and each column's own rows after.
-    const auto& line = shownInput.line;
-
     for (size_t first = 0; first < line.size(); first += columnsTakenBackTogether)
     {
         const auto end = std::min (line.size(), first + columnsTakenBackTogether);

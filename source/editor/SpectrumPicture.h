@@ -5,8 +5,8 @@
 
 #include <vector>
 
-// The spectra behind the plot, drawn as they were last shown, column by column, over the editor's
-// background: the input as a quiet fill with a faint edge, the output as a line over it, each in a
+// The spectra behind the plot, drawn as they were last shown, column by column up to half the rate, over
+// the editor's background: the input as a quiet fill with a faint edge, the output as a line over it, each in a
 // colour of its own so that the two are told apart and the bands' curve and nodes stand out over both;
 // a tick changes, and asks to repaint, only the columns where a spectrum moved visibly. It reads the
 // levels it is given whenever its columns are laid out anew, so a resize shows them at once.

@@ -30,11 +30,7 @@ float SpectrumTrace::heightAt (const std::vector<float>& heights, float x, size_
 
 void SpectrumTrace::cross (const std::vector<float>& levels, std::vector<Crossing>& crossings) const
 {
-    crossings.resize (static_cast<size_t> (reached.getLength()));
-
-    if (levels.size() != crossings.size() || levels.empty())
-        return;
-
+    crossings.resize (std::min (levels.size(), static_cast<size_t> (reached.getLength())));
     std::vector<float> heights (levels.size());
 
     for (size_t i = 0; i < levels.size(); ++i)

@@ -21,8 +21,9 @@ public:
     // The pixel columns the line reaches: every column the plot touches.
     juce::Range<int> columns() const noexcept { return reached; }
 
-    // Where the line at these levels, one per column from 0 (the plot's bottom) to 1 (its top), crosses
-    // each column, left to right; past its end points it runs level.
+    // Where the line at these levels, one per column from the first and from 0 (the plot's bottom) to 1
+    // (its top), crosses each of those columns, left to right; past its end points it runs level. Levels
+    // that stop short of the last column, as a spectrum does at half the rate, leave the rest uncrossed.
     void cross (const std::vector<float>& levels, std::vector<Crossing>&) const;
 
 private:

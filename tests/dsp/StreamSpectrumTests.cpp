@@ -11,6 +11,9 @@ namespace
 {
 constexpr float sineLevelDb = -12.0f;
 
+// The rates a host may run the plug-in at, the low ones below 40 kHz too.
+const std::vector<double> everyRate { 22050.0, 32000.0, 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0 };
+
 struct Reading
 {
     std::vector<float> frequencyHz, levelDb;
@@ -157,5 +160,43 @@ TEST (StreamSpectrum, TheTrebleIsAnalysedAtLeastThirtyTimesASecond)
         spectrum.push (channels, static_cast<int> (second.size()));
 
         EXPECT_GE (spectrum.transformCounts().back(), 30) << rate << " Hz";
+    }
+}
+
+// A transform holds nothing past half the rate: a point there, summing the last few bins with weights
+// made to read a sine it cannot hold, would read white noise far over full scale.
+TEST (StreamSpectrum, WhiteNoiseReadsNothingAboveHalfTheRateAndNowhereMoreThanItsWholePower)
+{
+    for (const auto rate : everyRate)
+    {
+        juce::AudioBuffer<float> noise (2, juce::roundToInt (2.0 * rate));
+        juce::Random random (7);
+
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < noise.getNumSamples(); ++i)
+                noise.setSample (channel, i, 0.5f * (2.0f * random.nextFloat() - 1.0f));
+
+        StreamSpectrum spectrum (rate, 2);
+        spectrum.push (noise.getArrayOfReadPointers(), noise.getNumSamples());
+        // A sine of amplitude one reads 1: twice its mean square.
+        const auto wholePower = 2.0f * 0.25f / 3.0f;
+
+        for (size_t point = 0; point < SpectrumGrid::size; ++point)
+        {
+            const auto frequencyHz = SpectrumGrid::frequencyOf (static_cast<float> (point));
+            const auto power = spectrum.powers()[point];
+
+            if (frequencyHz >= 0.5 * rate)
+            {
+                EXPECT_EQ (power, 0.0f) << rate << " Hz, at " << frequencyHz << " Hz";
+            }
+            else
+            {
+                EXPECT_LE (power, wholePower) << rate << " Hz, at " << frequencyHz << " Hz";
+            }
+        }
+
+        const auto lastBelowHalfRate = SpectrumGrid::pointsBelow (0.5 * rate) - 1;
+        EXPECT_GT (spectrum.powers()[lastBelowHalfRate], 0.0f) << rate << " Hz: the noise reads up to half the rate";
     }
 }

@@ -646,6 +646,36 @@ TEST_F (DisplaySceneTest, PlotAboveHalfTheRateIsDimmedAndHasNoCurve)
     }
 }
 
+// A signal holds nothing above half the rate: the spectra stop short of it, whatever the analysis's
+// points there hold, and the plot beyond looks as it does in silence.
+TEST_F (DisplaySceneTest, SpectraStopShortOfHalfTheRate)
+{
+    const auto area = plot().area().toNearestInt();
+
+    for (const auto rate : { 8000.0, 22050.0, 32000.0 })
+    {
+        SCOPED_TRACE (rate);
+        analysis.prepare (rate, 2);
+        levels = {};
+        scene.setSampleRate (rate);
+        tick();
+        const auto silent = picture();
+        setSpectrum ([] (size_t) { return 1024.0f; });
+        tick();
+        const auto shown = picture();
+        const auto halfRateX = static_cast<int> (plot().frequencyToX (static_cast<float> (rate / 2.0)));
+        int beyond = 0, below = 0;
+
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                if (shown.getPixelAt (x, y) != silent.getPixelAt (x, y))
+                    ++(x > halfRateX ? beyond : below);
+
+        EXPECT_GT (below, 0);
+        EXPECT_EQ (beyond, 0);
+    }
+}
+
 // Wherever the response leaves the plot's range, a strip on that edge marks the stretch and its furthest
 // gain is written beside it, inside the plot and clear of every node and node label.
 TEST_F (DisplaySceneTest, ResponseBeyondThePlotsRangeIsMarkedOnItsEdgeWithItsPeak)

@@ -8,10 +8,11 @@ namespace
 {
 const auto plot = PlotGeometry::forEditorSize (800, 500);
 
-// Every point of both streams at one power, as the analysis publishes it.
-SpectrumLevels levelsAt (float inputPower, float outputPower)
+// Every point of both streams at one power, as the analysis at this rate publishes it.
+SpectrumLevels levelsAt (float inputPower, float outputPower, double sampleRate = 48000.0)
 {
     SpectrumAnalysis analysis;
+    analysis.prepare (sampleRate, 2);
 
     for (size_t point = 0; point < SpectrumGrid::size; ++point)
     {
@@ -78,6 +79,37 @@ TEST (SpectrumColumns, ASpectrumNotChosenHasNoEntries)
         EXPECT_EQ (columns.inputPeakDb.size(), c.input ? count : 0u);
         EXPECT_EQ (columns.outputDb.size(), c.output ? count : 0u);
         EXPECT_EQ (columns.outputPeakDb.size(), c.output ? count : 0u);
+    }
+}
+
+// Above half the rate a signal holds nothing: the columns there have no level, and their fields are left
+// empty, while those below it reach up to it.
+TEST (SpectrumColumns, ColumnsAboveHalfTheRateHaveNoLevelsAndEmptyFields)
+{
+    for (const auto rate : { 8000.0, 22050.0, 32000.0, 44100.0 })
+    {
+        SCOPED_TRACE (rate);
+        SpectrumColumns columns;
+        columns.read (levelsAt (0.01f, 0.001f, rate), plot, {});
+        const auto shown = columns.inputDb.size();
+
+        ASSERT_EQ (columns.outputDb.size(), shown);
+        ASSERT_GT (shown, 0u);
+        EXPECT_LT (columns.frequencyHz[shown - 1], rate / 2.0);
+
+        if (shown < columns.frequencyHz.size())
+        {
+            EXPECT_GT (columns.frequencyHz[shown], rate / 2.0 * std::exp2 (-1.0 / 24.0)) << "the levels reach up to half the rate";
+        }
+
+        juce::StringArray lines;
+        lines.addLines (csvOf (columns));
+
+        for (size_t i = 0; i < columns.frequencyHz.size(); ++i)
+        {
+            const auto line = lines[static_cast<int> (i) + 1];
+            EXPECT_EQ (line.endsWith (",,"), i >= shown) << line;
+        }
     }
 }
 

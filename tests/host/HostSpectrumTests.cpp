@@ -14,6 +14,7 @@ namespace
 {
 constexpr float sineDb = -12.0f;
 
+// A field left empty reads as not a number.
 struct Trace
 {
     std::vector<float> frequencyHz, inputDb, outputDb;
@@ -44,9 +45,10 @@ Trace spectrumShown (const ScratchFolder& scratch, const juce::AudioBuffer<float
     for (int i = 1; i < lines.size(); ++i)
     {
         const auto fields = juce::StringArray::fromTokens (lines[i], ",", "");
+        const auto decibels = [] (const juce::String& field) { return field.isEmpty() ? std::nanf ("") : field.getFloatValue(); };
         trace.frequencyHz.push_back (fields[0].getFloatValue());
-        trace.inputDb.push_back (fields[1].getFloatValue());
-        trace.outputDb.push_back (fields[2].getFloatValue());
+        trace.inputDb.push_back (decibels (fields[1]));
+        trace.outputDb.push_back (decibels (fields[2]));
     }
 
     return trace;
@@ -171,5 +173,42 @@ TEST (HostSpectrum, PinkNoiseReadsStraightAndTheOutputShowsTheBell)
 
         EXPECT_LE (largest, 1.5);
         EXPECT_NEAR (slope, 0.0, 0.3) << "dB per octave";
+    }
+}
+
+// White noise below 40 kHz: every column up to half the rate reads it, none above full scale, and every
+// one above half the rate, where a signal holds nothing, is left empty.
+TEST (HostSpectrum, NothingShowsAboveHalfTheRate)
+{
+    for (const auto rate : { 22050.0, 32000.0 })
+    {
+        SCOPED_TRACE (rate);
+        ScratchFolder scratch;
+        juce::AudioBuffer<float> noise (2, juce::roundToInt (3.0 * rate));
+        juce::Random random (3);
+
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < noise.getNumSamples(); ++i)
+                noise.setSample (channel, i, 0.25f * (2.0f * random.nextFloat() - 1.0f));
+
+        const auto trace = spectrumShown (scratch, noise, rate);
+        ASSERT_FALSE (trace.frequencyHz.empty());
+
+        for (size_t i = 0; i < trace.frequencyHz.size(); ++i)
+        {
+            const auto frequencyHz = trace.frequencyHz[i];
+
+            for (const auto db : { trace.inputDb[i], trace.outputDb[i] })
+            {
+                if (frequencyHz > rate / 2.0)
+                {
+                    EXPECT_TRUE (std::isnan (db)) << frequencyHz;
+                }
+                else if (frequencyHz < rate / 2.0 * std::exp2 (-1.0 / 24.0))
+                {
+                    EXPECT_LE (untilted (db, frequencyHz), 0.0f) << frequencyHz;
+                }
+            }
+        }
     }
 }
