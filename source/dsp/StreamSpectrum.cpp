@@ -17,16 +17,23 @@ struct RangeDesign
     double slowestRate;      // it is decimated as far as keeps at least this rate
     double transformSeconds; // its transform reads at least this long a time, in a power of two of samples
     double secondsPerHop;    // a transform is made every so often
-    double averagingSeconds; // the time constant of its points' average
+    double averagingSeconds; // the time constant of its points' average while they hold steady
 };
 
 // The bass decimated to about 3 kHz and read for about 0.7 s, the middle to about 12 kHz for 0.17 s, the
 // treble, not decimated, for about 23 ms, sixty times a second. Where a point sums few bins, as in the
-// bass, its average reaches further back, so that noise reads smooth.
+// bass, its steady average reaches further back, so that noise reads smooth.
 constexpr double fullRate = 1.0e9;
 constexpr std::array<RangeDesign, 3> designs { { { 0.0f, 2700.0, 0.66, 1.0 / 15.0, 2.5 },
                                                   { 200.0f, 11000.0, 0.165, 1.0 / 60.0, 1.0 },
                                                   { 1600.0f, fullRate, 0.0205, 1.0 / 60.0, 0.15 } } };
+
+// A short average, which a sound that starts or stops takes 10 dB away from the steady one within a few
+// transforms, while noise, even in the bass's few bins, never does.
+constexpr double shortAveragingSeconds = 0.08;
+constexpr float strayRatio = 10.0f;
+// How long after a transform stops reading a change the short average takes to settle on it.
+constexpr double settlingSeconds = 0.3;
 
 // The largest power of two that keeps the rate at or above the slowest.
 int decimationFor (double sampleRate, double slowestRate)
@@ -60,6 +67,43 @@ double smoothingWeight (double octavesAway)
     const auto c = std::cos (pi * octavesAway / smoothingOctaves);
     return c * c;
 }
+
+// How a range's points average their powers over time.
+struct Averaging
+{
+    float steady, recent; // the share of each new power in the steady and in the short average
+    int transformsToFollow;
+};
+
+// A point's power averaged over time: at length while it holds steady, so that noise reads smooth, and as
+// the short average until that one has settled once it strays far from the steady one, so that a sound
+// that stops or starts shows within a transform's length.
+class PointAverage
+{
+public:
+    float value() const noexcept { return steady; }
+
+    void start (float power) noexcept { steady = recent = power; }
+
+    void add (float power, const Averaging& averaging) noexcept
+    {
+        steady += averaging.steady * (power - steady);
+        recent += averaging.recent * (power - recent);
+
+        if (recent > steady * strayRatio || recent * strayRatio < steady)
+            transformsToFollow = averaging.transformsToFollow;
+
+        if (transformsToFollow > 0)
+        {
+            steady = recent;
+            --transformsToFollow;
+        }
+    }
+
+private:
+    float steady = 0.0f, recent = 0.0f;
+    int transformsToFollow = 0;
+};
 } // namespace
 
 // One range of frequencies and its own transform.
@@ -75,7 +119,9 @@ public:
         length = juce::nextPowerOfTwo (juce::roundToInt (rate * design.transformSeconds));
         fft = std::make_unique<juce::dsp::FFT> (juce::roundToInt (std::log2 (length)));
         hop = juce::jmax (1, juce::roundToInt (rate * design.secondsPerHop));
-        smoothing = static_cast<float> (1.0 - std::exp (-hop / (rate * design.averagingSeconds)));
+        averaging = { shareOfEachTransform (rate, design.averagingSeconds), shareOfEachTransform (rate, shortAveragingSeconds),
+                      juce::roundToInt ((length + rate * settlingSeconds) / hop) };
+        averages.resize (endPoint - firstPoint);
 
         for (int channel = 0; channel < numChannels; ++channel)
         {
@@ -127,6 +173,12 @@ public:
     }
 
 private:
+    // The share of each transform's power in an average of this time constant.
+    float shareOfEachTransform (double rate, double averagingSeconds) const
+    {
+        return static_cast<float> (1.0 - std::exp (-hop / (rate * averagingSeconds)));
+    }
+
     // Each point's bins and weights, scaled so that a sine on the point reads its own power.
     void weighPoints (double binHz)
     {
@@ -177,8 +229,14 @@ private:
             for (size_t i = 0; i < weights.values.size(); ++i)
                 sum += weights.values[i] * binPowers[weights.firstBin + i];
 
-            auto& value = averaged[point];
-            value = made == 0 ? static_cast<float> (sum) : value + smoothing * (static_cast<float> (sum) - value);
+            auto& average = averages[point - firstPoint];
+
+            if (made == 0)
+                average.start (static_cast<float> (sum));
+            else
+                average.add (static_cast<float> (sum), averaging);
+
+            averaged[point] = average.value();
         }
 
         ++made;
@@ -206,7 +264,7 @@ private:
     size_t firstPoint, endPoint;
     int length = 0;
     int hop = 1;
-    float smoothing = 1.0f;
+    Averaging averaging {};
     std::unique_ptr<juce::dsp::FFT> fft;
     std::vector<Decimator> decimators;
     std::vector<std::vector<float>> histories;
@@ -214,6 +272,7 @@ private:
     std::vector<std::complex<float>> frame, transformed;
     std::vector<double> binPowers;
     std::vector<Weights> pointWeights;
+    std::vector<PointAverage> averages;
     size_t written = 0;
     int filled = 0;
     int sinceTransform = 0;

@@ -200,3 +200,31 @@ TEST (StreamSpectrum, WhiteNoiseReadsNothingAboveHalfTheRateAndNowhereMoreThanIt
         EXPECT_GT (spectrum.powers()[lastBelowHalfRate], 0.0f) << rate << " Hz: the noise reads up to half the rate";
     }
 }
+
+// A sound that stops falls 40 dB within 1.5 s, and one that starts again reads its level within
+// 2 dB in well under a second, in the bass too, where a point steady for long averages over seconds.
+TEST (StreamSpectrum, ASineThatStopsFallsFortyDecibelsSoonAndOneThatReturnsReadsItsLevelSoon)
+{
+    for (const auto rate : everyRate)
+    {
+        for (const auto frequencyHz : { 25.0, 100.0, 1000.0, 5000.0 })
+        {
+            const auto trace = ::testing::Message() << rate << " Hz, a sine at " << frequencyHz << " Hz";
+            const auto tone = tones ({ { frequencyHz, sineLevelDb } }, rate, 3.0, 2);
+            juce::AudioBuffer<float> silence (2, tone.getNumSamples());
+            silence.clear();
+            StreamSpectrum spectrum (rate, 2);
+            const auto point = static_cast<size_t> (juce::roundToInt (SpectrumGrid::pointOf (static_cast<float> (frequencyHz))));
+            const auto play = [&spectrum, point, rate] (const juce::AudioBuffer<float>& signal, double seconds)
+            {
+                spectrum.push (signal.getArrayOfReadPointers(), juce::roundToInt (seconds * rate));
+                return 10.0f * std::log10 (juce::jmax (1.0e-30f, spectrum.powers()[point]));
+            };
+
+            const auto steadyDb = play (tone, 3.0);
+            EXPECT_LE (play (silence, 1.5), steadyDb - 40.0f) << trace << ": 1.5 s after it stopped";
+            play (silence, 1.0);
+            EXPECT_NEAR (play (tone, 0.8), steadyDb, 2.0f) << trace << ": 0.8 s after it returned";
+        }
+    }
+}
