@@ -48,6 +48,7 @@ void SpectrumColumns::read (const SpectrumLevels& levels, const PlotGeometry& pl
         tilts[i] = choices.spectrumSlopeDbPerOctave * std::log2 (frequencyHz[i] / slopeCentreHz);
     }
 
+    // A column reads the points on either side of it, so none past the last point the analysis reads.
     const auto lastPoint = static_cast<float> (levels.analysedPoints()) - 1.0f;
     const auto analysedColumns = static_cast<size_t> (std::count_if (points.begin(), points.end(), [lastPoint] (float point) { return point <= lastPoint; }));
     points.resize (analysedColumns);
