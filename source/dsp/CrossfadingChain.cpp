@@ -13,90 +13,10 @@ bool sameSlot (const FilterSlot& a, const FilterSlot& b) noexcept
                          && std::equal (a.sections.begin(), a.sections.begin() + static_cast<std::ptrdiff_t> (a.numSections), b.sections.begin(), sameTerms)));
 }
 
-// The frequencies a tone may have, from the bottom of the audible range up to just below half the rate.
-template <typename Visit>
-void forEachToneFrequency (double sampleRate, Visit&& visit)
-{
-    constexpr auto sixthOfAnOctave = 1.122462048309373;
-    const auto top = 0.45 * sampleRate;
-
-    for (auto frequency = 20.0; frequency <= top; frequency *= sixthOfAnOctave)
-        visit (frequency);
-}
-
-// How far below its input a tone may lie in the louder of the two responses, in nepers: what a
-// design started from rest rings with has to fall that much further before it is heard. Nothing
-// 120 dB below a full-scale input is heard.
-double depthInNepers (const FilterSlot& from, const FilterSlot& to, double sampleRate) noexcept
-{
-    auto quietest = 1.0;
-
-    forEachToneFrequency (sampleRate, [&] (double frequency)
-    {
-        quietest = juce::jmin (quietest, juce::jmax (std::abs (from.responseAt (frequency, sampleRate)), std::abs (to.responseAt (frequency, sampleRate))));
-    });
-
-    return -std::log (juce::jmax (quietest, juce::Decibels::decibelsToGain (-120.0, -200.0)));
-}
-
-// How much the change alters the slot's response, as a share of the larger of the two, within an
-// octave of a frequency: a slot after it that rings there hears that much of a new input.
-double changeNear (const FilterSlot& from, const FilterSlot& to, double frequencyHz, double sampleRate) noexcept
-{
-    auto largest = 0.0;
-
-    for (const auto octaves : { -1.0, -0.5, 0.0, 0.5, 1.0 })
-    {
-        const auto frequency = juce::jlimit (20.0, 0.45 * sampleRate, frequencyHz * std::exp2 (octaves));
-        const auto a = from.responseAt (frequency, sampleRate), b = to.responseAt (frequency, sampleRate);
-        largest = juce::jmax (largest, std::abs (b - a) / juce::jmax (std::abs (a), std::abs (b), 1.0e-12));
-    }
-
-    return largest;
-}
-
-
 const FilterSlot outOfTheChain {};
 
-struct Plan
-{
-    bool keepsMemories = false;
-    int warmUpLength = 0, glideLength = 0;
-};
-
-// A small move goes on from the playing design's memories, which ring a little as the new design
-// takes over: the glide covers its settling. Any other design starts from rest and settles unheard
-// first, so its glide need only be click-free. Either glides slowly enough for the bands after it:
-// one that rings where the change reaches hears its input change, and follows without ringing if
-// the change comes over as many of its time constants as a small move of its own.
-Plan planChange (const ChainStages& stages, size_t index, const FilterSlot& incoming, double sampleRate) noexcept
-{
-    const auto& current = stages.stages[index].playing;
-    auto glide = static_cast<double> (juce::jmax (1, CrossfadingChain::fadeLengthAt (sampleRate)));
-
-    const auto consider = [&] (const FilterSlot& later)
-    {
-        if (! later.unused && changeNear (current, incoming, later.resonanceHz (sampleRate), sampleRate) > CrossfadingChain::reachingChange)
-            glide = juce::jmax (glide, CrossfadingChain::settlingTimeConstants * later.ringTimeConstant());
-    };
-
-    for (auto next = index + 1; next < stages.size; ++next)
-    {
-        consider (stages.stages[next].playing);
-        consider (stages.stages[next].target());
-    }
-
-    Plan plan;
-    plan.keepsMemories = ! current.unused && ! incoming.unused && keepsMemoriesAcross (current.band, incoming.band);
-
-    if (plan.keepsMemories)
-        glide = juce::jmax (glide, CrossfadingChain::settlingTimeConstants * incoming.ringTimeConstant());
-    else if (! incoming.unused)
-        plan.warmUpLength = static_cast<int> (std::ceil (incoming.ringTimeConstant() * (CrossfadingChain::warmUpTimeConstants + depthInNepers (current, incoming, sampleRate))));
-
-    plan.glideLength = static_cast<int> (std::ceil (glide));
-    return plan;
-}
+// -120 dB: nothing this far below a full-scale input is heard.
+constexpr double inaudible = 1.0e-6;
 
 // How the stages line up with the requested bands: the longest run of bands that stay, in order,
 // and between two that stay, the old stages and the new bands paired in order as changes, the
@@ -161,6 +81,109 @@ Alignment align (size_t numPresent, size_t numWanted, Same&& same) noexcept
     closeGap();
     return alignment;
 }
+// The stages as the request lines them up, with the design each is asked to end at and where its
+// memories come from; false where they do not fit, or a glide carrying several stages would be split.
+bool lineUp (const ChainStages& stages, const Alignment& alignment, const std::array<size_t, maxStages>& present,
+             const std::array<const FilterSlot*, numHeardBands>& wanted, ChainStages& next,
+             std::array<FilterSlot, maxStages>& targets, std::array<int, maxStages>& sources) noexcept
+{
+    size_t oldStage = 0;
+
+    const auto keep = [&] (size_t old, const FilterSlot& target)
+    {
+        if (next.size == maxStages)
+            return false;
+
+        sources[next.size] = static_cast<int> (old);
+        targets[next.size] = target;
+        next.stages[next.size++] = stages.stages[old];
+        return true;
+    };
+
+    // Stages already on their way out keep their places among the others.
+    const auto keepOldStagesBefore = [&] (size_t end)
+    {
+        for (; oldStage < end; ++oldStage)
+            if (! keep (oldStage, stages.stages[oldStage].target()))
+                return false;
+
+        return true;
+    };
+
+    for (size_t i = 0; i < alignment.size; ++i)
+    {
+        const auto& step = alignment.steps[i];
+
+        if (step.kind == Alignment::Kind::comes)
+        {
+            if (next.size == maxStages)
+                return false;
+
+            targets[next.size] = *wanted[step.band];
+            next.stages[next.size++] = {};
+            continue;
+        }
+
+        const auto& target = step.kind == Alignment::Kind::leaves ? outOfTheChain : *wanted[step.band];
+
+        if (! (keepOldStagesBefore (present[step.stage]) && keep (oldStage++, target)))
+            return false;
+    }
+
+    if (! keepOldStagesBefore (stages.size))
+        return false;
+
+    for (size_t i = 0; i < next.size; ++i)
+        for (size_t inner = 1; ! next.stages[i].glide.isSteady() && inner <= next.stages[i].glide.span; ++inner)
+            if (i + inner >= next.size || sources[i + inner] != sources[i] + static_cast<int> (inner))
+                return false;
+
+    return true;
+}
+
+// What a stage does with the design it is asked to end at: nothing when it ends there already; turns
+// back, or warms up no more, when asked for what it plays; begins anew when steady or warming up
+// alone; or, gliding towards another design or carried by another stage's glide, cannot take it yet.
+bool settleRequest (ChainStages& next, size_t index, const FilterSlot& target, bool& begins) noexcept
+{
+    auto& stage = next.stages[index];
+    auto& glide = stage.glide;
+
+    if (sameSlot (target, stage.target()))
+        return true;
+
+    switch (glide.stage)
+    {
+        case SlotGlide::Stage::steady:
+            begins = true;
+            return true;
+
+        case SlotGlide::Stage::warming:
+            if (sameSlot (target, stage.playing))
+            {
+                for (auto inner = index; inner <= index + glide.span; ++inner)
+                    next.stages[inner].glide = {};
+
+                return true;
+            }
+
+            begins = glide.span == 0;
+            return begins;
+
+        case SlotGlide::Stage::gliding:
+            if (glide.span > 0 || ! (sameSlot (target, stage.playing) || sameSlot (target, glide.incoming)))
+                return false;
+
+            glide.step = sameSlot (target, stage.playing) ? -std::abs (glide.step) : std::abs (glide.step);
+            return true;
+
+        case SlotGlide::Stage::carried:
+            return false;
+    }
+
+    return false;
+}
+
 } // namespace
 
 int CrossfadingChain::fadeLengthAt (double sampleRate) noexcept
@@ -179,6 +202,11 @@ void CrossfadingChain::prepare (int numChannels, double newSampleRate)
     sampleRate = newSampleRate;
     chain.prepare (preparedChannels);
     dry.setSize (preparedChannels, dryCapacity);
+    toneGrid = {};
+
+    for (auto frequency = 20.0; frequency <= 0.45 * sampleRate && toneGrid.size < maxToneFrequencies; frequency *= std::exp2 (1.0 / 6.0))
+        toneGrid.frequencies[toneGrid.size++] = frequency;
+
     piece.assign (static_cast<size_t> (preparedChannels), nullptr);
     reset();
 }
@@ -299,97 +327,105 @@ void CrossfadingChain::takeUp (const Cascade& requested) noexcept
     if (unchanged)
         return;
 
-    const auto alignment = align (numPresent, numWanted, same);
-
     ChainStages next;
-    std::array<int, maxStages> sources {};
-    std::array<const FilterSlot*, maxStages> beginning {};
-    size_t oldStage = 0;
+    std::array<FilterSlot, maxStages> targets;
+    std::array<int, maxStages> sources;
+    sources.fill (-1);
 
-    // Stages already on their way out keep their places among the others.
-    const auto keepOldStagesBefore = [&] (size_t end)
-    {
-        for (; oldStage < end; ++oldStage)
-        {
-            if (next.size == maxStages)
-                return false;
-
-            sources[next.size] = static_cast<int> (oldStage);
-            next.stages[next.size++] = stages.stages[oldStage];
-        }
-
-        return true;
-    };
-
-    for (size_t i = 0; i < alignment.size; ++i)
-    {
-        const auto& step = alignment.steps[i];
-        const auto isNew = step.kind == Alignment::Kind::comes;
-
-        if (! (isNew || keepOldStagesBefore (present[step.stage])) || next.size == maxStages)
-            return;
-
-        const auto index = next.size++;
-        sources[index] = isNew ? -1 : static_cast<int> (oldStage++);
-        auto& stage = next.stages[index];
-        stage = isNew ? ChainStage {} : stages.stages[present[step.stage]];
-
-        if (step.kind == Alignment::Kind::stays)
-            continue;
-
-        const auto& incoming = step.kind == Alignment::Kind::leaves ? outOfTheChain : *wanted[step.band];
-
-        if (stage.glide.stage == SlotGlide::Stage::gliding)
-        {
-            if (! (sameSlot (incoming, stage.playing) || sameSlot (incoming, stage.glide.incoming)))
-                return;
-
-            stage.glide.step = sameSlot (incoming, stage.playing) ? -std::abs (stage.glide.step) : std::abs (stage.glide.step);
-        }
-        else if (stage.glide.stage == SlotGlide::Stage::warming && sameSlot (incoming, stage.playing))
-        {
-            stage.glide = {};
-        }
-        else
-        {
-            beginning[index] = &incoming;
-        }
-    }
-
-    if (! keepOldStagesBefore (stages.size))
+    if (! lineUp (stages, align (numPresent, numWanted, same), present, wanted, next, targets, sources))
         return;
 
+    std::array<bool, maxStages> begins {};
+
+    for (size_t i = 0; i < next.size; ++i)
+        if (! settleRequest (next, i, targets[i], begins[i]))
+            return;
+
+    if (std::none_of (begins.begin(), begins.end(), [] (bool b) { return b; }))
+    {
+        stages = next;
+        chain.rearrange (sources);
+        return;
+    }
+
+    measureResponses (next, targets);
+
+    std::array<std::pair<size_t, size_t>, maxStages> spans {};
+    size_t numSpans = 0;
+
+    for (size_t first = 0; first < next.size; ++first)
+    {
+        if (! begins[first])
+            continue;
+
+        auto last = lastReached (next, first);
+
+        for (auto inner = first + 1; inner <= last; ++inner)
+        {
+            if (begins[inner])
+                last = juce::jmax (last, lastReached (next, inner));
+            else if (! next.stages[inner].glide.isSteady())
+                return;
+        }
+
+        spans[numSpans++] = { first, last };
+        first = last;
+    }
+
     stages = next;
-    std::fill (sources.begin() + static_cast<std::ptrdiff_t> (next.size), sources.end(), -1);
     chain.rearrange (sources);
 
-    // From the last stage back, so that each plans its glide knowing what the stages after it will play.
-    for (auto i = stages.size; i-- > 0;)
-        if (beginning[i] != nullptr)
-            begin (i, *beginning[i]);
+    for (size_t i = 0; i < numSpans; ++i)
+        begin (spans[i].first, spans[i].second, targets);
 }
 
-void CrossfadingChain::begin (size_t index, const FilterSlot& incoming) noexcept
+// A small move of a stage alone goes on from the playing design's memories, which ring a little as
+// the new design takes over, and glides at once over their settling. Any other change runs the new
+// designs from rest, and the stages it carries from a copy of their memories, unheard until every
+// one has settled on its new input: then the output glides over in a short, click-free fade.
+void CrossfadingChain::begin (size_t first, size_t last, const std::array<FilterSlot, maxStages>& targets) noexcept
 {
-    const auto plan = planChange (stages, index, incoming, sampleRate);
-    auto& glide = stages.stages[index].glide;
-    glide = {};
-    glide.incoming = incoming;
-    glide.length = plan.glideLength;
+    const auto shortest = juce::jmax (1, fadeLengthAt (sampleRate));
+    auto warmUp = 0.0;
+    auto smallMoveAlone = false;
 
-    if (plan.keepsMemories)
-        chain.carryIntoIncoming (index);
-    else
-        chain.restartIncoming (index);
+    for (auto index = first; index <= last; ++index)
+    {
+        auto& stage = stages.stages[index];
+        const auto& target = targets[index];
+        const auto stays = sameSlot (target, stage.playing);
+        const auto smallMove = ! stays && ! stage.playing.unused && ! target.unused && keepsMemoriesAcross (stage.playing.band, target.band);
+        smallMoveAlone = smallMove && first == last;
 
-    if (plan.warmUpLength > 0)
+        if (stays || smallMove)
+            chain.carryIntoIncoming (index);
+        else
+            chain.restartIncoming (index);
+
+        stage.glide = {};
+        stage.glide.stage = SlotGlide::Stage::carried;
+        stage.glide.incoming = target;
+
+        if (! target.unused)
+            warmUp = juce::jmax (warmUp, target.ringTimeConstant() * (warmUpTimeConstants + depthInNepers (index, stays)));
+    }
+
+    auto& glide = stages.stages[first].glide;
+    glide.span = last - first;
+    glide.length = shortest;
+
+    if (smallMoveAlone)
+    {
+        startGlide (glide, juce::jmax (shortest, static_cast<int> (std::ceil (settlingTimeConstants * glide.incoming.ringTimeConstant()))));
+    }
+    else if (warmUp > 0.0)
     {
         glide.stage = SlotGlide::Stage::warming;
-        glide.warmUpLeft = plan.warmUpLength;
+        glide.warmUpLeft = static_cast<int> (std::ceil (warmUp));
     }
     else
     {
-        startGlide (glide, plan.glideLength);
+        startGlide (glide, shortest);
     }
 }
 
@@ -398,6 +434,87 @@ void CrossfadingChain::startGlide (SlotGlide& glide, int length) noexcept
     glide.stage = SlotGlide::Stage::gliding;
     glide.progress = 0.0;
     glide.step = 1.0 / juce::jmax (1, length);
+    glide.length = length;
+}
+
+void CrossfadingChain::measureResponses (const ChainStages& next, const std::array<FilterSlot, maxStages>& targets) noexcept
+{
+    for (size_t stage = 0; stage < next.size; ++stage)
+    {
+        for (size_t i = 0; i < toneGrid.size; ++i)
+        {
+            playingResponses[stage][i] = next.stages[stage].playing.responseAt (toneGrid.frequencies[i], sampleRate);
+            targetResponses[stage][i] = targets[stage].responseAt (toneGrid.frequencies[i], sampleRate);
+        }
+
+        resonances[stage] = { resonanceOf (next.stages[stage].playing), resonanceOf (targets[stage]) };
+    }
+}
+
+CrossfadingChain::Resonance CrossfadingChain::resonanceOf (const FilterSlot& design) const noexcept
+{
+    if (design.unused)
+        return {};
+
+    const auto frequency = juce::jmax (toneGrid.frequencies.front(), design.resonanceHz (sampleRate));
+    return { frequency, sampleRate / (juce::MathConstants<double>::pi * juce::jmax (1.0, design.ringTimeConstant())),
+             std::abs (design.responseAt (frequency, sampleRate)), settlingTimeConstants * design.ringTimeConstant() };
+}
+
+// How far below its input a tone may lie in the louder of the old and new responses, in nepers:
+// what a design started from rest, or a band given a new input, rings with has to fall that much
+// further before it is heard. Nothing 120 dB below a full-scale input is heard.
+double CrossfadingChain::depthInNepers (size_t stage, bool stays) const noexcept
+{
+    auto quietest = 1.0;
+
+    for (size_t i = 0; i < toneGrid.size; ++i)
+        quietest = juce::jmin (quietest, juce::jmax (std::abs (targetResponses[stage][i]), stays ? 0.0 : std::abs (playingResponses[stage][i])));
+
+    return -std::log (juce::jmax (quietest, inaudible));
+}
+
+// The last stage the change of this one sets ringing, or itself.
+size_t CrossfadingChain::lastReached (const ChainStages& next, size_t index) const noexcept
+{
+    auto last = index;
+
+    for (auto later = index + 1; later < next.size; ++later)
+        if (stirs (index, later, false) || stirs (index, later, true))
+            last = later;
+
+    return last;
+}
+
+// A change heard over a short glide spreads from each tone it alters to the frequencies around; a
+// band after it that rings longer than the glide picks up what falls within its resonance, which it
+// plays louder than the tone by as much as its response there stands above the tone's. Whether that
+// comes to more than a small share of the tone, at any tone.
+bool CrossfadingChain::stirs (size_t stage, size_t laterStage, bool laterTarget) const noexcept
+{
+    const auto& later = laterTarget ? resonances[laterStage].second : resonances[laterStage].first;
+    const auto& laterResponses = laterTarget ? targetResponses[laterStage] : playingResponses[laterStage];
+
+    if (! (later.ringLength > fadeLengthAt (sampleRate)))
+        return false;
+
+    const auto glideSeconds = fadeSeconds;
+
+    for (size_t i = 0; i < toneGrid.size; ++i)
+    {
+        const auto from = playingResponses[stage][i], to = targetResponses[stage][i];
+        const auto change = std::abs (to - from) / juce::jmax (std::abs (from), std::abs (to), inaudible);
+        const auto offset = std::abs (toneGrid.frequencies[i] - later.frequencyHz);
+        const auto cycles = offset * glideSeconds;
+        const auto spread = cycles <= 1.5 ? 1.0 : 1.0 / (juce::MathConstants<double>::pi * cycles * (cycles * cycles - 1.0));
+        const auto caught = later.bandwidthHz / (later.bandwidthHz + 2.0 * offset);
+        const auto louder = later.gainAtResonance / juce::jmax (std::abs (laterResponses[i]), inaudible);
+
+        if (change * spread * caught * louder > reachingChange)
+            return true;
+    }
+
+    return false;
 }
 
 // A switch that turns back mid-way glides back from where it is.
@@ -424,10 +541,10 @@ int CrossfadingChain::samplesUntilAWarmUpEnds() const noexcept
 
 void CrossfadingChain::advanceGlides (int numSamples) noexcept
 {
-    for (size_t i = 0; i < stages.size; ++i)
+    for (size_t first = 0; first < stages.size; ++first)
     {
-        auto& stage = stages.stages[i];
-        auto& glide = stage.glide;
+        auto& glide = stages.stages[first].glide;
+        const auto last = first + glide.span;
 
         if (glide.stage == SlotGlide::Stage::warming)
         {
@@ -439,18 +556,26 @@ void CrossfadingChain::advanceGlides (int numSamples) noexcept
         else if (glide.stage == SlotGlide::Stage::gliding)
         {
             glide.progress = juce::jlimit (0.0, 1.0, glide.progress + glide.step * numSamples);
+            const auto arrived = glide.progress >= 1.0;
 
-            if (glide.progress >= 1.0)
+            if (arrived || glide.progress <= 0.0)
             {
-                stage.playing = glide.incoming;
-                chain.promoteIncoming (i);
-                glide = {};
-            }
-            else if (glide.progress <= 0.0)
-            {
-                glide = {};
+                for (auto index = first; index <= last; ++index)
+                {
+                    auto& stage = stages.stages[index];
+
+                    if (arrived)
+                    {
+                        stage.playing = stage.glide.incoming;
+                        chain.promoteIncoming (index);
+                    }
+
+                    stage.glide = {};
+                }
             }
         }
+
+        first = last;
     }
 
     dropSilentStages();

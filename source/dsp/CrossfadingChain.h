@@ -4,10 +4,11 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <complex>
 #include <vector>
 
 // The slots run as FilterChain runs them, but each band glides to a new design on its own instead
-// of stepping (see SlotGlide), and the equaliser's switch glides between the dry and the filtered
+// of stepping (see SlotGlide), with the bands after it that the change reaches, and the equaliser's switch glides between the dry and the filtered
 // signal. A band that did not change keeps its memories, also when it moves to another slot because
 // a band before it was added or removed. The chain runs while the equaliser is out too, so that it
 // is settled when it comes back.
@@ -31,8 +32,8 @@ public:
     // stop band the settled level is tiny, and what the start from rest rings with must fall below it.
     static constexpr double warmUpTimeConstants = 8.0;
 
-    // A change that alters a band's response by more than this share near the resonance of a band
-    // after it glides slowly enough for that band to follow without ringing.
+    // A change that would set a band after it ringing by more than this share of a tone carries that
+    // band along, so that it settles on its new input unheard (see SlotGlide).
     static constexpr double reachingChange = 0.05;
 
     static int fadeLengthAt (double sampleRate) noexcept;
@@ -65,9 +66,33 @@ private:
     // The dry signal is kept a piece of at most this many samples at a time.
     static constexpr int dryCapacity = 1024;
 
+    // Tones a sixth of an octave apart from 20 Hz to just below half the rate, where the stages'
+    // responses are compared when a change begins.
+    static constexpr size_t maxToneFrequencies = 80;
+
+    struct ToneGrid
+    {
+        std::array<double, maxToneFrequencies> frequencies {};
+        size_t size = 0;
+    };
+
+    // Where a design rings, how wide, how loud, and over how many samples it settles after a small move.
+    struct Resonance
+    {
+        double frequencyHz = 0.0, bandwidthHz = 0.0, gainAtResonance = 0.0, ringLength = 0.0;
+    };
+
+    using Responses = std::array<std::array<std::complex<double>, maxToneFrequencies>, maxStages>;
+
+    void measureResponses (const ChainStages& next, const std::array<FilterSlot, maxStages>& targets) noexcept;
+    Resonance resonanceOf (const FilterSlot& design) const noexcept;
+    double depthInNepers (size_t stage, bool stays) const noexcept;
+    size_t lastReached (const ChainStages& next, size_t index) const noexcept;
+    bool stirs (size_t stage, size_t laterStage, bool laterTarget) const noexcept;
+
     void startAfresh (const Cascade& requested, bool requestedEngaged) noexcept;
     void takeUp (const Cascade& requested) noexcept;
-    void begin (size_t stage, const FilterSlot& incoming) noexcept;
+    void begin (size_t first, size_t last, const std::array<FilterSlot, maxStages>& targets) noexcept;
     void startGlide (SlotGlide&, int length) noexcept;
     void switchTowards (bool engaged) noexcept;
     int samplesUntilAWarmUpEnds() const noexcept;
@@ -77,6 +102,10 @@ private:
 
     FilterChain chain;
     ChainStages stages;
+
+    ToneGrid toneGrid;
+    Responses playingResponses, targetResponses;
+    std::array<std::pair<Resonance, Resonance>, maxStages> resonances;
 
     // The switch's progress from dry (0) to filtered (1), and its step per sample.
     double switchProgress = 0.0, switchStep = 0.0;

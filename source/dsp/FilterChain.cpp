@@ -113,14 +113,13 @@ FilterChain::LiveSections FilterChain::findLiveSections (const ChainStages& stag
     LiveSections live;
     Step run;
 
-    for (size_t slot = 0; slot < stages.size; ++slot)
+    for (size_t first = 0; first < stages.size; ++first)
     {
-        const auto& glide = stages.stages[slot].glide;
-        const auto& playing = stages.stages[slot].playing;
+        const auto& glide = stages.stages[first].glide;
 
         if (glide.isSteady())
         {
-            addSections (live, playing, slot * maxSectionsPerBand);
+            addSections (live, stages.stages[first].playing, first * maxSectionsPerBand);
             run.end = live.size;
             continue;
         }
@@ -128,11 +127,18 @@ FilterChain::LiveSections FilterChain::findLiveSections (const ChainStages& stag
         if (run.end > run.begin)
             live.steps[live.numSteps++] = run;
 
+        const auto last = juce::jmin (first + glide.span, stages.size - 1);
         Step gliding;
         gliding.begin = live.size;
-        addSections (live, playing, slot * maxSectionsPerBand);
+
+        for (auto stage = first; stage <= last; ++stage)
+            addSections (live, stages.stages[stage].playing, stage * maxSectionsPerBand);
+
         gliding.end = gliding.sideBegin = live.size;
-        addSections (live, glide.incoming, incomingMemories + slot * maxSectionsPerBand);
+
+        for (auto stage = first; stage <= last; ++stage)
+            addSections (live, stages.stages[stage].glide.incoming, incomingMemories + stage * maxSectionsPerBand);
+
         gliding.sideEnd = live.size;
         gliding.hasSide = true;
         gliding.heard = glide.stage == SlotGlide::Stage::gliding;
@@ -140,6 +146,7 @@ FilterChain::LiveSections FilterChain::findLiveSections (const ChainStages& stag
         gliding.step = glide.step;
         live.steps[live.numSteps++] = gliding;
 
+        first = last;
         run = {};
         run.begin = run.end = live.size;
     }

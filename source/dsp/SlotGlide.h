@@ -5,17 +5,21 @@
 #include <array>
 #include <cmath>
 
-// How one stage of the chain moves from the design it plays to the one coming in. A design that must start from
-// rest first warms up unheard on the slot's input, so that it has settled before it is heard; then
-// the slot's output glides from the old design's output to the new one's. Each slot glides on its
-// own, so the slots after it hear a smooth change and the other slots' changes never wait for it.
+// How one stage of the chain moves from the design it plays to the one coming in. A design that
+// must start from rest first warms up unheard on the stage's input, so that it has settled before it
+// is heard; then the output glides from the old design's output to the new one's. Where the change
+// reaches a band after it that rings, that band and those between run on a copy of their memories
+// beside the new design (they are carried), and the output of the last of them glides instead, once
+// they have settled on their new input too. Other stages' changes never wait for a glide.
 struct SlotGlide
 {
-    enum class Stage { steady, warming, gliding };
+    enum class Stage { steady, warming, gliding, carried };
 
     Stage stage = Stage::steady;
-    // Unused when the slot leaves the chain.
+    // Unused when the stage leaves the chain; a carried stage's own design, or its new one.
     FilterSlot incoming;
+    // How many stages after this one the glide carries.
+    size_t span = 0;
     // Gliding: the progress from 0 (the playing design) to 1 (the incoming one) before the block's
     // first frame, and its step per frame, negative while it turns back.
     double progress = 0.0, step = 0.0;

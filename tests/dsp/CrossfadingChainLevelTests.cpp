@@ -185,15 +185,16 @@ double magnitudeAt (const Cascade& cascade, bool engaged, double frequencyHz, do
     return magnitude;
 }
 
-double slowestRing (const Cascade& cascade)
+// The bands ring one after another, so the chain takes as long as its bands together.
+double chainRing (const Cascade& cascade)
 {
-    auto slowest = 0.0;
+    auto sum = 0.0;
 
     for (const auto& slot : cascade)
         if (! slot.unused)
-            slowest = juce::jmax (slowest, slot.ringTimeConstant());
+            sum += slot.ringTimeConstant();
 
-    return slowest;
+    return sum;
 }
 
 struct Sound
@@ -215,7 +216,12 @@ struct Across
 // in dB. The first sound plays until it has settled; the last until every glide is over and it has settled.
 Across across (const Transition& t, double rate, double toneHz, int blockSize)
 {
-    const auto settling = [rate] (const Cascade& cascade) { return juce::roundToInt (12.0 * slowestRing (cascade) + 0.02 * rate); };
+    // What a sound rang with from rest has to fall below its level at the tone, however deep.
+    const auto settling = [&] (const Cascade& cascade)
+    {
+        const auto depth = -std::log (juce::jmax (magnitudeAt (cascade, true, toneHz, rate), 1.0e-7));
+        return juce::roundToInt ((12.0 + depth) * chainRing (cascade) + 0.02 * rate);
+    };
     const auto first = cascadeFor (t.from, rate);
     const auto change = (settling (first) / blockSize + 1) * blockSize;
     std::vector<Sound> sounds { { first, t.activeBefore, 0 }, { cascadeFor (t.to, rate), t.activeAfter, change } };
