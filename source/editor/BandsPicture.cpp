@@ -71,42 +71,61 @@ void BandsPicture::paintExcursionMarks (juce::Graphics& g, const PlotLabels& lab
         text.draw (g);
 }
 
+// The spectrum repaints the columns where it moved on every tick, and each shape filled against so
+// many columns costs as much as the columns: a node is drawn only where it meets them, against just
+// the columns it covers.
 void BandsPicture::paintNodes (juce::Graphics& g, const Content& content, float opacity)
 {
-    const auto setColour = [&g, opacity] (juce::Colour colour) { g.setColour (colour.withMultipliedAlpha (opacity)); };
-
     for (size_t i = 0; i < content.bands.size(); ++i)
     {
         const auto& band = content.bands[i];
-        const auto colour = nodeColour (band, i, content.accent);
         const auto centre = content.plot.nodeCentre (band);
+        const auto& labels = content.labels.nodeLabels (i);
+        auto area = NodeFootprint::ringsAround (centre);
 
-        const auto disc = [centre] (float diameter) { return juce::Rectangle<float> (diameter, diameter).withCentre (centre); };
+        for (const auto& text : labels)
+            area = area.getUnion (text.area);
 
-        if (band.enabled)
-        {
-            setColour (alpha (colour, 0x4C));
-            g.fillEllipse (disc (NodeFootprint::innerRingDiameter));
-            setColour (alpha (colour, 0x14));
-            g.fillEllipse (disc (NodeFootprint::outerRingDiameter));
-            setColour (colour);
-            g.fillEllipse (disc (NodeFootprint::dotDiameter));
-            setColour (SK::bg);
-            g.drawEllipse (disc (NodeFootprint::dotDiameter), 1.0f);
-        }
-        else
-        {
-            // Hollow: the band keeps its place on the plot but does nothing.
-            setColour (colour);
-            g.drawEllipse (disc (NodeFootprint::dotDiameter), 1.5f);
-        }
+        const auto covered = area.expanded (PlacedText::bleed).getSmallestIntegerContainer();
+
+        if (! g.clipRegionIntersects (covered))
+            continue;
+
+        const juce::Graphics::ScopedSaveState saved (g);
+        g.reduceClipRegion (covered);
+        const auto colour = nodeColour (band, i, content.accent);
+        paintNode (g, band, centre, colour, opacity);
 
         if (i == content.bandInHand)
             continue;
 
-        setColour (band.enabled ? alpha (colour, 0xB2) : colour);
+        g.setColour ((band.enabled ? alpha (colour, 0xB2) : colour).withMultipliedAlpha (opacity));
 
-        for (const auto& text : content.labels.nodeLabels (i))
+        for (const auto& text : labels)
             text.draw (g);
+    }
+}
+
+void BandsPicture::paintNode (juce::Graphics& g, const Band& band, juce::Point<float> centre, juce::Colour colour, float opacity)
+{
+    const auto setColour = [&g, opacity] (juce::Colour c) { g.setColour (c.withMultipliedAlpha (opacity)); };
+    const auto disc = [centre] (float diameter) { return juce::Rectangle<float> (diameter, diameter).withCentre (centre); };
+
+    if (band.enabled)
+    {
+        setColour (alpha (colour, 0x4C));
+        g.fillEllipse (disc (NodeFootprint::innerRingDiameter));
+        setColour (alpha (colour, 0x14));
+        g.fillEllipse (disc (NodeFootprint::outerRingDiameter));
+        setColour (colour);
+        g.fillEllipse (disc (NodeFootprint::dotDiameter));
+        setColour (SK::bg);
+        g.drawEllipse (disc (NodeFootprint::dotDiameter), 1.0f);
+    }
+    else
+    {
+        // Hollow: the band keeps its place on the plot but does nothing.
+        setColour (colour);
+        g.drawEllipse (disc (NodeFootprint::dotDiameter), 1.5f);
     }
 }

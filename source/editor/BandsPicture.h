@@ -30,6 +30,7 @@ private:
     void paintCurve (juce::Graphics&, juce::Colour);
     static void paintExcursionMarks (juce::Graphics&, const PlotLabels&, float opacity);
     static void paintNodes (juce::Graphics&, const Content&, float opacity);
+    static void paintNode (juce::Graphics&, const Band&, juce::Point<float> centre, juce::Colour, float opacity);
 
     juce::Path curvePath;
     juce::Path curveOutline;

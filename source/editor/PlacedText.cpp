@@ -15,10 +15,24 @@ PlacedText::PlacedText (const juce::Font& font, const juce::String& text, float 
     glyphs.justifyGlyphs (0, glyphs.getNumGlyphs(), 0.0f, 0.0f, area.getWidth(), area.getHeight(), juce::Justification::centred);
 }
 
+// The spectrum repaints a few columns on every tick: only the glyphs in them are drawn, since finding
+// a glyph to draw costs far more than asking whether it meets them.
 void PlacedText::draw (juce::Graphics& g) const
 {
-    if (g.clipRegionIntersects (area.getSmallestIntegerContainer()))
-        glyphs.draw (g, juce::AffineTransform::translation (area.getX(), area.getY()));
+    if (! g.clipRegionIntersects (area.getSmallestIntegerContainer()))
+        return;
+
+    const juce::Graphics::ScopedSaveState saved (g);
+    const auto origin = juce::AffineTransform::translation (area.getX(), area.getY());
+
+    for (const auto& glyph : glyphs)
+    {
+        const auto column = juce::Rectangle<float>::leftTopRightBottom (area.getX() + glyph.getLeft(), area.getY(),
+                                                                        area.getX() + glyph.getRight(), area.getBottom());
+
+        if (g.clipRegionIntersects (column.expanded (bleed).getSmallestIntegerContainer()))
+            glyph.draw (g, origin);
+    }
 }
 
 ShownText PlacedText::shown() const

@@ -1041,3 +1041,41 @@ TEST_F (DisplaySceneTest, PictureMatchesThePlainDrawing)
                              << " where the plain drawing has " << expected.getPixelAt (worstAt.x, worstAt.y).toDisplayString (false);
     }
 }
+
+// The spectrum repaints a few columns on every tick: each of them must show the nodes and labels in
+// it as a whole paint does, however crowded the plot, down to a sliver of a node or of a glyph. An
+// edge smoothed against a column's side may round one step apart.
+TEST_F (DisplaySceneTest, ARepaintOfSomeColumnsShowsThemAsAWholePaintDoes)
+{
+    std::vector<Band> crowded;
+
+    for (int i = 0; i < 64; ++i)
+        crowded.push_back ({ 22.0f * std::pow (1.11f, static_cast<float> (i)), static_cast<float> ((i * 7) % 37 - 18), 1.0f, i % 5, i % 3 != 0 });
+
+    scene.setBands (crowded);
+    scene.setBandInHand (5);
+    setSpectrum ([] (size_t k) { return 800.0f / static_cast<float> (1 + k % 9); });
+    tick (10);
+    const auto whole = picture();
+
+    juce::RectangleList<int> columns;
+
+    for (int x = 0; x < width; x += 9)
+        columns.addWithoutMerging ({ x, 0, 1 + x % 3, height });
+
+    juce::Image partial (juce::Image::RGB, width, height, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g (partial);
+        g.reduceClipRegion (columns);
+        scene.paint (g);
+    }
+
+    auto differing = 0;
+
+    for (const auto& column : columns)
+        for (int y = column.getY(); y < column.getBottom(); ++y)
+            for (int x = column.getX(); x < column.getRight(); ++x)
+                differing += channelDistance (partial.getPixelAt (x, y), whole.getPixelAt (x, y)) > 1 ? 1 : 0;
+
+    EXPECT_EQ (differing, 0);
+}
