@@ -174,7 +174,7 @@ bool settleRequest (ChainStages& next, size_t index, const FilterSlot& target, b
             if (glide.span > 0 || ! (sameSlot (target, stage.playing) || sameSlot (target, glide.incoming)))
                 return false;
 
-            glide.step = sameSlot (target, stage.playing) ? -std::abs (glide.step) : std::abs (glide.step);
+            glide.progress.direction = sameSlot (target, stage.playing) ? -1 : 1;
             return true;
 
         case SlotGlide::Stage::carried:
@@ -202,6 +202,7 @@ void CrossfadingChain::prepare (int numChannels, double newSampleRate)
     sampleRate = newSampleRate;
     chain.prepare (preparedChannels);
     dry.setSize (preparedChannels, dryCapacity);
+    switchGlide = { 0, juce::jmax (1, juce::roundToInt (switchFadeSeconds * sampleRate)), 0 };
     toneGrid = {};
 
     for (auto frequency = 20.0; frequency <= 0.45 * sampleRate && toneGrid.size < maxToneFrequencies; frequency *= std::exp2 (1.0 / 6.0))
@@ -215,13 +216,13 @@ void CrossfadingChain::reset() noexcept
 {
     chain.reset();
     stages = {};
-    switchStep = 0.0;
+    switchGlide.direction = 0;
     heardSinceReset = false;
 }
 
 bool CrossfadingChain::isFading() const noexcept
 {
-    return switchStep != 0.0
+    return switchGlide.direction != 0
         || ! std::all_of (stages.stages.begin(), stages.stages.begin() + static_cast<std::ptrdiff_t> (stages.size), [] (const ChainStage& s) { return s.glide.isSteady(); });
 }
 
@@ -238,9 +239,9 @@ int CrossfadingChain::longestChange (const Cascade& playing, const Cascade& requ
         const auto& glide = chain.stages.stages[i].glide;
 
         if (glide.stage == SlotGlide::Stage::warming)
-            longest = juce::jmax (longest, glide.warmUpLeft + glide.length);
+            longest = juce::jmax (longest, glide.warmUpLeft + glide.progress.length);
         else if (glide.stage == SlotGlide::Stage::gliding)
-            longest = juce::jmax (longest, glide.length);
+            longest = juce::jmax (longest, glide.progress.length - glide.progress.position);
     }
 
     return longest;
@@ -266,7 +267,7 @@ void CrossfadingChain::process (float* const* channels, int numChannels, int num
     for (int start = 0; start < numSamples;)
     {
         const auto length = juce::jmin (numSamples - start, dryCapacity, samplesUntilAWarmUpEnds());
-        const auto mixesDry = switchStep != 0.0 || switchProgress < 1.0;
+        const auto mixesDry = switchGlide.direction != 0 || switchGlide.position < switchGlide.length;
 
         for (int channel = 0; channel < filteredChannels; ++channel)
         {
@@ -297,8 +298,7 @@ void CrossfadingChain::startAfresh (const Cascade& requested, bool requestedEnga
         if (! slot.unused)
             stages.stages[stages.size++].playing = slot;
 
-    switchProgress = requestedEngaged ? 1.0 : 0.0;
-    switchStep = 0.0;
+    switchGlide = { requestedEngaged ? switchGlide.length : 0, switchGlide.length, 0 };
 }
 
 // The whole request is taken up or, while a band it changes glides towards another design, none of it.
@@ -412,7 +412,7 @@ void CrossfadingChain::begin (size_t first, size_t last, const std::array<Filter
 
     auto& glide = stages.stages[first].glide;
     glide.span = last - first;
-    glide.length = shortest;
+    glide.progress.length = shortest;
 
     if (smallMoveAlone)
     {
@@ -432,9 +432,7 @@ void CrossfadingChain::begin (size_t first, size_t last, const std::array<Filter
 void CrossfadingChain::startGlide (SlotGlide& glide, int length) noexcept
 {
     glide.stage = SlotGlide::Stage::gliding;
-    glide.progress = 0.0;
-    glide.step = 1.0 / juce::jmax (1, length);
-    glide.length = length;
+    glide.progress = { 0, juce::jmax (1, length), 1 };
 }
 
 void CrossfadingChain::measureResponses (const ChainStages& next, const std::array<FilterSlot, maxStages>& targets) noexcept
@@ -520,12 +518,8 @@ bool CrossfadingChain::stirs (size_t stage, size_t laterStage, bool laterTarget)
 // A switch that turns back mid-way glides back from where it is.
 void CrossfadingChain::switchTowards (bool engaged) noexcept
 {
-    const auto target = engaged ? 1.0 : 0.0;
-
-    if (juce::exactlyEqual (switchProgress, target))
-        switchStep = 0.0;
-    else
-        switchStep = (engaged ? 1.0 : -1.0) / juce::jmax (1, juce::roundToInt (switchFadeSeconds * sampleRate));
+    const auto there = switchGlide.position == (engaged ? switchGlide.length : 0);
+    switchGlide.direction = there ? 0 : (engaged ? 1 : -1);
 }
 
 int CrossfadingChain::samplesUntilAWarmUpEnds() const noexcept
@@ -551,14 +545,14 @@ void CrossfadingChain::advanceGlides (int numSamples) noexcept
             glide.warmUpLeft -= numSamples;
 
             if (glide.warmUpLeft <= 0)
-                startGlide (glide, glide.length);
+                startGlide (glide, glide.progress.length);
         }
         else if (glide.stage == SlotGlide::Stage::gliding)
         {
-            glide.progress = juce::jlimit (0.0, 1.0, glide.progress + glide.step * numSamples);
-            const auto arrived = glide.progress >= 1.0;
+            glide.progress.advance (numSamples);
+            const auto arrived = glide.progress.hasArrived();
 
-            if (arrived || glide.progress <= 0.0)
+            if (arrived || glide.progress.hasReturned())
             {
                 for (auto index = first; index <= last; ++index)
                 {
@@ -611,14 +605,14 @@ void CrossfadingChain::mixWithDry (float* const* channels, int numChannels, int 
 {
     for (int i = 0; i < numSamples; ++i)
     {
-        const auto share = glideShare (switchProgress + switchStep * (i + 1));
+        const auto share = switchGlide.shareAt (i);
 
         for (int channel = 0; channel < numChannels; ++channel)
             channels[channel][i] = mixByShare (dry.getSample (channel, i), channels[channel][i], share);
     }
 
-    switchProgress = juce::jlimit (0.0, 1.0, switchProgress + switchStep * numSamples);
+    switchGlide.advance (numSamples);
 
-    if (juce::exactlyEqual (switchProgress, 0.0) || juce::exactlyEqual (switchProgress, 1.0))
-        switchStep = 0.0;
+    if (switchGlide.hasArrived() || switchGlide.hasReturned())
+        switchGlide.direction = 0;
 }

@@ -107,8 +107,8 @@ private:
     Responses playingResponses, targetResponses;
     std::array<std::pair<Resonance, Resonance>, maxStages> resonances;
 
-    // The switch's progress from dry (0) to filtered (1), and its step per sample.
-    double switchProgress = 0.0, switchStep = 0.0;
+    // The switch's way from dry (its start) to filtered (its end).
+    GlideProgress switchGlide;
     bool heardSinceReset = false;
 
     double sampleRate = 44100.0;

@@ -103,7 +103,8 @@ FilterChain::LiveSections FilterChain::findLiveSections (const Cascade& cascade)
     for (size_t slot = 0; slot < cascade.size(); ++slot)
         addSections (live, cascade[slot], slot * maxSectionsPerBand);
 
-    live.steps[live.numSteps++] = { 0, live.size };
+    live.steps[0].end = live.size;
+    live.numSteps = 1;
     return live;
 }
 
@@ -143,7 +144,6 @@ FilterChain::LiveSections FilterChain::findLiveSections (const ChainStages& stag
         gliding.hasSide = true;
         gliding.heard = glide.stage == SlotGlide::Stage::gliding;
         gliding.progress = glide.progress;
-        gliding.step = glide.step;
         live.steps[live.numSteps++] = gliding;
 
         first = last;
@@ -300,7 +300,7 @@ void FilterChain::mixSide (double* interleaved, const double* side, int numFrame
 {
     for (int frame = 0; frame < numFrames; ++frame)
     {
-        const auto share = glideShare (step.progress + step.step * (firstFrame + frame + 1));
+        const auto share = step.progress.shareAt (firstFrame + frame);
 
         for (int lane = 0; lane < lanesPerGroup; ++lane)
         {

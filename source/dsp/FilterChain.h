@@ -79,7 +79,7 @@ private:
         size_t begin = 0, end = 0;
         size_t sideBegin = 0, sideEnd = 0;
         bool hasSide = false, heard = false;
-        double progress = 0.0, step = 0.0;
+        GlideProgress progress;
     };
 
     // The sections that run, in chain order, in steps.

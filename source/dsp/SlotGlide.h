@@ -5,6 +5,33 @@
 #include <array>
 #include <cmath>
 
+// The new sound's share along a glide rises as the integral of a Hann window: its first and second
+// derivatives start and end at zero, so the glide adds no corner of its own. Against a raised cosine
+// of the same length it leaves 7 to 16 dB less above 2 kHz after a jump.
+inline double glideShare (double progress) noexcept
+{
+    const auto t = juce::jlimit (0.0, 1.0, progress);
+    return t - std::sin (juce::MathConstants<double>::twoPi * t) / juce::MathConstants<double>::twoPi;
+}
+
+// Where a glide stands: the frames it has come out of its length, and which way it goes (1 towards
+// the new sound, -1 back, 0 not at all). Counted in whole frames, so that its end is exactly the
+// new sound whatever the blocks.
+struct GlideProgress
+{
+    int position = 0, length = 1, direction = 0;
+
+    // The new sound's share at a frame, counted from the block's first (0), once that frame is done.
+    double shareAt (int frame) const noexcept
+    {
+        return glideShare (static_cast<double> (juce::jlimit (0, length, position + direction * (frame + 1))) / length);
+    }
+
+    void advance (int frames) noexcept { position = juce::jlimit (0, length, position + direction * frames); }
+    bool hasArrived() const noexcept { return direction > 0 && position == length; }
+    bool hasReturned() const noexcept { return direction < 0 && position == 0; }
+};
+
 // How one stage of the chain moves from the design it plays to the one coming in. A design that
 // must start from rest first warms up unheard on the stage's input, so that it has settled before it
 // is heard; then the output glides from the old design's output to the new one's. Where the change
@@ -20,11 +47,10 @@ struct SlotGlide
     FilterSlot incoming;
     // How many stages after this one the glide carries.
     size_t span = 0;
-    // Gliding: the progress from 0 (the playing design) to 1 (the incoming one) before the block's
-    // first frame, and its step per frame, negative while it turns back.
-    double progress = 0.0, step = 0.0;
-    // Warming: the samples left before the glide, and the glide's length.
-    int warmUpLeft = 0, length = 0;
+    // Gliding: how far it has come, going back while it turns back; warming: the glide to come.
+    GlideProgress progress;
+    // Warming: the samples left before the glide.
+    int warmUpLeft = 0;
 
     bool isSteady() const noexcept { return stage == Stage::steady; }
 };
@@ -42,7 +68,7 @@ struct ChainStage
     // What the stage plays once its glide is over, or once it has turned back.
     const FilterSlot& target() const noexcept
     {
-        const auto turnsBack = glide.stage == SlotGlide::Stage::gliding && glide.step < 0.0;
+        const auto turnsBack = glide.stage == SlotGlide::Stage::gliding && glide.progress.direction < 0;
         return glide.isSteady() || turnsBack ? playing : glide.incoming;
     }
 };
@@ -52,15 +78,6 @@ struct ChainStages
     std::array<ChainStage, maxStages> stages;
     size_t size = 0;
 };
-
-// The new sound's share along a glide rises as the integral of a Hann window: its first and second
-// derivatives start and end at zero, so the glide adds no corner of its own. Against a raised cosine
-// of the same length it leaves 7 to 16 dB less above 2 kHz after a jump.
-inline double glideShare (double progress) noexcept
-{
-    const auto t = juce::jlimit (0.0, 1.0, progress);
-    return t - std::sin (juce::MathConstants<double>::twoPi * t) / juce::MathConstants<double>::twoPi;
-}
 
 // old + share * (new - old), exactly the old or the new sound at either end.
 template <typename Sample>

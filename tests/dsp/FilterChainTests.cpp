@@ -59,9 +59,11 @@ TEST (FilterChain, EqualsThePlainDoublePrecisionEqualiser)
         {
             if (blockIndex % 4 == 1)
             {
-                // The reference restarts a slot whose band moves far, as the plug-in does.
+                // The reference plays the bands with a design in order and restarts one that moves
+                // far, as the plug-in does; here the slots in use come first.
                 const auto bands = randomBandsOf (testCase.numBands, random);
-                const auto next = cascadeFor (bands, sampleRate);
+                auto next = cascadeFor (bands, sampleRate);
+                std::stable_partition (next.begin(), next.end(), [] (const FilterSlot& slot) { return ! slot.unused; });
 
                 for (size_t slot = 0; slot < next.size(); ++slot)
                     if (! keepsMemoriesAcross (cascade[slot].band, next[slot].band))

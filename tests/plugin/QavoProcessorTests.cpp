@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <numeric>
 #include <thread>
 
 using namespace engine_test;
@@ -220,9 +221,11 @@ void runAgainstReference (const BitIdentityCase& testCase, std::mt19937& random)
     std::uniform_int_distribution<int> event (0, 9);
 
     // Each change, also of the host's bypass, glides in, so the output equals the reference outside
-    // changes only: changes come further apart than the longest of them, a slot's warm-up
-    // included, and blocks that a change reaches are not compared. The reference, like the plug-in,
-    // runs its filters while switched out.
+    // changes only: changes come further apart than the longest of them, a band's warm-up
+    // included, and blocks that a change reaches are not compared. A band after one that glides
+    // hears the glide, not the reference's switch, so until what that left in its memories has died
+    // away (twenty of the bands' time constants together, below a float's last bit) it is not
+    // compared either. The reference, like the plug-in, runs its filters while switched out.
     const auto switchLength = juce::roundToInt (CrossfadingChain::switchFadeSeconds * testCase.sampleRate);
     std::vector<Band> heardBands;
     auto changeLength = 0;
@@ -238,7 +241,9 @@ void runAgainstReference (const BitIdentityCase& testCase, std::mt19937& random)
             heardBands = randomBands (random);
             setBands (*processor, heardBands);
             reference.setBands (heardBands, testCase.sampleRate);
-            changeLength = CrossfadingChain::longestChange (before, cascadeFor (heardBands, testCase.sampleRate), testCase.sampleRate);
+            const auto after = cascadeFor (heardBands, testCase.sampleRate);
+            const auto ringing = std::accumulate (after.begin(), after.end(), 0.0, [] (double sum, const FilterSlot& slot) { return sum + (slot.unused ? 0.0 : slot.ringTimeConstant()); });
+            changeLength = juce::jmax (switchLength, CrossfadingChain::longestChange (before, after, testCase.sampleRate)) + juce::roundToInt (20.0 * ringing);
             samplesSinceChange = 0;
         }
         else if (mayChange && event (random) == 0)
@@ -335,8 +340,8 @@ TEST (ProcessorAudio, LeavesTheAudioUntouchedWhenNothingFilters)
 }
 
 // A +12 dB bell at 50 Hz, Q 4, switched out while a 50 Hz sine plays and back in after a second
-// of silence, would ring out of what its memories held when it went out, whichever way it went.
-TEST (ProcessorAudio, ComesBackInOverSilenceExactlySilent)
+// of silence, has rung out unheard meanwhile, whichever way it went: it adds nothing audible.
+TEST (ProcessorAudio, ComesBackInOverSilenceSilent)
 {
     const auto lowBell = peak (50.0f, 12.0f, 4.0f);
 
@@ -386,7 +391,7 @@ TEST (ProcessorAudio, ComesBackInOverSilenceExactlySilent)
         for (int block = 0; block < 20; ++block)
         {
             play (1, false, false);
-            ASSERT_EQ (buffer.findMinMax (0, 0, 512), juce::Range<float>()) << way.name << ", block " << block;
+            ASSERT_LT (buffer.getMagnitude (0, 0, 512), juce::Decibels::decibelsToGain (-140.0f, -200.0f)) << way.name << ", block " << block;
         }
     }
 }

@@ -14,18 +14,23 @@ ReferenceEqualiser::ReferenceEqualiser (int numChannels)
 
 void ReferenceEqualiser::setBands (const std::vector<Band>& bands, double sampleRate)
 {
-    for (size_t slot = 0; slot < slotSets.size(); ++slot)
-    {
-        const auto band = slot < bands.size() ? bands[slot] : Band {};
-        const auto keepsMemories = ! slotSets[slot].empty() && keepsMemoriesAcross (slotBands[slot], band);
-        slotSets[slot] = slot < bands.size() ? designBand (band, sampleRate) : BandSections {};
-        slotBands[slot] = band;
+    std::vector<std::pair<Band, BandSections>> designed;
 
-        if (slotSets[slot].empty() || ! keepsMemories)
+    for (size_t slot = 0; slot < juce::jmin (bands.size(), numHeardBands); ++slot)
+        if (auto sections = designBand (bands[slot], sampleRate); ! sections.empty())
+            designed.push_back ({ bands[slot], std::move (sections) });
+
+    for (size_t position = 0; position < numHeardBands; ++position)
+    {
+        const auto keepsMemories = position < designed.size() && position < heard.size()
+                                && keepsMemoriesAcross (heard[position].first, designed[position].first);
+
+        if (! keepsMemories)
             for (auto& channelMemories : memories)
-                channelMemories[slot] = {};
+                channelMemories[position] = {};
     }
 
+    heard = std::move (designed);
     engaged = ! bands.empty();
 }
 
@@ -36,12 +41,12 @@ void ReferenceEqualiser::process (juce::AudioBuffer<float>& buffer)
         auto* output = buffer.getWritePointer (channel);
         samples.assign (output, output + buffer.getNumSamples());
 
-        for (size_t slot = 0; slot < slotSets.size(); ++slot)
+        for (size_t position = 0; position < heard.size(); ++position)
         {
-            for (size_t section = 0; section < slotSets[slot].size(); ++section)
+            for (size_t section = 0; section < heard[position].second.size(); ++section)
             {
-                const auto* c = slotSets[slot][section]->getRawCoefficients();
-                auto& m = memories[static_cast<size_t> (channel)][slot][section];
+                const auto* c = heard[position].second[section]->getRawCoefficients();
+                auto& m = memories[static_cast<size_t> (channel)][position][section];
 
                 for (auto& x : samples)
                 {

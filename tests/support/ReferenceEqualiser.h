@@ -20,9 +20,10 @@ class ReferenceEqualiser
 public:
     explicit ReferenceEqualiser (int numChannels);
 
-    // The first eight bands, designed for this rate; any band engages the equaliser. A slot without
-    // a design is out of the chain, and starts from rest when it comes back, as it does when its
-    // band changes too far for the memories it has.
+    // The first eight bands, designed for this rate; any band engages the equaliser. A band without
+    // a design is out of the chain; the others play in order, each taking over the memories of the
+    // band that played in its place among them, or starting from rest where it is too far from that
+    // band for its memories.
     void setBands (const std::vector<Band>& bands, double sampleRate);
 
     void process (juce::AudioBuffer<float>& buffer);
@@ -37,9 +38,8 @@ private:
 
     using SlotMemories = std::array<Memory, maxSectionsPerBand>;
 
-    std::array<BandSections, 8> slotSets;
-    std::array<Band, 8> slotBands;
-    std::vector<std::array<SlotMemories, 8>> memories;
+    std::vector<std::pair<Band, BandSections>> heard;
+    std::vector<std::array<SlotMemories, numHeardBands>> memories;
     std::vector<double> samples;
 };
 
