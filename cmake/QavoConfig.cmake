@@ -17,6 +17,7 @@ set(QAVO_SOURCES
     source/dsp/CascadeExchange.cpp
     source/dsp/CrossfadingChain.cpp
     source/dsp/FilterChain.cpp
+    source/dsp/StageLineUp.cpp
     source/plugin/BandStore.cpp
     source/plugin/BandDocument.cpp
     source/plugin/EditNotifier.cpp

@@ -1,145 +1,11 @@
 #include "CrossfadingChain.h"
+#include "StageLineUp.h"
 #include "model/BandDesign.h"
 
 namespace
 {
-bool sameSlot (const FilterSlot& a, const FilterSlot& b) noexcept
-{
-    const auto sameTerms = [] (const FilterSlot::Terms& x, const FilterSlot::Terms& y)
-    { return std::equal (x.begin(), x.end(), y.begin(), [] (double p, double q) { return juce::exactlyEqual (p, q); }); };
-
-    return a.unused == b.unused
-        && (a.unused || (a.numSections == b.numSections
-                         && std::equal (a.sections.begin(), a.sections.begin() + static_cast<std::ptrdiff_t> (a.numSections), b.sections.begin(), sameTerms)));
-}
-
-const FilterSlot outOfTheChain {};
-
 // -120 dB: nothing this far below a full-scale input is heard.
 constexpr double inaudible = 1.0e-6;
-
-// How the stages line up with the requested bands: the longest run of bands that stay, in order,
-// and between two that stay, the old stages and the new bands paired in order as changes, the
-// rest of the old ones leaving and the rest of the new ones coming.
-struct Alignment
-{
-    enum class Kind { stays, changes, leaves, comes };
-
-    struct Step
-    {
-        Kind kind;
-        size_t stage = 0, band = 0;
-    };
-
-    std::array<Step, maxStages + numHeardBands> steps;
-    size_t size = 0;
-};
-
-template <typename Same>
-Alignment align (size_t numPresent, size_t numWanted, Same&& same) noexcept
-{
-    std::array<std::array<unsigned char, numHeardBands + 1>, maxStages + 1> longest {};
-
-    for (auto p = numPresent; p-- > 0;)
-        for (auto w = numWanted; w-- > 0;)
-            longest[p][w] = same (p, w) ? static_cast<unsigned char> (longest[p + 1][w + 1] + 1)
-                                        : juce::jmax (longest[p + 1][w], longest[p][w + 1]);
-
-    Alignment alignment;
-    std::array<size_t, maxStages> leaving {};
-    std::array<size_t, numHeardBands> coming {};
-    size_t numLeaving = 0, numComing = 0;
-
-    const auto closeGap = [&]
-    {
-        for (size_t i = 0; i < numLeaving; ++i)
-            alignment.steps[alignment.size++] = { i < numComing ? Alignment::Kind::changes : Alignment::Kind::leaves, leaving[i], i < numComing ? coming[i] : 0 };
-
-        for (auto i = numLeaving; i < numComing; ++i)
-            alignment.steps[alignment.size++] = { Alignment::Kind::comes, 0, coming[i] };
-
-        numLeaving = numComing = 0;
-    };
-
-    for (size_t p = 0, w = 0; p < numPresent || w < numWanted;)
-    {
-        if (p < numPresent && w < numWanted && same (p, w) && longest[p][w] == longest[p + 1][w + 1] + 1)
-        {
-            closeGap();
-            alignment.steps[alignment.size++] = { Alignment::Kind::stays, p++, w++ };
-        }
-        else if (p < numPresent && (w == numWanted || longest[p + 1][w] >= longest[p][w + 1]))
-        {
-            leaving[numLeaving++] = p++;
-        }
-        else
-        {
-            coming[numComing++] = w++;
-        }
-    }
-
-    closeGap();
-    return alignment;
-}
-// The stages as the request lines them up, with the design each is asked to end at and where its
-// memories come from; false where they do not fit, or a glide carrying several stages would be split.
-bool lineUp (const ChainStages& stages, const Alignment& alignment, const std::array<size_t, maxStages>& present,
-             const std::array<const FilterSlot*, numHeardBands>& wanted, ChainStages& next,
-             std::array<FilterSlot, maxStages>& targets, std::array<int, maxStages>& sources) noexcept
-{
-    size_t oldStage = 0;
-
-    const auto keep = [&] (size_t old, const FilterSlot& target)
-    {
-        if (next.size == maxStages)
-            return false;
-
-        sources[next.size] = static_cast<int> (old);
-        targets[next.size] = target;
-        next.stages[next.size++] = stages.stages[old];
-        return true;
-    };
-
-    // Stages already on their way out keep their places among the others.
-    const auto keepOldStagesBefore = [&] (size_t end)
-    {
-        for (; oldStage < end; ++oldStage)
-            if (! keep (oldStage, stages.stages[oldStage].target()))
-                return false;
-
-        return true;
-    };
-
-    for (size_t i = 0; i < alignment.size; ++i)
-    {
-        const auto& step = alignment.steps[i];
-
-        if (step.kind == Alignment::Kind::comes)
-        {
-            if (next.size == maxStages)
-                return false;
-
-            targets[next.size] = *wanted[step.band];
-            next.stages[next.size++] = {};
-            continue;
-        }
-
-        const auto& target = step.kind == Alignment::Kind::leaves ? outOfTheChain : *wanted[step.band];
-
-        if (! (keepOldStagesBefore (present[step.stage]) && keep (oldStage++, target)))
-            return false;
-    }
-
-    if (! keepOldStagesBefore (stages.size))
-        return false;
-
-    for (size_t i = 0; i < next.size; ++i)
-        for (size_t inner = 1; ! next.stages[i].glide.isSteady() && inner <= next.stages[i].glide.span; ++inner)
-            if (i + inner >= next.size || sources[i + inner] != sources[i] + static_cast<int> (inner))
-                return false;
-
-    return true;
-}
 
 // What a stage does with the design it is asked to end at: nothing when it ends there already; turns
 // back, or warms up no more, when asked for what it plays; begins anew when steady or warming up
@@ -149,7 +15,7 @@ bool settleRequest (ChainStages& next, size_t index, const FilterSlot& target, b
     auto& stage = next.stages[index];
     auto& glide = stage.glide;
 
-    if (sameSlot (target, stage.target()))
+    if (sameDesign (target, stage.target()))
         return true;
 
     switch (glide.stage)
@@ -159,9 +25,11 @@ bool settleRequest (ChainStages& next, size_t index, const FilterSlot& target, b
             return true;
 
         case SlotGlide::Stage::warming:
-            if (sameSlot (target, stage.playing))
+            if (sameDesign (target, stage.playing))
             {
-                for (auto inner = index; inner <= index + glide.span; ++inner)
+                const auto last = index + glide.span;
+
+                for (auto inner = index; inner <= last; ++inner)
                     next.stages[inner].glide = {};
 
                 return true;
@@ -171,10 +39,10 @@ bool settleRequest (ChainStages& next, size_t index, const FilterSlot& target, b
             return begins;
 
         case SlotGlide::Stage::gliding:
-            if (glide.span > 0 || ! (sameSlot (target, stage.playing) || sameSlot (target, glide.incoming)))
+            if (glide.span > 0 || ! (sameDesign (target, stage.playing) || sameDesign (target, glide.incoming)))
                 return false;
 
-            glide.progress.direction = sameSlot (target, stage.playing) ? -1 : 1;
+            glide.progress.direction = sameDesign (target, stage.playing) ? -1 : 1;
             return true;
 
         case SlotGlide::Stage::carried:
@@ -304,51 +172,30 @@ void CrossfadingChain::startAfresh (const Cascade& requested, bool requestedEnga
 // The whole request is taken up or, while a band it changes glides towards another design, none of it.
 void CrossfadingChain::takeUp (const Cascade& requested) noexcept
 {
-    std::array<const FilterSlot*, numHeardBands> wanted {};
-    std::array<size_t, maxStages> present {};
-    size_t numWanted = 0, numPresent = 0;
+    StageLineUp lineUp;
 
-    for (const auto& slot : requested)
-        if (! slot.unused)
-            wanted[numWanted++] = &slot;
-
-    for (size_t i = 0; i < stages.size; ++i)
-        if (! stages.stages[i].target().unused)
-            present[numPresent++] = i;
-
-    const auto same = [&] (size_t p, size_t w) { return sameSlot (stages.stages[present[p]].target(), *wanted[w]); };
-
-    // Most blocks ask for what already plays or comes: they pay for no more than the comparison.
-    auto unchanged = numPresent == numWanted;
-
-    for (size_t i = 0; unchanged && i < numPresent; ++i)
-        unchanged = same (i, i);
-
-    if (unchanged)
+    if (! lineUpStages (stages, requested, lineUp))
         return;
 
-    ChainStages next;
-    std::array<FilterSlot, maxStages> targets;
-    std::array<int, maxStages> sources;
-    sources.fill (-1);
-
-    if (! lineUp (stages, align (numPresent, numWanted, same), present, wanted, next, targets, sources))
-        return;
-
+    auto& next = lineUp.next;
+    const auto& targets = lineUp.targets;
+    const auto& sources = lineUp.sources;
     std::array<bool, maxStages> begins {};
 
     for (size_t i = 0; i < next.size; ++i)
         if (! settleRequest (next, i, targets[i], begins[i]))
             return;
 
-    if (std::none_of (begins.begin(), begins.end(), [] (bool b) { return b; }))
+    const auto firstBeginning = static_cast<size_t> (std::find (begins.begin(), begins.end(), true) - begins.begin());
+
+    if (firstBeginning == begins.size())
     {
         stages = next;
         chain.rearrange (sources);
         return;
     }
 
-    measureResponses (next, targets);
+    measureResponses (next, targets, firstBeginning);
 
     std::array<std::pair<size_t, size_t>, maxStages> spans {};
     size_t numSpans = 0;
@@ -393,7 +240,7 @@ void CrossfadingChain::begin (size_t first, size_t last, const std::array<Filter
     {
         auto& stage = stages.stages[index];
         const auto& target = targets[index];
-        const auto stays = sameSlot (target, stage.playing);
+        const auto stays = sameDesign (target, stage.playing);
         const auto smallMove = ! stays && ! stage.playing.unused && ! target.unused && keepsMemoriesAcross (stage.playing.band, target.band);
         smallMoveAlone = smallMove && first == last;
 
@@ -435,9 +282,10 @@ void CrossfadingChain::startGlide (SlotGlide& glide, int length) noexcept
     glide.progress = { 0, juce::jmax (1, length), 1 };
 }
 
-void CrossfadingChain::measureResponses (const ChainStages& next, const std::array<FilterSlot, maxStages>& targets) noexcept
+// Only the stages from the first that changes on take part in planning the glides.
+void CrossfadingChain::measureResponses (const ChainStages& next, const std::array<FilterSlot, maxStages>& targets, size_t first) noexcept
 {
-    for (size_t stage = 0; stage < next.size; ++stage)
+    for (auto stage = first; stage < next.size; ++stage)
     {
         for (size_t i = 0; i < toneGrid.size; ++i)
         {

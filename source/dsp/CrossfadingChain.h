@@ -8,10 +8,10 @@
 #include <vector>
 
 // The slots run as FilterChain runs them, but each band glides to a new design on its own instead
-// of stepping (see SlotGlide), with the bands after it that the change reaches, and the equaliser's switch glides between the dry and the filtered
-// signal. A band that did not change keeps its memories, also when it moves to another slot because
-// a band before it was added or removed. The chain runs while the equaliser is out too, so that it
-// is settled when it comes back.
+// of stepping, with the bands after it that the change would set ringing (see SlotGlide), and the
+// equaliser's switch glides between the dry and the filtered signal. A band that did not change
+// keeps its memories, also when it moves to another slot because a band before it was added or
+// removed. The chain runs while the equaliser is out too, so that it is settled when it comes back.
 class CrossfadingChain
 {
 public:
@@ -84,7 +84,7 @@ private:
 
     using Responses = std::array<std::array<std::complex<double>, maxToneFrequencies>, maxStages>;
 
-    void measureResponses (const ChainStages& next, const std::array<FilterSlot, maxStages>& targets) noexcept;
+    void measureResponses (const ChainStages& next, const std::array<FilterSlot, maxStages>& targets, size_t first) noexcept;
     Resonance resonanceOf (const FilterSlot& design) const noexcept;
     double depthInNepers (size_t stage, bool stays) const noexcept;
     size_t lastReached (const ChainStages& next, size_t index) const noexcept;

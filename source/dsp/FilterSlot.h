@@ -85,5 +85,16 @@ struct FilterSlot
     bool unused = true;
 };
 
+// The same design, term for term, or both unused: a band that did not change.
+inline bool sameDesign (const FilterSlot& a, const FilterSlot& b) noexcept
+{
+    const auto sameTerms = [] (const FilterSlot::Terms& x, const FilterSlot::Terms& y)
+    { return std::equal (x.begin(), x.end(), y.begin(), [] (double p, double q) { return juce::exactlyEqual (p, q); }); };
+
+    return a.unused == b.unused
+        && (a.unused || (a.numSections == b.numSections
+                         && std::equal (a.sections.begin(), a.sections.begin() + static_cast<std::ptrdiff_t> (a.numSections), b.sections.begin(), sameTerms)));
+}
+
 // The cascade: the slots of the heard bands, slot 0 first, as the audio thread plays them.
 using Cascade = std::array<FilterSlot, numHeardBands>;

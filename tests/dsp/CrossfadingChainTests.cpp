@@ -198,13 +198,19 @@ TEST (CrossfadingChain, RequestsDuringAGlideTurnItBackOrWaitForItsEnd)
         Timeline requested, heard;
     };
 
-    // A sharp bell warms up for longer than a block.
+    // A sharp bell warms up for longer than a block, and so does a sharp shelf the removal of a low
+    // cut before it would set ringing.
     const Sound sharpCut { cascadeFor ({ peak (1000.0f, -12.0f, 10.0f) }, sampleRate), true };
+    const Sound bellAndSharpCut { cascadeFor ({ peak (1000.0f, 12.0f), peak (1000.0f, -12.0f, 10.0f) }, sampleRate), true };
+    const Band lowCut { 100.0f, 0.0f, 0.71f, Band::HighPass, true }, sharpShelf { 40.0f, 18.0f, 10.0f, Band::LowShelf, true };
+    const Sound cutAndShelf { cascadeFor ({ lowCut, sharpShelf }, sampleRate), true }, shelfAlone { cascadeFor ({ sharpShelf }, sampleRate), true };
 
     const Case cases[] = {
         { "a third design waits, the latest counting", { { 0, bell }, { 640, nudged }, { 704, highBell }, { 768, cut } },
           { { 0, bell }, { 640, nudged }, { 896, cut } } },
         { "a warm-up asked back", { { 0, bell }, { 640, sharpCut }, { 704, bell } }, { { 0, bell } } },
+        { "a warm-up carrying a band after it asked back", { { 0, cutAndShelf }, { 640, shelfAlone }, { 704, cutAndShelf } }, { { 0, cutAndShelf } } },
+        { "a band added and taken back while it warms up", { { 0, bell }, { 640, bellAndSharpCut }, { 704, bell } }, { { 0, bell } } },
     };
 
     for (const auto& c : cases)
