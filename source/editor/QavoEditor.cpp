@@ -60,6 +60,7 @@ QavoEditor::QavoEditor (QavoProcessor& p, juce::Colour accentToUse)
     showProcessingState();
     document.addListener (this);
     displaySettings.addChangeListener (this);
+    processorRef.registerSpectrumText (*this);
 
     startTimer (16);
 }
@@ -67,6 +68,7 @@ QavoEditor::QavoEditor (QavoProcessor& p, juce::Colour accentToUse)
 // A wheel run still open ends with the editor.
 QavoEditor::~QavoEditor()
 {
+    processorRef.unregisterSpectrumText (*this);
     displaySettings.removeChangeListener (this);
     document.removeListener (this);
     document.end (this);
@@ -158,6 +160,11 @@ void QavoEditor::changeListenerCallback (juce::ChangeBroadcaster*)
 {
     showDisplayChoices();
     repaint();
+}
+
+juce::String QavoEditor::spectrumText() const
+{
+    return csvOf (scene.spectrumColumns());
 }
 
 void QavoEditor::showDisplayChoices()

@@ -9,6 +9,7 @@
 #include "ValueEntryBox.h"
 #include "look/LookAndFeel.h"
 #include "plugin/QavoProcessor.h"
+#include "plugin/SpectrumTextSource.h"
 
 // The editor window: the header with the title and the UNDO, REDO, CLEAR and BYPASS buttons over the
 // plot. It turns mouse gestures and menu choices into edits of the processor's band document, draws
@@ -17,7 +18,8 @@
 class QavoEditor : public juce::AudioProcessorEditor,
                    public juce::Timer,
                    private BandDocument::Listener,
-                   private juce::ChangeListener
+                   private juce::ChangeListener,
+                   private SpectrumTextSource
 {
 public:
     explicit QavoEditor (QavoProcessor&, juce::Colour accent = SK::standardAccent);
@@ -46,6 +48,7 @@ private:
     BandDocument::Gesture dragOf (size_t band) const noexcept;
     void documentChanged (const BandDocument::Change&) override;
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
+    juce::String spectrumText() const override;
     void showDisplayChoices();
     void showBandInHand (std::optional<size_t> index);
     void followSampleRate();

@@ -91,6 +91,8 @@ bool QavoProcessor::isMidiEffect() const { return false; }
 juce::AudioProcessorEditor* QavoProcessor::createEditor() { return new QavoEditor (*this); }
 bool QavoProcessor::hasEditor() const { return true; }
 juce::VST3ClientExtensions* QavoProcessor::getVST3ClientExtensions() { return &spectrumText; }
+void QavoProcessor::registerSpectrumText (const SpectrumTextSource& source) noexcept { spectrumText.registerSource (source); }
+void QavoProcessor::unregisterSpectrumText (const SpectrumTextSource& source) noexcept { spectrumText.unregisterSource (source); }
 
 int QavoProcessor::getNumPrograms() { return 1; }
 int QavoProcessor::getCurrentProgram() { return 0; }

@@ -58,6 +58,11 @@ public:
 
     double getFilterSampleRate() const noexcept;
 
+    // Message thread: what the open editor's plot shows of the spectra, offered to hosts as
+    // SpectrumText from the editor's opening to its closing.
+    void registerSpectrumText (const SpectrumTextSource&) noexcept;
+    void unregisterSpectrumText (const SpectrumTextSource&) noexcept;
+
     // The spectra of the input and the output, analysed while an editor views them.
     SpectrumAnalysis& getSpectrumAnalysis() noexcept;
 
@@ -76,7 +81,7 @@ private:
     EditNotifier editNotifier { [this] { updateHostDisplay (ChangeDetails().withNonParameterStateChanged (true)); } };
     DisplaySettings displaySettings;
     SpectrumAnalysis spectrumAnalysis;
-    SpectrumTextExtension spectrumText { *this };
+    SpectrumTextExtension spectrumText;
     CrossfadingChain filters;
 
     // A tail that ends where the ringing lies this far below where it started is silence.

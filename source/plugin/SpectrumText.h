@@ -13,7 +13,7 @@ class SpectrumText : public Steinberg::FUnknown
 {
 public:
     // Writes the text and a terminating zero when they fit in `capacity` bytes, and sets `length` to the
-    // text's length either way; kResultFalse when no editor is open.
+    // text's length either way; kResultFalse when no editor is open, or off the message thread.
     virtual Steinberg::tresult PLUGIN_API write (char* text, Steinberg::int32 capacity, Steinberg::int32* length) = 0;
 };
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE

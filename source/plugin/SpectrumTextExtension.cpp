@@ -1,9 +1,17 @@
 #include "SpectrumTextExtension.h"
-#include "editor/QavoEditor.h"
 
 #include <cstring>
 
-SpectrumTextExtension::SpectrumTextExtension (juce::AudioProcessor& processorToRead) : processor (processorToRead) {}
+void SpectrumTextExtension::registerSource (const SpectrumTextSource& sourceToRead) noexcept
+{
+    source.store (&sourceToRead);
+}
+
+void SpectrumTextExtension::unregisterSource (const SpectrumTextSource& sourceLeaving) noexcept
+{
+    auto* expected = &sourceLeaving;
+    source.compare_exchange_strong (expected, nullptr);
+}
 
 int32_t SpectrumTextExtension::queryIAudioProcessor (const Steinberg::TUID targetIid, void** obj)
 {
@@ -22,14 +30,21 @@ Steinberg::tresult PLUGIN_API SpectrumTextExtension::queryInterface (const Stein
     return Steinberg::kResultOk;
 }
 
+// A host may call from any thread, but the editor draws, and closes, on the message thread: only
+// there, or with it locked, is the source safe to read.
 Steinberg::tresult PLUGIN_API SpectrumTextExtension::write (char* text, Steinberg::int32 capacity, Steinberg::int32* length)
 {
-    const auto* editor = dynamic_cast<QavoEditor*> (processor.getActiveEditor());
+    const auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
 
-    if (editor == nullptr || length == nullptr)
+    if (length == nullptr || messageManager == nullptr || ! messageManager->currentThreadHasLockedMessageManager())
         return Steinberg::kResultFalse;
 
-    const auto csv = csvOf (editor->display().spectrumColumns());
+    const auto* editorSource = source.load();
+
+    if (editorSource == nullptr)
+        return Steinberg::kResultFalse;
+
+    const auto csv = editorSource->spectrumText();
     const auto bytes = static_cast<Steinberg::int32> (csv.getNumBytesAsUTF8());
     *length = bytes;
 

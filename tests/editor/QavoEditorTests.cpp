@@ -266,6 +266,30 @@ TEST_F (EditorShell, TheAnalysisRunsOnlyWhileAnEditorIsOpen)
     EXPECT_TRUE (analysis.isThreadRunning()) << "open again";
 }
 
+// Hosts read the spectra as the plot last drew them, from the editor open now, and none once it closes.
+TEST_F (EditorShell, HostsReadTheSpectraThePlotShowsWhileItIsOpen)
+{
+    for (const auto magnitude : { 40.0f, 400.0f })
+    {
+        SCOPED_TRACE (magnitude);
+        setSpectra ([magnitude] (int) { return magnitude; }, [magnitude] (int) { return magnitude / 4.0f; });
+        tick (60);
+        const auto shown = csvOf (editor->display().spectrumColumns()).toStdString();
+
+        ASSERT_TRUE (editor->display().spectrumColumns().hasSignal);
+        EXPECT_EQ (engine_test::spectrumTextOf (processor), shown);
+    }
+
+    auto second = std::make_unique<QavoEditor> (processor);
+    second->setSize (640, 480);
+    second->timerCallback();
+    closeEditor();
+    EXPECT_EQ (engine_test::spectrumTextOf (processor), csvOf (second->display().spectrumColumns()).toStdString()) << "the one still open";
+
+    second.reset();
+    EXPECT_EQ (engine_test::spectrumTextOf (processor), std::nullopt);
+}
+
 TEST_F (EditorShell, ReopenedEditorShowsAndEditsTheBandsBeingHeard)
 {
     click (300.0f, 150.0f);

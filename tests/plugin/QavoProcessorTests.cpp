@@ -1,4 +1,5 @@
 #include "model/SavedState.h"
+#include "plugin/SpectrumText.h"
 #include "support/EngineTestSupport.h"
 #include "support/ReferenceEqualiser.h"
 
@@ -138,6 +139,103 @@ TEST (QavoProcessorShell, HasOneNamedProgramThatChangesNothing)
     processor->changeProgramName (0, "Renamed");
     EXPECT_EQ (processor->getCurrentProgram(), 0);
     EXPECT_EQ (processor->getProgramName (0), "Default");
+}
+
+namespace
+{
+struct FixedSpectrumText final : SpectrumTextSource
+{
+    explicit FixedSpectrumText (juce::String textToShow) : text (std::move (textToShow)) {}
+    juce::String spectrumText() const override { return text; }
+    juce::String text;
+};
+
+SpectrumText& spectrumTextInterfaceOf (QavoProcessor& processor)
+{
+    void* found = nullptr;
+    EXPECT_EQ (processor.getVST3ClientExtensions()->queryIAudioProcessor (spectrumTextIid, &found), Steinberg::kResultOk);
+    return *static_cast<SpectrumText*> (found);
+}
+} // namespace
+
+// Editors may overlap as one closes and the next opens: the host reads the one registered last until
+// that one leaves, whatever left before it.
+TEST (ProcessorSpectrumText, HostsReadTheRegisteredSourceUntilItLeaves)
+{
+    auto processor = makeProcessor();
+    const FixedSpectrumText first ("frequency_hz,input_db,output_db\n20.00,-3.50,\n");
+    const FixedSpectrumText second ("frequency_hz,input_db,output_db\n20.00,,-7.25\n");
+
+    EXPECT_EQ (spectrumTextOf (*processor), std::nullopt) << "no editor yet";
+
+    processor->registerSpectrumText (first);
+    EXPECT_EQ (spectrumTextOf (*processor), first.text.toStdString());
+
+    processor->registerSpectrumText (second);
+    EXPECT_EQ (spectrumTextOf (*processor), second.text.toStdString());
+
+    processor->unregisterSpectrumText (first);
+    EXPECT_EQ (spectrumTextOf (*processor), second.text.toStdString()) << "the older one leaving";
+
+    processor->unregisterSpectrumText (second);
+    EXPECT_EQ (spectrumTextOf (*processor), std::nullopt);
+}
+
+// The text and its zero go in only where both fit; the length comes back either way.
+TEST (ProcessorSpectrumText, WritesOnlyWhatFitsAndAlwaysTellsTheLength)
+{
+    auto processor = makeProcessor();
+    const FixedSpectrumText source ("frequency_hz,input_db,output_db\n1000.00,-12.00,-21.00\n");
+    const auto bytes = static_cast<Steinberg::int32> (source.text.getNumBytesAsUTF8());
+    processor->registerSpectrumText (source);
+    auto& spectrumText = spectrumTextInterfaceOf (*processor);
+
+    struct Case { Steinberg::int32 capacity; bool written; };
+
+    for (const auto& c : { Case { 0, false }, Case { bytes - 1, false }, Case { bytes, false }, Case { bytes + 1, true }, Case { bytes + 40, true } })
+    {
+        SCOPED_TRACE (c.capacity);
+        std::string buffer (static_cast<size_t> (bytes) + 40, '#');
+        Steinberg::int32 length = -1;
+
+        EXPECT_EQ (spectrumText.write (buffer.data(), c.capacity, &length), Steinberg::kResultOk);
+        EXPECT_EQ (length, bytes);
+
+        if (c.written)
+        {
+            EXPECT_EQ (std::string (buffer.c_str()), source.text.toStdString());
+        }
+        else
+        {
+            EXPECT_EQ (buffer, std::string (buffer.size(), '#')) << "nothing written";
+        }
+    }
+
+    Steinberg::int32 length = -1;
+    EXPECT_EQ (spectrumText.write (nullptr, 0, &length), Steinberg::kResultOk);
+    EXPECT_EQ (length, bytes);
+    EXPECT_EQ (spectrumText.write (nullptr, 0, nullptr), Steinberg::kResultFalse);
+    processor->unregisterSpectrumText (source);
+}
+
+// The editor changes what it shows, and closes, on the message thread: another thread must not read it.
+TEST (ProcessorSpectrumText, DeclinesOffTheMessageThread)
+{
+    auto processor = makeProcessor();
+    const FixedSpectrumText source ("frequency_hz,input_db,output_db\n");
+    processor->registerSpectrumText (source);
+    auto& spectrumText = spectrumTextInterfaceOf (*processor);
+    std::string buffer (64, '#');
+    Steinberg::int32 length = -1;
+    Steinberg::tresult result = Steinberg::kResultOk;
+
+    std::thread ([&] { result = spectrumText.write (buffer.data(), static_cast<Steinberg::int32> (buffer.size()), &length); }).join();
+
+    EXPECT_EQ (result, Steinberg::kResultFalse);
+    EXPECT_EQ (length, -1);
+    EXPECT_EQ (buffer, std::string (64, '#'));
+    EXPECT_EQ (spectrumTextOf (*processor), source.text.toStdString()) << "on the message thread";
+    processor->unregisterSpectrumText (source);
 }
 
 // Hosts run many instances side by side, each on its own audio thread and with editors

@@ -1,4 +1,5 @@
 #include "EngineTestSupport.h"
+#include "plugin/SpectrumText.h"
 
 #include <complex>
 #include <cstring>
@@ -203,5 +204,24 @@ juce::AudioBuffer<float> tones (const std::vector<Sine>& tonesToPlay, double sam
                                                                   * std::sin (juce::MathConstants<double>::twoPi * tone.frequencyHz * i / sampleRate)));
 
     return buffer;
+}
+
+std::optional<std::string> spectrumTextOf (QavoProcessor& processor)
+{
+    void* found = nullptr;
+
+    if (processor.getVST3ClientExtensions()->queryIAudioProcessor (spectrumTextIid, &found) != Steinberg::kResultOk || found == nullptr)
+        return std::nullopt;
+
+    auto* spectrumText = static_cast<SpectrumText*> (found);
+    Steinberg::int32 length = 0;
+
+    if (spectrumText->write (nullptr, 0, &length) != Steinberg::kResultOk)
+        return std::nullopt;
+
+    std::string text (static_cast<size_t> (length) + 1, '\0');
+    spectrumText->write (text.data(), length + 1, &length);
+    text.resize (static_cast<size_t> (length));
+    return text;
 }
 } // namespace engine_test

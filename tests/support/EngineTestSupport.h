@@ -4,7 +4,9 @@
 #include "plugin/QavoProcessor.h"
 
 #include <memory>
+#include <optional>
 #include <random>
+#include <string>
 #include <vector>
 
 // What the tests of the processor and its parts share: processors, bands and signals.
@@ -67,6 +69,9 @@ void playAnalysed (QavoProcessor& processor, const juce::AudioBuffer<float>& sig
 
 // The published level at the grid's point nearest a frequency, in decibels relative to a full-scale sine.
 float decibelsAt (const SpectrumAnalysis::Published& published, double frequencyHz);
+
+// As a host reads SpectrumText through the plug-in's component: its text, or nothing when it declines.
+std::optional<std::string> spectrumTextOf (QavoProcessor& processor);
 
 // The sample rates a host may run the plug-in at.
 inline const std::vector<double> hostRates { 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0 };
