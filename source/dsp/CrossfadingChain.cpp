@@ -73,8 +73,11 @@ void CrossfadingChain::prepare (int numChannels, double newSampleRate)
     switchGlide = { 0, juce::jmax (1, juce::roundToInt (switchFadeSeconds * sampleRate)), 0 };
     toneGrid = {};
 
-    for (auto frequency = 20.0; frequency <= 0.45 * sampleRate && toneGrid.size < maxToneFrequencies; frequency *= std::exp2 (1.0 / 6.0))
-        toneGrid.frequencies[toneGrid.size++] = frequency;
+    for (auto frequency = static_cast<double> (BandRange::frequencyHz.lowest); frequency <= 0.45 * sampleRate && toneGrid.size < maxToneFrequencies; frequency *= std::exp2 (1.0 / 6.0))
+    {
+        toneGrid.frequencies[toneGrid.size] = frequency;
+        toneGrid.points[toneGrid.size++] = std::polar (1.0, -juce::MathConstants<double>::twoPi * frequency / sampleRate);
+    }
 
     piece.assign (static_cast<size_t> (preparedChannels), nullptr);
     reset();
@@ -253,7 +256,7 @@ void CrossfadingChain::begin (size_t first, size_t last, const std::array<Filter
         stage.glide.stage = SlotGlide::Stage::carried;
         stage.glide.incoming = target;
 
-        if (! target.unused)
+        if (! (target.unused || smallMoveAlone))
             warmUp = juce::jmax (warmUp, target.ringTimeConstant() * (warmUpTimeConstants + depthInNepers (index, stays)));
     }
 
@@ -282,19 +285,34 @@ void CrossfadingChain::startGlide (SlotGlide& glide, int length) noexcept
     glide.progress = { 0, juce::jmax (1, length), 1 };
 }
 
-// Only the stages from the first that changes on take part in planning the glides.
+// Only the stages from the first that changes on take part in planning the glides; their responses
+// across the tones are worked out when first needed, as most stages ring too briefly to matter.
 void CrossfadingChain::measureResponses (const ChainStages& next, const std::array<FilterSlot, maxStages>& targets, size_t first) noexcept
 {
     for (auto stage = first; stage < next.size; ++stage)
     {
-        for (size_t i = 0; i < toneGrid.size; ++i)
-        {
-            playingResponses[stage][i] = next.stages[stage].playing.responseAt (toneGrid.frequencies[i], sampleRate);
-            targetResponses[stage][i] = targets[stage].responseAt (toneGrid.frequencies[i], sampleRate);
-        }
-
         resonances[stage] = { resonanceOf (next.stages[stage].playing), resonanceOf (targets[stage]) };
+        plannedDesigns[stage] = { &next.stages[stage].playing, &targets[stage] };
+        measured[stage] = false;
     }
+}
+
+void CrossfadingChain::measureAcrossTones (size_t stage) noexcept
+{
+    if (measured[stage])
+        return;
+
+    for (size_t i = 0; i < toneGrid.size; ++i)
+    {
+        const auto from = plannedDesigns[stage].first->responseAt (toneGrid.points[i]);
+        const auto to = plannedDesigns[stage].second->responseAt (toneGrid.points[i]);
+        auto& tone = toneResponses[stage][i];
+        tone.playingGain = std::abs (from);
+        tone.targetGain = std::abs (to);
+        tone.change = std::abs (to - from) / juce::jmax (tone.playingGain, tone.targetGain, inaudible);
+    }
+
+    measured[stage] = true;
 }
 
 CrossfadingChain::Resonance CrossfadingChain::resonanceOf (const FilterSlot& design) const noexcept
@@ -310,18 +328,19 @@ CrossfadingChain::Resonance CrossfadingChain::resonanceOf (const FilterSlot& des
 // How far below its input a tone may lie in the louder of the old and new responses, in nepers:
 // what a design started from rest, or a band given a new input, rings with has to fall that much
 // further before it is heard. Nothing 120 dB below a full-scale input is heard.
-double CrossfadingChain::depthInNepers (size_t stage, bool stays) const noexcept
+double CrossfadingChain::depthInNepers (size_t stage, bool stays) noexcept
 {
+    measureAcrossTones (stage);
     auto quietest = 1.0;
 
     for (size_t i = 0; i < toneGrid.size; ++i)
-        quietest = juce::jmin (quietest, juce::jmax (std::abs (targetResponses[stage][i]), stays ? 0.0 : std::abs (playingResponses[stage][i])));
+        quietest = juce::jmin (quietest, juce::jmax (toneResponses[stage][i].targetGain, stays ? 0.0 : toneResponses[stage][i].playingGain));
 
     return -std::log (juce::jmax (quietest, inaudible));
 }
 
 // The last stage the change of this one sets ringing, or itself.
-size_t CrossfadingChain::lastReached (const ChainStages& next, size_t index) const noexcept
+size_t CrossfadingChain::lastReached (const ChainStages& next, size_t index) noexcept
 {
     auto last = index;
 
@@ -336,25 +355,27 @@ size_t CrossfadingChain::lastReached (const ChainStages& next, size_t index) con
 // band after it that rings longer than the glide picks up what falls within its resonance, which it
 // plays louder than the tone by as much as its response there stands above the tone's. Whether that
 // comes to more than a small share of the tone, at any tone.
-bool CrossfadingChain::stirs (size_t stage, size_t laterStage, bool laterTarget) const noexcept
+bool CrossfadingChain::stirs (size_t stage, size_t laterStage, bool laterTarget) noexcept
 {
     const auto& later = laterTarget ? resonances[laterStage].second : resonances[laterStage].first;
-    const auto& laterResponses = laterTarget ? targetResponses[laterStage] : playingResponses[laterStage];
 
     if (! (later.ringLength > fadeLengthAt (sampleRate)))
         return false;
+
+    measureAcrossTones (stage);
+    measureAcrossTones (laterStage);
 
     const auto glideSeconds = fadeSeconds;
 
     for (size_t i = 0; i < toneGrid.size; ++i)
     {
-        const auto from = playingResponses[stage][i], to = targetResponses[stage][i];
-        const auto change = std::abs (to - from) / juce::jmax (std::abs (from), std::abs (to), inaudible);
+        const auto change = toneResponses[stage][i].change;
         const auto offset = std::abs (toneGrid.frequencies[i] - later.frequencyHz);
         const auto cycles = offset * glideSeconds;
         const auto spread = cycles <= 1.5 ? 1.0 : 1.0 / (juce::MathConstants<double>::pi * cycles * (cycles * cycles - 1.0));
         const auto caught = later.bandwidthHz / (later.bandwidthHz + 2.0 * offset);
-        const auto louder = later.gainAtResonance / juce::jmax (std::abs (laterResponses[i]), inaudible);
+        const auto& laterTone = toneResponses[laterStage][i];
+        const auto louder = later.gainAtResonance / juce::jmax (laterTarget ? laterTone.targetGain : laterTone.playingGain, inaudible);
 
         if (change * spread * caught * louder > reachingChange)
             return true;
@@ -451,12 +472,16 @@ void CrossfadingChain::dropSilentStages() noexcept
 
 void CrossfadingChain::mixWithDry (float* const* channels, int numChannels, int numSamples) noexcept
 {
-    for (int i = 0; i < numSamples; ++i)
+    std::array<double, 64> shares;
+
+    for (int start = 0; start < numSamples; start += static_cast<int> (shares.size()))
     {
-        const auto share = switchGlide.shareAt (i);
+        const auto length = juce::jmin (static_cast<int> (shares.size()), numSamples - start);
+        switchGlide.sharesAt (start, length, shares.data());
 
         for (int channel = 0; channel < numChannels; ++channel)
-            channels[channel][i] = mixByShare (dry.getSample (channel, i), channels[channel][i], share);
+            for (int i = 0; i < length; ++i)
+                channels[channel][start + i] = mixByShare (dry.getSample (channel, start + i), channels[channel][start + i], shares[static_cast<size_t> (i)]);
     }
 
     switchGlide.advance (numSamples);

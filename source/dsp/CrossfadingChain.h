@@ -73,6 +73,8 @@ private:
     struct ToneGrid
     {
         std::array<double, maxToneFrequencies> frequencies {};
+        // e^(-j omega) at each, where the stages' responses are read.
+        std::array<std::complex<double>, maxToneFrequencies> points {};
         size_t size = 0;
     };
 
@@ -82,13 +84,19 @@ private:
         double frequencyHz = 0.0, bandwidthHz = 0.0, gainAtResonance = 0.0, ringLength = 0.0;
     };
 
-    using Responses = std::array<std::array<std::complex<double>, maxToneFrequencies>, maxStages>;
+    // A stage's playing and requested designs at one tone: their gains, and how much the change
+    // alters the tone, as a share of the larger.
+    struct ToneResponse
+    {
+        double playingGain = 1.0, targetGain = 1.0, change = 0.0;
+    };
 
     void measureResponses (const ChainStages& next, const std::array<FilterSlot, maxStages>& targets, size_t first) noexcept;
+    void measureAcrossTones (size_t stage) noexcept;
     Resonance resonanceOf (const FilterSlot& design) const noexcept;
-    double depthInNepers (size_t stage, bool stays) const noexcept;
-    size_t lastReached (const ChainStages& next, size_t index) const noexcept;
-    bool stirs (size_t stage, size_t laterStage, bool laterTarget) const noexcept;
+    double depthInNepers (size_t stage, bool stays) noexcept;
+    size_t lastReached (const ChainStages& next, size_t index) noexcept;
+    bool stirs (size_t stage, size_t laterStage, bool laterTarget) noexcept;
 
     void startAfresh (const Cascade& requested, bool requestedEngaged) noexcept;
     void takeUp (const Cascade& requested) noexcept;
@@ -104,8 +112,12 @@ private:
     ChainStages stages;
 
     ToneGrid toneGrid;
-    Responses playingResponses, targetResponses;
+    std::array<std::array<ToneResponse, maxToneFrequencies>, maxStages> toneResponses;
     std::array<std::pair<Resonance, Resonance>, maxStages> resonances;
+    // While a request is planned: each stage's playing and requested designs, and whether their
+    // responses across the tones are worked out yet.
+    std::array<std::pair<const FilterSlot*, const FilterSlot*>, maxStages> plannedDesigns {};
+    std::array<bool, maxStages> measured {};
 
     // The switch's way from dry (its start) to filtered (its end).
     GlideProgress switchGlide;

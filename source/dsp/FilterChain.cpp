@@ -294,18 +294,17 @@ void FilterChain::runSections (ChannelGroup& group, double* interleaved, int num
     }
 }
 
-// The share at a frame is the glide's progress after that frame, so the glide's last frame is all
-// new sound, whatever blocks and chunks the frames fall in.
 void FilterChain::mixSide (double* interleaved, const double* side, int numFrames, int firstFrame, const Step& step) noexcept
 {
+    std::array<double, framesPerChunk> shares;
+    step.progress.sharesAt (firstFrame, numFrames, shares.data());
+
     for (int frame = 0; frame < numFrames; ++frame)
     {
-        const auto share = step.progress.shareAt (firstFrame + frame);
-
         for (int lane = 0; lane < lanesPerGroup; ++lane)
         {
             auto& sample = interleaved[frame * lanesPerGroup + lane];
-            sample = mixByShare (sample, side[frame * lanesPerGroup + lane], share);
+            sample = mixByShare (sample, side[frame * lanesPerGroup + lane], shares[static_cast<size_t> (frame)]);
         }
     }
 }

@@ -19,6 +19,7 @@ struct FilterSlot
         FilterSlot slot;
         slot.band = band;
         slot.unused = false;
+        slot.ringTime = ::ringTimeConstant (design);
         slot.numSections = juce::jmin (design.size(), maxSectionsPerBand);
 
         for (size_t i = 0; i < slot.numSections; ++i)
@@ -32,21 +33,18 @@ struct FilterSlot
         return slot;
     }
 
-    // Sections ring one after another, so the slot takes as long as its sections together.
-    double ringTimeConstant() const noexcept
-    {
-        auto sum = 0.0;
-
-        for (size_t i = 0; i < numSections; ++i)
-            sum += ::ringTimeConstant (sections[i][3], sections[i][4]);
-
-        return sum;
-    }
+    // In samples, as the design's sections ring together.
+    double ringTimeConstant() const noexcept { return unused ? 0.0 : ringTime; }
 
     // The slot's gain and phase at this frequency: none for an unused slot.
     std::complex<double> responseAt (double frequencyHz, double sampleRate) const noexcept
     {
-        const auto z = std::polar (1.0, -juce::MathConstants<double>::twoPi * frequencyHz / sampleRate);
+        return responseAt (std::polar (1.0, -juce::MathConstants<double>::twoPi * frequencyHz / sampleRate));
+    }
+
+    // The same at the point e^(-j omega) of the unit circle, worked out once for many slots.
+    std::complex<double> responseAt (std::complex<double> z) const noexcept
+    {
         std::complex<double> response { 1.0, 0.0 };
 
         for (size_t i = 0; ! unused && i < numSections; ++i)
@@ -81,6 +79,7 @@ struct FilterSlot
 
     std::array<Terms, maxSectionsPerBand> sections {};
     size_t numSections = 0;
+    double ringTime = 0.0;
     Band band;
     bool unused = true;
 };

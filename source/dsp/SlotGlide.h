@@ -4,15 +4,7 @@
 
 #include <array>
 #include <cmath>
-
-// The new sound's share along a glide rises as the integral of a Hann window: its first and second
-// derivatives start and end at zero, so the glide adds no corner of its own. Against a raised cosine
-// of the same length it leaves 7 to 16 dB less above 2 kHz after a jump.
-inline double glideShare (double progress) noexcept
-{
-    const auto t = juce::jlimit (0.0, 1.0, progress);
-    return t - std::sin (juce::MathConstants<double>::twoPi * t) / juce::MathConstants<double>::twoPi;
-}
+#include <complex>
 
 // Where a glide stands: the frames it has come out of its length, and which way it goes (1 towards
 // the new sound, -1 back, 0 not at all). Counted in whole frames, so that its end is exactly the
@@ -21,10 +13,23 @@ struct GlideProgress
 {
     int position = 0, length = 1, direction = 0;
 
-    // The new sound's share at a frame, counted from the block's first (0), once that frame is done.
-    double shareAt (int frame) const noexcept
+    // The new sound's shares at `count` frames from `first` on (counted from the block's first), each
+    // once that frame is done. The share rises as the integral of a Hann window, t - sin (2 pi t) / 2 pi:
+    // its first and second derivatives start and end at zero, so the glide adds no corner of its own
+    // (against a raised cosine of the same length it leaves 7 to 16 dB less above 2 kHz after a jump).
+    // A turning phasor stands in for the sine at each frame.
+    void sharesAt (int first, int count, double* shares) const noexcept
     {
-        return glideShare (static_cast<double> (juce::jlimit (0, length, position + direction * (frame + 1))) / length);
+        constexpr auto twoPi = juce::MathConstants<double>::twoPi;
+        const auto turn = std::polar (1.0, twoPi * direction / length);
+        auto phasor = std::polar (1.0, twoPi * (position + direction * (first + 1)) / length);
+
+        for (int i = 0; i < count; ++i)
+        {
+            const auto frames = position + direction * (first + i + 1);
+            shares[i] = frames >= length ? 1.0 : (frames <= 0 ? 0.0 : static_cast<double> (frames) / length - phasor.imag() / twoPi);
+            phasor *= turn;
+        }
     }
 
     void advance (int frames) noexcept { position = juce::jlimit (0, length, position + direction * frames); }

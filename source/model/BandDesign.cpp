@@ -8,11 +8,6 @@ constexpr int maximumFrequencySteps = 200;
 
 using Coefficients = juce::dsp::IIR::Coefficients<double>;
 
-bool hasFiniteFields (const Band& band)
-{
-    return std::isfinite (band.frequencyHz) && std::isfinite (band.gainDb) && std::isfinite (band.q);
-}
-
 bool hasPolesInsideUnitCircle (const Coefficients::Ptr& coefficients)
 {
     const auto* c = coefficients->getRawCoefficients();
@@ -71,7 +66,7 @@ BandSections makeSections (const Band& band, double sampleRate, float frequency,
 
 BandSections designBand (const Band& band, double sampleRate)
 {
-    if (! band.enabled || ! hasFiniteFields (band) || ! (sampleRate > 0.0 && std::isfinite (sampleRate)))
+    if (! band.enabled || ! BandRange::hasFiniteValues (band) || ! (sampleRate > 0.0 && std::isfinite (sampleRate)))
         return {};
 
     const auto margin = static_cast<float> (sampleRate * frequencyMargin);

@@ -39,13 +39,17 @@ inline juce::int32 holdSlope (juce::int32 slopeDbPerOctave)
     return nearest;
 }
 
+inline bool hasFiniteValues (const Band& band)
+{
+    return std::isfinite (band.frequencyHz) && std::isfinite (band.gainDb) && std::isfinite (band.q);
+}
+
 // The band with each value held to its limits; nothing for a band with a value that is not a
 // finite number or a shape that does not exist: that marks a damaged record rather than a
 // setting, so no value can stand for it.
 inline std::optional<Band> held (Band band)
 {
-    if (! (std::isfinite (band.frequencyHz) && std::isfinite (band.gainDb) && std::isfinite (band.q))
-        || BandShape::find (band.shape) == nullptr)
+    if (! hasFiniteValues (band) || BandShape::find (band.shape) == nullptr)
         return std::nullopt;
 
     band.frequencyHz = frequencyHz.hold (band.frequencyHz);
