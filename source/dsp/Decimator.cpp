@@ -1,12 +1,14 @@
 #include "Decimator.h"
 
+#include <juce_core/juce_core.h>
+
 #include <cmath>
 #include <numeric>
 
 namespace
 {
 constexpr int tapsPerStep = 16;
-constexpr double pi = 3.14159265358979323846;
+constexpr auto pi = juce::MathConstants<double>::pi;
 
 // A Blackman-windowed sinc cut off at the new Nyquist frequency, its sum one so that the bass keeps its level.
 std::vector<float> lowPassFor (int factor)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/BandRange.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -8,7 +10,7 @@
 // from 20 Hz, fine enough that a peak between two points loses nothing visible.
 namespace SpectrumGrid
 {
-inline constexpr float lowestHz = 20.0f;
+inline constexpr float lowestHz = BandRange::frequencyHz.lowest;
 inline constexpr int pointsPerOctave = 48;
 inline constexpr int octaves = 10;
 inline constexpr size_t size = static_cast<size_t> (pointsPerOctave * octaves + 1);

@@ -5,7 +5,7 @@
 
 namespace
 {
-constexpr double pi = 3.14159265358979323846;
+constexpr auto pi = juce::MathConstants<double>::pi;
 
 // Each point sums the bins within a raised cosine this many octaves wide at its foot: a sixth of an
 // octave wide at half height, narrow enough to part notes a third of an octave apart.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/Band.h"
+#include "model/BandRange.h"
 #include "model/DisplayChoices.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -11,8 +12,8 @@
 class PlotGeometry
 {
 public:
-    static constexpr float lowestHz = 20.0f;
-    static constexpr float highestHz = 20000.0f;
+    static constexpr float lowestHz = BandRange::frequencyHz.lowest;
+    static constexpr float highestHz = BandRange::frequencyHz.highest;
 
     // The plot inside an editor of this size, below the header and clear of the labels on each side.
     static PlotGeometry forEditorSize (int width, int height, const DisplayChoices& = {});
