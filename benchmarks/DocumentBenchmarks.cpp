@@ -15,7 +15,7 @@ std::vector<Band> eightBands()
     std::vector<Band> bands;
 
     for (int i = 0; i < 8; ++i)
-        bands.push_back ({ 40.0f * std::pow (2.0f, 1.2f * static_cast<float> (i)), i % 2 == 0 ? 6.0f : -4.0f, 1.0f, Band::Peak, true });
+        bands.push_back ({ 40.0f * std::pow (2.0f, 1.2f * static_cast<float> (i)), i % 2 == 0 ? 6.0f : -4.0f, 1.0f, Band::Bell, true });
 
     return bands;
 }

@@ -42,7 +42,7 @@ struct OpenEditor
         for (auto [hz, db, q] : { std::tuple (40.0f, 6.0f, 0.7f), std::tuple (90.0f, -4.0f, 1.0f), std::tuple (250.0f, 3.0f, 2.0f),
                                   std::tuple (600.0f, -9.0f, 1.0f), std::tuple (1500.0f, 5.0f, 4.0f), std::tuple (3500.0f, -3.0f, 1.0f),
                                   std::tuple (8000.0f, 8.0f, 0.5f), std::tuple (15000.0f, -12.0f, 2.0f) })
-            bands.push_back ({ hz, db, q, Band::Peak, true });
+            bands.push_back ({ hz, db, q, Band::Bell, true });
 
         return bands;
     }

@@ -18,7 +18,7 @@ std::vector<Band> eightPeakBands()
 
     for (int slot = 0; slot < numSlots; ++slot)
         bands.push_back ({ 60.0f * std::pow (2.0f, 1.1f * static_cast<float> (slot)), slot % 2 == 0 ? 6.0f : -4.0f,
-                           1.0f, Band::Peak, true });
+                           1.0f, Band::Bell, true });
 
     return bands;
 }
@@ -30,8 +30,8 @@ std::vector<Band> eightSteepCuts()
 
     for (int i = 0; i < numSlots / 2; ++i)
     {
-        bands.push_back ({ 20.0f * static_cast<float> (i + 1), 0.0f, 0.71f, Band::HighPass, true, 48 });
-        bands.push_back ({ 18000.0f - 2000.0f * static_cast<float> (i), 0.0f, 0.71f, Band::LowPass, true, 48 });
+        bands.push_back ({ 20.0f * static_cast<float> (i + 1), 0.0f, 0.71f, Band::LowCut, true, 48 });
+        bands.push_back ({ 18000.0f - 2000.0f * static_cast<float> (i), 0.0f, 0.71f, Band::HighCut, true, 48 });
     }
 
     return bands;

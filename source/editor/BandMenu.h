@@ -16,11 +16,11 @@ namespace BandMenu
 // A shape's id is its value plus one, since a menu gives 0 when nothing was chosen.
 enum ItemId : int
 {
-    bell = 1 + Band::Peak,
+    bell = 1 + Band::Bell,
     lowShelf = 1 + Band::LowShelf,
     highShelf = 1 + Band::HighShelf,
-    lowCut = 1 + Band::HighPass,
-    highCut = 1 + Band::LowPass,
+    lowCut = 1 + Band::LowCut,
+    highCut = 1 + Band::HighCut,
     onOff = 10,
     remove,
     unheardNote,

@@ -6,19 +6,20 @@
 // from it separately, for the rate the host runs at.
 struct Band
 {
+    // Named as the user sees them; the numbers are what a saved state holds.
     enum Shape : juce::int32
     {
-        Peak = 0,
+        Bell = 0,
         LowShelf = 1,
         HighShelf = 2,
-        HighPass = 3,
-        LowPass = 4
+        LowCut = 3,
+        HighCut = 4
     };
 
     float frequencyHz = 1000.0f;
     float gainDb = 0.0f;
     float q = 1.0f;
-    juce::int32 shape = Peak;
+    juce::int32 shape = Bell;
     bool enabled = true;
     // In dB per octave; only a cut has one (BandShape says which), whatever the field holds.
     juce::int32 slopeDbPerOctave = 12;

@@ -44,7 +44,7 @@ BandSections makeCut (const Band& band, double sampleRate, float frequency, floa
     for (int k = 0; k < numSections; ++k)
     {
         const auto sectionQ = cutSectionQ (q, k, numSections);
-        sections.push_back (band.shape == Band::HighPass ? Coefficients::makeHighPass (sampleRate, frequency, sectionQ)
+        sections.push_back (band.shape == Band::LowCut ? Coefficients::makeHighPass (sampleRate, frequency, sectionQ)
                                                          : Coefficients::makeLowPass (sampleRate, frequency, sectionQ));
     }
 
@@ -57,8 +57,8 @@ BandSections makeSections (const Band& band, double sampleRate, float frequency,
     {
         case Band::LowShelf:  return { Coefficients::makeLowShelf (sampleRate, frequency, q, gain) };
         case Band::HighShelf: return { Coefficients::makeHighShelf (sampleRate, frequency, q, gain) };
-        case Band::HighPass:
-        case Band::LowPass:   return makeCut (band, sampleRate, frequency, q);
+        case Band::LowCut:
+        case Band::HighCut:   return makeCut (band, sampleRate, frequency, q);
         default:              return { Coefficients::makePeakFilter (sampleRate, frequency, q, gain) };
     }
 }

@@ -24,9 +24,9 @@ struct BandShape
 };
 
 inline constexpr std::array<BandShape, 5> bandShapes { {
-    { Band::Peak, "Bell", 1.0f, true, false },
+    { Band::Bell, "Bell", 1.0f, true, false },
     { Band::LowShelf, "Low shelf", 0.71f, true, false },
     { Band::HighShelf, "High shelf", 0.71f, true, false },
-    { Band::HighPass, "Low cut", 0.71f, false, true },
-    { Band::LowPass, "High cut", 0.71f, false, true },
+    { Band::LowCut, "Low cut", 0.71f, false, true },
+    { Band::HighCut, "High cut", 0.71f, false, true },
 } };

@@ -37,24 +37,24 @@ std::vector<Transition> transitions()
     };
 
     std::vector<Transition> list {
-        { "low cut 30 Hz to a +6 dB bell at 1 kHz", { band (Band::HighPass, 30.0f) }, { band (Band::Peak, 1000.0f, 6.0f, 1.0f) } },
-        { "a +6 dB bell at 1 kHz to a low cut at 30 Hz", { band (Band::Peak, 1000.0f, 6.0f, 1.0f) }, { band (Band::HighPass, 30.0f) } },
-        { "low shelf +6 dB at 100 Hz to a bell", { band (Band::LowShelf, 100.0f) }, { band (Band::Peak, 1000.0f, 6.0f, 1.0f) } },
-        { "a bell to a low shelf +6 dB at 100 Hz", { band (Band::Peak, 1000.0f, 6.0f, 1.0f) }, { band (Band::LowShelf, 100.0f) } },
-        { "a +6 dB bell at 1 kHz to a high shelf +6 dB at 2 Hz", { band (Band::Peak, 1000.0f, 6.0f, 1.0f) }, { band (Band::HighShelf, 2.0f) } },
-        { "a sharp bell at 20 Hz to one at 15 kHz", { band (Band::Peak, 20.0f, 18.0f, 10.0f) }, { band (Band::Peak, 15000.0f, 18.0f, 10.0f) } },
-        { "a sharp +18 dB bell on the tone moved half an octave", { band (Band::Peak, 1000.0f, 18.0f, 10.0f) }, { band (Band::Peak, 1414.0f, 18.0f, 10.0f) } },
-        { "a bell's gain from +18 to -18 dB", { band (Band::Peak, 1000.0f, 18.0f, 4.0f) }, { band (Band::Peak, 1000.0f, -18.0f, 4.0f) } },
+        { "low cut 30 Hz to a +6 dB bell at 1 kHz", { band (Band::LowCut, 30.0f) }, { band (Band::Bell, 1000.0f, 6.0f, 1.0f) } },
+        { "a +6 dB bell at 1 kHz to a low cut at 30 Hz", { band (Band::Bell, 1000.0f, 6.0f, 1.0f) }, { band (Band::LowCut, 30.0f) } },
+        { "low shelf +6 dB at 100 Hz to a bell", { band (Band::LowShelf, 100.0f) }, { band (Band::Bell, 1000.0f, 6.0f, 1.0f) } },
+        { "a bell to a low shelf +6 dB at 100 Hz", { band (Band::Bell, 1000.0f, 6.0f, 1.0f) }, { band (Band::LowShelf, 100.0f) } },
+        { "a +6 dB bell at 1 kHz to a high shelf +6 dB at 2 Hz", { band (Band::Bell, 1000.0f, 6.0f, 1.0f) }, { band (Band::HighShelf, 2.0f) } },
+        { "a sharp bell at 20 Hz to one at 15 kHz", { band (Band::Bell, 20.0f, 18.0f, 10.0f) }, { band (Band::Bell, 15000.0f, 18.0f, 10.0f) } },
+        { "a sharp +18 dB bell on the tone moved half an octave", { band (Band::Bell, 1000.0f, 18.0f, 10.0f) }, { band (Band::Bell, 1414.0f, 18.0f, 10.0f) } },
+        { "a bell's gain from +18 to -18 dB", { band (Band::Bell, 1000.0f, 18.0f, 4.0f) }, { band (Band::Bell, 1000.0f, -18.0f, 4.0f) } },
         { "a band switched off", { band (Band::HighShelf, 20.0f) }, { Band { 20.0f, 6.0f, 0.71f, Band::HighShelf, false } } },
         { "a band switched on", { Band { 20.0f, 6.0f, 0.71f, Band::HighShelf, false } }, { band (Band::HighShelf, 20.0f) } },
-        { "the first band removed, the second moving into its slot", { band (Band::HighPass, 20.0f), band (Band::Peak, 1000.0f, 12.0f, 4.0f) },
-          { band (Band::Peak, 1000.0f, 12.0f, 4.0f) } },
-        { "two bands swap slots", { band (Band::LowShelf, 20.0f), band (Band::Peak, 1000.0f, 12.0f, 4.0f) },
-          { band (Band::Peak, 1000.0f, 12.0f, 4.0f), band (Band::LowShelf, 20.0f) } },
-        { "a restored state", { band (Band::HighPass, 25.0f), band (Band::Peak, 900.0f, -6.0f, 2.0f), band (Band::HighShelf, 8000.0f, 3.0f) },
-          { band (Band::LowShelf, 20.0f, -6.0f), band (Band::Peak, 1100.0f, 9.0f, 6.0f), band (Band::LowPass, 15000.0f) } },
-        { "the equaliser switched out", { band (Band::Peak, 1000.0f, 12.0f, 4.0f) }, { band (Band::Peak, 1000.0f, 12.0f, 4.0f) }, true, false },
-        { "the equaliser switched in", { band (Band::Peak, 1000.0f, 12.0f, 4.0f) }, { band (Band::Peak, 1000.0f, 12.0f, 4.0f) }, false, true },
+        { "the first band removed, the second moving into its slot", { band (Band::LowCut, 20.0f), band (Band::Bell, 1000.0f, 12.0f, 4.0f) },
+          { band (Band::Bell, 1000.0f, 12.0f, 4.0f) } },
+        { "two bands swap slots", { band (Band::LowShelf, 20.0f), band (Band::Bell, 1000.0f, 12.0f, 4.0f) },
+          { band (Band::Bell, 1000.0f, 12.0f, 4.0f), band (Band::LowShelf, 20.0f) } },
+        { "a restored state", { band (Band::LowCut, 25.0f), band (Band::Bell, 900.0f, -6.0f, 2.0f), band (Band::HighShelf, 8000.0f, 3.0f) },
+          { band (Band::LowShelf, 20.0f, -6.0f), band (Band::Bell, 1100.0f, 9.0f, 6.0f), band (Band::HighCut, 15000.0f) } },
+        { "the equaliser switched out", { band (Band::Bell, 1000.0f, 12.0f, 4.0f) }, { band (Band::Bell, 1000.0f, 12.0f, 4.0f) }, true, false },
+        { "the equaliser switched in", { band (Band::Bell, 1000.0f, 12.0f, 4.0f) }, { band (Band::Bell, 1000.0f, 12.0f, 4.0f) }, false, true },
     };
 
     // A resonant band started from rest near the tone beats against it as it settles.
@@ -62,7 +62,7 @@ std::vector<Transition> transitions()
         for (const auto q : { 2.0f, 4.0f, 10.0f })
             for (const auto gain : { -18.0f, 18.0f })
                 list.push_back ({ "a low cut to a bell of Q " + juce::String (q) + " and " + juce::String (gain) + " dB at " + juce::String (frequency) + " Hz",
-                                  { band (Band::HighPass, 20.0f) }, { band (Band::Peak, frequency, gain, q) } });
+                                  { band (Band::LowCut, 20.0f) }, { band (Band::Bell, frequency, gain, q) } });
 
     for (const auto frequency : { 20.0f, 1000.0f, 15000.0f })
         for (const auto& from : bandShapes)
@@ -73,8 +73,8 @@ std::vector<Transition> transitions()
 
     // A steeper or gentler cut takes more or fewer sections, each started from rest, with the tone
     // at its frequency or where it passes.
-    for (const auto shape : { Band::HighPass, Band::LowPass })
-        for (const auto frequency : { shape == Band::HighPass ? 20.0f : 15000.0f, 1000.0f })
+    for (const auto shape : { Band::LowCut, Band::HighCut })
+        for (const auto frequency : { shape == Band::LowCut ? 20.0f : 15000.0f, 1000.0f })
             for (const auto from : slopesOf (shape))
                 for (const auto to : slopesOf (shape))
                     if (from != to)
@@ -295,7 +295,7 @@ Band bandFrom (std::mt19937& random)
     const auto corner = [&] (float lowest, float highest, float drawn) { return unit (random) < 0.33f ? (unit (random) < 0.5f ? lowest : highest) : drawn; };
     const auto frequency = unit (random) < 0.33f ? 20.0f * std::pow (4.0f, unit (random)) : 20.0f * std::pow (1000.0f, unit (random));
     return { frequency, corner (-18.0f, 18.0f, -18.0f + 36.0f * unit (random)), corner (0.1f, 10.0f, 0.1f * std::pow (100.0f, unit (random))),
-             std::uniform_int_distribution<int> (Band::Peak, Band::LowPass) (random), true, BandRange::slopesDbPerOctave[std::uniform_int_distribution<size_t> (0, 3) (random)] };
+             std::uniform_int_distribution<int> (Band::Bell, Band::HighCut) (random), true, BandRange::slopesDbPerOctave[std::uniform_int_distribution<size_t> (0, 3) (random)] };
 }
 
 // A step a drag or a wheel turn makes: within what keeps the slot's memories.
@@ -332,7 +332,7 @@ std::vector<Band> sharpBassBands (std::mt19937& random)
 
     for (auto& band : bands)
         band = { 20.0f * std::pow (8.0f, unit (random)), unit (random) < 0.5f ? 18.0f : -18.0f + 36.0f * unit (random), unit (random) < 0.5f ? 10.0f : 1.0f + 9.0f * unit (random),
-                 std::uniform_int_distribution<int> (Band::Peak, Band::LowPass) (random), true, BandRange::slopesDbPerOctave[std::uniform_int_distribution<size_t> (0, 3) (random)] };
+                 std::uniform_int_distribution<int> (Band::Bell, Band::HighCut) (random), true, BandRange::slopesDbPerOctave[std::uniform_int_distribution<size_t> (0, 3) (random)] };
 
     return bands;
 }
@@ -354,11 +354,11 @@ std::vector<DomainCase> domainCases()
     // What users met: a sharp bass bell switched in by the host's bypass, one switched on again.
     cases.push_back ({ { "a +18 dB bell at 60 Hz, Q 6, switched in", { peak (60.0f, 18.0f, 6.0f) }, { peak (60.0f, 18.0f, 6.0f) }, false, true }, 48000.0, 50.0, 512 });
     cases.push_back ({ { "a +18 dB bell at 45 Hz, Q 10, switched in", { peak (45.0f, 18.0f, 10.0f) }, { peak (45.0f, 18.0f, 10.0f) }, false, true }, 48000.0, 40.0, 512 });
-    cases.push_back ({ { "a +18 dB bell at 1100 Hz, Q 10, switched on", { Band { 1100.0f, 18.0f, 10.0f, Band::Peak, false } }, { peak (1100.0f, 18.0f, 10.0f) } }, 48000.0, 1000.0, 512 });
+    cases.push_back ({ { "a +18 dB bell at 1100 Hz, Q 10, switched on", { Band { 1100.0f, 18.0f, 10.0f, Band::Bell, false } }, { peak (1100.0f, 18.0f, 10.0f) } }, 48000.0, 1000.0, 512 });
 
     // The sharpest bands in the bass switched in, the tone swept across them in steps of a sixth of
     // an octave.
-    for (int shape = Band::Peak; shape <= Band::LowPass; ++shape)
+    for (int shape = Band::Bell; shape <= Band::HighCut; ++shape)
         for (const auto slope : slopesOf (shape))
             for (const auto frequency : { 20.0f, 41.0f, 80.0f })
                 for (const auto gain : { -18.0f, 18.0f })
@@ -374,23 +374,23 @@ std::vector<DomainCase> domainCases()
     // What users met: a change that reaches a sharp band after it, and a sharp band's own change undone mid-way.
     for (const auto rate : rates)
     {
-        const auto lowCut = Band { 100.0f, 0.0f, 0.71f, Band::HighPass, true, 12 };
+        const auto lowCut = Band { 100.0f, 0.0f, 0.71f, Band::LowCut, true, 12 };
         auto lowCutOff = lowCut;
         lowCutOff.enabled = false;
         const auto sharpShelf = Band { 40.0f, 18.0f, 10.0f, Band::LowShelf, true, 12 };
         cases.push_back ({ { "a low cut before a sharp shelf switched off", { lowCut, sharpShelf }, { lowCutOff, sharpShelf } }, rate, 44.0, 512 });
         cases.push_back ({ { "a low cut before a sharp bell switched off", { lowCut, peak (40.0f, 18.0f, 10.0f) }, { lowCutOff, peak (40.0f, 18.0f, 10.0f) } }, rate, 44.0, 512 });
 
-        const auto broadCut = Band { 52.5f, 0.0f, 0.3f, Band::HighPass, true, 24 };
+        const auto broadCut = Band { 52.5f, 0.0f, 0.3f, Band::LowCut, true, 24 };
         const auto shelf = Band { 38.8f, 18.0f, 10.0f, Band::LowShelf, true, 12 };
         cases.push_back ({ { "a treble bell raised before a steep cut and a sharp shelf", { peak (5000.0f, 3.0f), broadCut, shelf }, { peak (5000.0f, 4.0f), broadCut, shelf } }, rate, 47.0, 512 });
         cases.push_back ({ { "a treble bell raised before a sharp shelf and a steep cut", { peak (5000.0f, 3.0f), shelf, broadCut }, { peak (5000.0f, 4.0f), shelf, broadCut } }, rate, 47.0, 512 });
 
-        const auto steepCut = [] (float frequency) { return Band { frequency, 0.0f, 10.0f, Band::HighPass, true, 48 }; };
+        const auto steepCut = [] (float frequency) { return Band { frequency, 0.0f, 10.0f, Band::LowCut, true, 48 }; };
         cases.push_back ({ { "a steep sharp cut moved a little, a tone in its stop band", { steepCut (200.0f) }, { steepCut (210.0f) } }, rate, 50.0, 512 });
 
         cases.push_back ({ { "a sharp bell in the bass added and switched off at once", {}, { peak (20.0f, 18.0f, 10.0f) }, true, true,
-                             { { 0.1, { Band { 20.0f, 18.0f, 10.0f, Band::Peak, false } } } } }, rate, 20.0, 512 });
+                             { { 0.1, { Band { 20.0f, 18.0f, 10.0f, Band::Bell, false } } } } }, rate, 20.0, 512 });
     }
 
     for (size_t i = 0; i < 3000; ++i)
@@ -535,7 +535,7 @@ double levelDbAround (const juce::AudioBuffer<float>& buffer, double seconds, do
 // change taken back before it was heard is never heard.
 TEST (CrossfadingChain, ChangesAreHeardAtOnceWhateverElseRings)
 {
-    const Band sharpCut { 20.0f, 0.0f, 10.0f, Band::HighPass, true, 48 };
+    const Band sharpCut { 20.0f, 0.0f, 10.0f, Band::LowCut, true, 48 };
     const auto sharpBell = peak (20.0f, 18.0f, 10.0f);
 
     for (const auto rate : { 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0 })

@@ -23,7 +23,7 @@ using Timeline = std::vector<std::pair<int, Sound>>;
 const Sound bell { cascadeFor ({ peak (1000.0f, 12.0f) }, sampleRate), true };
 const Sound cut { cascadeFor ({ peak (1000.0f, -12.0f) }, sampleRate), true };
 const Sound nudged { cascadeFor ({ peak (1000.0f, 8.0f) }, sampleRate), true };
-const Sound bellAndLowPass { cascadeFor ({ peak (1000.0f, 12.0f), { 3000.0f, 0.0f, 0.7f, Band::LowPass, true } }, sampleRate), true };
+const Sound bellAndLowPass { cascadeFor ({ peak (1000.0f, 12.0f), { 3000.0f, 0.0f, 0.7f, Band::HighCut, true } }, sampleRate), true };
 const Sound highBell { cascadeFor ({ peak (6000.0f, 9.0f, 2.0f) }, sampleRate), true };
 
 Sound switchedOut (Sound sound)
@@ -202,7 +202,7 @@ TEST (CrossfadingChain, RequestsDuringAGlideTurnItBackOrWaitForItsEnd)
     // cut before it would set ringing.
     const Sound sharpCut { cascadeFor ({ peak (1000.0f, -12.0f, 10.0f) }, sampleRate), true };
     const Sound bellAndSharpCut { cascadeFor ({ peak (1000.0f, 12.0f), peak (1000.0f, -12.0f, 10.0f) }, sampleRate), true };
-    const Band lowCut { 100.0f, 0.0f, 0.71f, Band::HighPass, true }, sharpShelf { 40.0f, 18.0f, 10.0f, Band::LowShelf, true };
+    const Band lowCut { 100.0f, 0.0f, 0.71f, Band::LowCut, true }, sharpShelf { 40.0f, 18.0f, 10.0f, Band::LowShelf, true };
     const Sound cutAndShelf { cascadeFor ({ lowCut, sharpShelf }, sampleRate), true }, shelfAlone { cascadeFor ({ sharpShelf }, sampleRate), true };
 
     const Case cases[] = {

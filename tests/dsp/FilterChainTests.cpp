@@ -97,7 +97,7 @@ TEST (FilterChain, EverythingAfterARunOfNonFiniteSamplesIsFinite)
     const Case cases[] = { { 2, 1, 100, 1 }, { 2, 0, 0, 1 }, { 2, 1, 511, 1 }, { 1, 0, 37, 1 }, { 6, 4, 300, 1 },
                            { 2, 0, 0, 512 }, { 2, 1, 10, 400 }, { 3, 2, 200, 312 } };
 
-    const auto cascade = cascadeFor ({ peak (1000.0f, 6.0f), { 200.0f, 0.0f, 0.7f, Band::HighPass, true } }, 48000.0);
+    const auto cascade = cascadeFor ({ peak (1000.0f, 6.0f), { 200.0f, 0.0f, 0.7f, Band::LowCut, true } }, 48000.0);
 
     for (const auto spoiler : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
                                 -std::numeric_limits<float>::infinity() })

@@ -146,7 +146,7 @@ TEST (BandGestures, PressOnThePlotAddsABellAtThePointerAndAPressBesideItNone)
             EXPECT_NEAR (added.frequencyHz, c.expectedHz, c.expectedHz * 1.0e-5f);
             EXPECT_NEAR (added.gainDb, c.expectedDb, 1.0e-4f);
             EXPECT_FLOAT_EQ (added.q, 1.0f);
-            EXPECT_EQ (added.shape, Band::Peak);
+            EXPECT_EQ (added.shape, Band::Bell);
             EXPECT_TRUE (added.enabled);
         }
     }
@@ -227,7 +227,7 @@ TEST (BandGestures, SwitchedOffBandTakesEveryGesture)
 // A cut's filter has no gain, so its node stays on the 0 dB line whatever the band's gain field holds.
 TEST (BandGestures, CutIsTakenOnTheZeroDbLineAndFollowsThePointerOnlyInFrequency)
 {
-    for (const auto shape : { Band::HighPass, Band::LowPass })
+    for (const auto shape : { Band::LowCut, Band::HighCut })
     {
         SCOPED_TRACE (shape);
         const Band cut { 1000.0f, 9.0f, 0.71f, shape, true };
@@ -448,7 +448,7 @@ TEST (BandGestures, MenuChoiceActsOnTheBandItWasOpenedForOrAddsAtTheSpot)
     const auto node = plot.nodeCentre (gestures.bands()[1]);
 
     EXPECT_TRUE (gestures.choose (*gestures.menuAt (node, plot), BandMenu::lowCut));
-    EXPECT_EQ (gestures.bands()[1].shape, Band::HighPass);
+    EXPECT_EQ (gestures.bands()[1].shape, Band::LowCut);
 
     // The cut now sits on the 0 dB line, where its menu is found.
     EXPECT_FALSE (gestures.menuAt (node, plot)->bandIndex.has_value());

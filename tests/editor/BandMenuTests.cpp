@@ -62,7 +62,7 @@ const BandMenu::Item* itemWithId (const std::vector<BandMenu::Item>& items, int 
 
 TEST (BandMenuContent, ABandsMenuTicksItsShapeItsSlopeAndWhetherItIsOn)
 {
-    for (juce::int32 shape = Band::Peak; shape <= Band::LowPass; ++shape)
+    for (juce::int32 shape = Band::Bell; shape <= Band::HighCut; ++shape)
     {
         for (const auto enabled : { true, false })
         {
@@ -70,7 +70,7 @@ TEST (BandMenuContent, ABandsMenuTicksItsShapeItsSlopeAndWhetherItIsOn)
             auto bands = bandsOfShape (shape, 1, enabled);
             bands[0].slopeDbPerOctave = 36;
             const auto items = BandMenu::forBand (bands, 0);
-            const auto isCut = shape == Band::HighPass || shape == Band::LowPass;
+            const auto isCut = shape == Band::LowCut || shape == Band::HighCut;
 
             auto expected = shapeTexts;
 
@@ -84,7 +84,7 @@ TEST (BandMenuContent, ABandsMenuTicksItsShapeItsSlopeAndWhetherItIsOn)
             expected.add (juce::String::fromUTF8 ("Type values\xe2\x80\xa6"));
             EXPECT_EQ (textsOf (items), expected);
 
-            for (juce::int32 offered = Band::Peak; offered <= Band::LowPass; ++offered)
+            for (juce::int32 offered = Band::Bell; offered <= Band::HighCut; ++offered)
                 EXPECT_EQ (items[static_cast<size_t> (offered)].ticked, offered == shape) << shapeTexts[offered];
 
             for (int slope = 0; isCut && slope < slopeTexts.size(); ++slope)
@@ -101,7 +101,7 @@ TEST (BandMenuContent, ABandsMenuTicksItsShapeItsSlopeAndWhetherItIsOn)
 
 TEST (BandMenuContent, OnlyBandsPastTheEighthSayTheyAreNotHeard)
 {
-    const auto bands = bandsOfShape (Band::Peak, 10);
+    const auto bands = bandsOfShape (Band::Bell, 10);
 
     for (size_t index = 0; index < bands.size(); ++index)
     {
@@ -126,7 +126,7 @@ TEST (BandMenuContent, TheEmptySpotsMenuOffersTheShapesUntickedAndWarnsWhenTheSl
     for (const size_t count : { size_t { 0 }, size_t { 7 }, size_t { 8 }, size_t { 12 } })
     {
         SCOPED_TRACE (count);
-        const auto items = BandMenu::forEmptySpot (bandsOfShape (Band::Peak, count));
+        const auto items = BandMenu::forEmptySpot (bandsOfShape (Band::Bell, count));
         auto expected = shapeTexts;
 
         if (count >= 8)
@@ -215,7 +215,7 @@ TEST (BandMenuContent, TheDisplaySubmenuTicksTheChoicesAndEachItemMakesItsOwn)
 
 TEST (BandMenuContent, ThePopupMenuHoldsTheItemsAsListed)
 {
-    const auto items = BandMenu::forBand (bandsOfShape (Band::HighPass, 9, false), 8);
+    const auto items = BandMenu::forBand (bandsOfShape (Band::LowCut, 9, false), 8);
     const auto menu = BandMenu::toPopupMenu (items);
 
     size_t index = 0;
@@ -283,26 +283,26 @@ struct ChoiceCase
 
 TEST (BandMenuChoice, EachChoiceOnABandChangesWhatItNamesAndNothingElse)
 {
-    const Band bell { 700.0f, 5.0f, 2.0f, Band::Peak, true };
+    const Band bell { 700.0f, 5.0f, 2.0f, Band::Bell, true };
     const auto with = [&bell] (juce::int32 shape, bool enabled, juce::int32 slope = 12)
     { return Band { bell.frequencyHz, bell.gainDb, bell.q, shape, enabled, slope }; };
 
     const ChoiceCase cases[] = {
         { "bell to low shelf", bell, BandMenu::lowShelf, true, with (Band::LowShelf, true) },
         { "bell to high shelf", bell, BandMenu::highShelf, true, with (Band::HighShelf, true) },
-        { "bell to low cut keeps the gain for later", bell, BandMenu::lowCut, true, with (Band::HighPass, true) },
-        { "bell to high cut", bell, BandMenu::highCut, true, with (Band::LowPass, true) },
-        { "low cut back to bell", with (Band::HighPass, true), BandMenu::bell, true, bell },
-        { "a switched-off band changes shape and stays off", with (Band::Peak, false), BandMenu::highCut, true, with (Band::LowPass, false) },
-        { "switched off", bell, BandMenu::onOff, true, with (Band::Peak, false) },
+        { "bell to low cut keeps the gain for later", bell, BandMenu::lowCut, true, with (Band::LowCut, true) },
+        { "bell to high cut", bell, BandMenu::highCut, true, with (Band::HighCut, true) },
+        { "low cut back to bell", with (Band::LowCut, true), BandMenu::bell, true, bell },
+        { "a switched-off band changes shape and stays off", with (Band::Bell, false), BandMenu::highCut, true, with (Band::HighCut, false) },
+        { "switched off", bell, BandMenu::onOff, true, with (Band::Bell, false) },
         { "switched on", with (Band::LowShelf, false), BandMenu::onOff, true, with (Band::LowShelf, true) },
         { "its own shape", bell, BandMenu::bell, false, bell },
-        { "low cut made steeper", with (Band::HighPass, true), BandMenu::firstSlope + 3, true, with (Band::HighPass, true, 48) },
-        { "high cut made gentler, switched off", with (Band::LowPass, false, 36), BandMenu::firstSlope + 1, true, with (Band::LowPass, false, 24) },
-        { "its own slope", with (Band::LowPass, true, 24), BandMenu::firstSlope + 1, false, with (Band::LowPass, true, 24) },
-        { "a steeper cut to a bell keeps its slope for later", with (Band::HighPass, true, 48), BandMenu::bell, true, with (Band::Peak, true, 48) },
+        { "low cut made steeper", with (Band::LowCut, true), BandMenu::firstSlope + 3, true, with (Band::LowCut, true, 48) },
+        { "high cut made gentler, switched off", with (Band::HighCut, false, 36), BandMenu::firstSlope + 1, true, with (Band::HighCut, false, 24) },
+        { "its own slope", with (Band::HighCut, true, 24), BandMenu::firstSlope + 1, false, with (Band::HighCut, true, 24) },
+        { "a steeper cut to a bell keeps its slope for later", with (Band::LowCut, true, 48), BandMenu::bell, true, with (Band::Bell, true, 48) },
         { "a slope for a bell, which has none", bell, BandMenu::firstSlope + 2, false, bell },
-        { "past the slopes", with (Band::HighPass, true), BandMenu::firstSlope + 4, false, with (Band::HighPass, true) },
+        { "past the slopes", with (Band::LowCut, true), BandMenu::firstSlope + 4, false, with (Band::LowCut, true) },
         { "the note", bell, BandMenu::unheardNote, false, bell },
         { "nothing chosen", bell, 0, false, bell },
         { "an unknown id", bell, 99, false, bell },
@@ -355,11 +355,11 @@ struct StartCase
 TEST (BandMenuChoice, ABandAddedAtASpotStartsAsItsShapeWants)
 {
     const StartCase cases[] = {
-        { BandMenu::bell, Band::Peak, -7.5f, 1.0f },
+        { BandMenu::bell, Band::Bell, -7.5f, 1.0f },
         { BandMenu::lowShelf, Band::LowShelf, -7.5f, 0.71f },
         { BandMenu::highShelf, Band::HighShelf, -7.5f, 0.71f },
-        { BandMenu::lowCut, Band::HighPass, 0.0f, 0.71f },
-        { BandMenu::highCut, Band::LowPass, 0.0f, 0.71f },
+        { BandMenu::lowCut, Band::LowCut, 0.0f, 0.71f },
+        { BandMenu::highCut, Band::HighCut, 0.0f, 0.71f },
     };
 
     for (const auto& c : cases)

@@ -537,7 +537,7 @@ TEST_F (DisplaySceneTest, NodeLabelsAreWrittenAsTheReadoutWritesThem)
         { peak (39.8f, -0.06f), { "39.8 Hz", "-0.1 dB" } },
         { peak (999.7f, -12.0f), { "1.00 kHz", "-12.0 dB" } },
         { peak (1950.0f, 0.0f), { "1.95 kHz", "0.0 dB" } },
-        { { 19990.0f, 6.0f, 0.71f, Band::LowPass, true }, { "20.0 kHz" } },
+        { { 19990.0f, 6.0f, 0.71f, Band::HighCut, true }, { "20.0 kHz" } },
     };
 
     for (const auto& c : cases)
@@ -574,10 +574,10 @@ TEST_F (DisplaySceneTest, CurveFollowsTheDesignedFilterOfEachShapeAndQ)
     const Band bands[] = {
         peak (1000.0f, 12.0f, 1.0f),
         peak (1000.0f, 12.0f, 4.0f),
-        { 1000.0f, 9.0f, 0.71f, Band::HighPass, true },
+        { 1000.0f, 9.0f, 0.71f, Band::LowCut, true },
         { 1000.0f, 6.0f, 0.71f, Band::HighShelf, true },
         { 2000.0f, -12.0f, 2.0f, Band::LowShelf, true },
-        { 1500.0f, 0.0f, 3.0f, Band::LowPass, true },
+        { 1500.0f, 0.0f, 3.0f, Band::HighCut, true },
     };
 
     for (const auto& band : bands)
@@ -886,8 +886,8 @@ TEST_F (DisplaySceneTest, SwitchedOffNodeIsHollowAndDimAndACutSitsOnTheZeroDbLin
         { "bell", peak (1000.0f, 12.0f), { 449, 126 }, true },
         { "bell switched off", off (peak (1000.0f, 12.0f)), { 449, 126 }, false },
         // Right of the message the plot shows without a signal, which crosses the 0 dB line.
-        { "low cut with a gain", { 5000.0f, 12.0f, 0.71f, Band::HighPass, true }, { 616, 267 }, true },
-        { "high cut switched off", off ({ 5000.0f, 12.0f, 0.71f, Band::LowPass, true }), { 616, 267 }, false },
+        { "low cut with a gain", { 5000.0f, 12.0f, 0.71f, Band::LowCut, true }, { 616, 267 }, true },
+        { "high cut switched off", off ({ 5000.0f, 12.0f, 0.71f, Band::HighCut, true }), { 616, 267 }, false },
     };
 
     for (const auto& look : looks)
@@ -943,8 +943,8 @@ TEST_F (DisplaySceneTest, PictureMatchesThePlainDrawing)
 
     crowded[3].enabled = false;
     crowded[4].shape = Band::LowShelf;
-    crowded[5].shape = Band::HighPass;
-    crowded[6].shape = Band::LowPass;
+    crowded[5].shape = Band::LowCut;
+    crowded[6].shape = Band::HighCut;
     crowded[6].enabled = false;
     crowded[9].enabled = false;
 
@@ -958,7 +958,7 @@ TEST_F (DisplaySceneTest, PictureMatchesThePlainDrawing)
         { "nodes off the plot", 800, 500, true, { peak (10.0f, 24.0f), peak (25000.0f, -30.0f), peak (1000.0f, 0.0f) } },
         { "curve beyond the range", 800, 500, true,
           { { 100.0f, 18.0f, 10.0f, Band::LowShelf, true }, peak (1000.0f, 18.0f), peak (1000.0f, 18.0f), peak (8000.0f, -18.0f, 3.0f),
-            peak (8000.0f, -18.0f, 3.0f), { 30.0f, 0.0f, 0.71f, Band::LowPass, true } } },
+            peak (8000.0f, -18.0f, 3.0f), { 30.0f, 0.0f, 0.71f, Band::HighCut, true } } },
         { "curve beyond the range, smallest", 500, 300, false,
           { { 100.0f, 18.0f, 10.0f, Band::LowShelf, true }, peak (1000.0f, 18.0f), peak (1000.0f, 18.0f), peak (8000.0f, -18.0f, 3.0f),
             peak (8000.0f, -18.0f, 3.0f) } },

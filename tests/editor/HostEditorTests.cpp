@@ -54,7 +54,7 @@ juce::MemoryBlock stateWithOneBand()
 {
     std::unique_ptr<juce::AudioProcessor> plugin (createPluginFilter());
     auto& processor = dynamic_cast<QavoProcessor&> (*plugin);
-    engine_test::setBands (processor, { { 1000.0f, 6.0f, 1.0f, Band::Peak, true } });
+    engine_test::setBands (processor, { { 1000.0f, 6.0f, 1.0f, Band::Bell, true } });
 
     juce::MemoryBlock state;
     processor.getStateInformation (state);
@@ -552,7 +552,7 @@ TEST (HostEditor, NodeMenuChoicesAreHeardToldAndSavedForTheProject)
 
     const auto saved = bandsSavedIn (scratch.file ("saved.state"));
     ASSERT_EQ (saved.size(), 1u);
-    EXPECT_EQ (saved[0].shape, Band::HighPass);
+    EXPECT_EQ (saved[0].shape, Band::LowCut);
     EXPECT_TRUE (saved[0].enabled);
 
     // The project reopened: the same sound as when it was saved.
@@ -570,7 +570,7 @@ TEST (HostEditor, ACutsSlopeFromTheMenuAndTheValueBoxIsHeardAndSaved)
 {
     ScratchFolder scratch;
     juce::MemoryBlock state;
-    SavedState { { { Band { 1000.0f, 0.0f, 0.71f, Band::HighPass, true } }, true } }.writeTo (state);
+    SavedState { { { Band { 1000.0f, 0.0f, 0.71f, Band::LowCut, true } }, true } }.writeTo (state);
     ASSERT_TRUE (scratch.file ("cut.state").replaceWithData (state.getData(), state.getSize()));
 
     const auto cut = argumentOf (plotPoint (1000.0, 0.0));
@@ -600,7 +600,7 @@ TEST (HostEditor, ACutsSlopeFromTheMenuAndTheValueBoxIsHeardAndSaved)
     {
         const auto saved = bandsSavedIn (scratch.file (name));
         ASSERT_EQ (saved.size(), 1u) << name;
-        EXPECT_EQ (saved[0].shape, Band::HighPass) << name;
+        EXPECT_EQ (saved[0].shape, Band::LowCut) << name;
         EXPECT_EQ (saved[0].slopeDbPerOctave, slope) << name;
         EXPECT_FLOAT_EQ (saved[0].frequencyHz, 1000.0f) << name;
     }
@@ -651,7 +651,7 @@ TEST (HostEditor, EditorClosesWithItsMenuOpen)
 
     const auto saved = bandsSavedIn (scratch.file ("saved.state"));
     ASSERT_EQ (saved.size(), 1u);
-    EXPECT_EQ (saved[0].shape, Band::Peak);
+    EXPECT_EQ (saved[0].shape, Band::Bell);
     EXPECT_TRUE (saved[0].enabled);
     expectPlotWithSpectrum (readPng (scratch.file ("reopened.png")));
 }

@@ -34,7 +34,7 @@ TEST (NodeReadout, StaysInsideThePlotAndNeverCoversItsNode)
         {
             for (const auto gainDb : { -18.0f, -17.0f, -6.0f, 0.0f, 6.0f, 17.0f, 18.0f })
             {
-                for (const auto shape : { Band::Peak, Band::HighPass })
+                for (const auto shape : { Band::Bell, Band::LowCut })
                 {
                     for (const auto& [enabled, place] : { std::pair (true, size_t { 0 }), std::pair (false, numHeardBands) })
                     {
@@ -70,8 +70,8 @@ TEST (NodeReadout, SaysWhenItsBandIsOffOrNotHeard)
         { "on, first", peak (1000.0f, 3.0f), 0, {} },
         { "on, eighth", peak (1000.0f, 3.0f), numHeardBands - 1, {} },
         { "off, first", switchedOff (peak (1000.0f, 3.0f)), 0, { "off" } },
-        { "off cut, eighth", switchedOff (ofShape (peak (1000.0f, 3.0f), Band::LowPass)), numHeardBands - 1, { "off" } },
-        { "a steep cut, ninth", { 80.0f, 0.0f, 0.71f, Band::HighPass, true, 48 }, numHeardBands, { "not heard: eight bands play" } },
+        { "off cut, eighth", switchedOff (ofShape (peak (1000.0f, 3.0f), Band::HighCut)), numHeardBands - 1, { "off" } },
+        { "a steep cut, ninth", { 80.0f, 0.0f, 0.71f, Band::LowCut, true, 48 }, numHeardBands, { "not heard: eight bands play" } },
         { "on, ninth", peak (1000.0f, 3.0f), numHeardBands, { "not heard: eight bands play" } },
         { "off, tenth", switchedOff (peak (1000.0f, 3.0f)), numHeardBands + 1, { "off", "not heard: eight bands play" } },
     };

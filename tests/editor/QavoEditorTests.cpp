@@ -87,7 +87,7 @@ TEST_F (EditorShell, LabelsStayWholeInsideThePlotClearOfTheAxisLabelsAndTheResiz
         { "20 kHz, -18 dB", peak (20000.0f, -18.0f), { "20.0 kHz", "-18.0 dB" } },
         { "20 Hz, +18 dB", peak (20.0f, 18.0f), { "20.0 Hz", "+18.0 dB" } },
         { "20 Hz, -18 dB", peak (20.0f, -18.0f), { "20.0 Hz", "-18.0 dB" } },
-        { "high cut at 20 kHz", { 20000.0f, 0.0f, 0.71f, Band::LowPass, true }, { "20.0 kHz" } },
+        { "high cut at 20 kHz", { 20000.0f, 0.0f, 0.71f, Band::HighCut, true }, { "20.0 kHz" } },
     };
 
     for (const auto& [w, h] : { std::pair (800, 500), std::pair (1400, 900), std::pair (500, 300), std::pair (1000, 300), std::pair (640, 480) })
@@ -337,7 +337,7 @@ TEST_F (EditorShell, OpenEditorFollowsAStateTheHostRestores)
 
     QavoProcessor other;
     setBands (other, { { 120.0f, -4.0f, 2.0f, Band::LowShelf, true },
-                      { 5000.0f, 3.0f, 1.0f, Band::Peak, true } });
+                      { 5000.0f, 3.0f, 1.0f, Band::Bell, true } });
     setEngaged (other, false);
     juce::MemoryBlock state;
     other.getStateInformation (state);
@@ -369,9 +369,9 @@ TEST_F (EditorShell, EveryRestoredBandIsDrawnReachableAndHeardAsDrawn)
 
     const Case cases[] = {
         { "high shelf at a negative frequency", { -1000.0f, 12.0f, 0.71f, Band::HighShelf, true }, 1000.0f, 12.0f },
-        { "bell of a huge boost, clear of the header's buttons", { 200.0f, 1000.0f, 1.0f, Band::Peak, true }, 200.0f, 18.0f },
-        { "bell of a huge cut far above the plot, with no Q", { 1.0e9f, -500.0f, 0.0f, Band::Peak, true }, 20000.0f, -18.0f },
-        { "low cut at 0 Hz", { 0.0f, 0.0f, 0.71f, Band::HighPass, true }, 1000.0f, 0.0f },
+        { "bell of a huge boost, clear of the header's buttons", { 200.0f, 1000.0f, 1.0f, Band::Bell, true }, 200.0f, 18.0f },
+        { "bell of a huge cut far above the plot, with no Q", { 1.0e9f, -500.0f, 0.0f, Band::Bell, true }, 20000.0f, -18.0f },
+        { "low cut at 0 Hz", { 0.0f, 0.0f, 0.71f, Band::LowCut, true }, 1000.0f, 0.0f },
     };
 
     for (const auto& c : cases)
@@ -419,7 +419,7 @@ TEST_F (EditorGestures, ShapingABandIsHeardAndRemovingItRestoresTheSound)
     click (plotCentreX, plotCentreY);
     ASSERT_EQ (processor.getDocument().bands().size(), 1u);
     const auto added = processor.getDocument().bands()[0];
-    EXPECT_EQ (added.shape, Band::Peak);
+    EXPECT_EQ (added.shape, Band::Bell);
     EXPECT_TRUE (added.enabled);
     EXPECT_FLOAT_EQ (added.frequencyHz, middleFrequency);
     EXPECT_FLOAT_EQ (added.gainDb, 0.0f);

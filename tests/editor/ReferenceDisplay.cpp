@@ -19,7 +19,7 @@ std::vector<std::pair<juce::String, juce::Rectangle<float>>> nodeLabels (const B
     const auto [x, y] = plot.nodeCentre (band);
     juce::StringArray lines { ValueText::frequency (band.frequencyHz) };
 
-    if (band.shape != Band::HighPass && band.shape != Band::LowPass)
+    if (band.shape != Band::LowCut && band.shape != Band::HighCut)
         lines.add (ValueText::gain (band.gainDb));
 
     const auto rowAboveFits = y - 20.0f >= area.getY();

@@ -8,7 +8,7 @@ namespace
 {
 Band peak (float frequencyHz, float gainDb, float q = 1.0f)
 {
-    return { frequencyHz, gainDb, q, Band::Peak, true };
+    return { frequencyHz, gainDb, q, Band::Bell, true };
 }
 
 // The point of the curve nearest a frequency.
@@ -51,18 +51,18 @@ TEST (ResponseCurve, EachShapeShowsItsOwnResponse)
 {
     struct Case { const char* name; Band band; float hz, expectedDb, toleranceDb; };
     const Case cases[] = {
-        { "low cut, a decade below", { 1000.0f, 9.0f, 0.71f, Band::HighPass, true }, 100.0f, -40.0f, 0.5f },
-        { "low cut, a decade above", { 1000.0f, 9.0f, 0.71f, Band::HighPass, true }, 10000.0f, 0.0f, 0.1f },
-        { "high cut, a decade above", { 200.0f, 9.0f, 0.71f, Band::LowPass, true }, 2000.0f, -40.0f, 0.5f },
-        { "high cut, a decade below", { 200.0f, 9.0f, 0.71f, Band::LowPass, true }, 20.0f, 0.0f, 0.1f },
+        { "low cut, a decade below", { 1000.0f, 9.0f, 0.71f, Band::LowCut, true }, 100.0f, -40.0f, 0.5f },
+        { "low cut, a decade above", { 1000.0f, 9.0f, 0.71f, Band::LowCut, true }, 10000.0f, 0.0f, 0.1f },
+        { "high cut, a decade above", { 200.0f, 9.0f, 0.71f, Band::HighCut, true }, 2000.0f, -40.0f, 0.5f },
+        { "high cut, a decade below", { 200.0f, 9.0f, 0.71f, Band::HighCut, true }, 20.0f, 0.0f, 0.1f },
         { "high shelf, a decade above", { 1000.0f, 6.0f, 0.71f, Band::HighShelf, true }, 10000.0f, 6.0f, 0.2f },
         { "high shelf, a decade below", { 1000.0f, 6.0f, 0.71f, Band::HighShelf, true }, 100.0f, 0.0f, 0.2f },
         { "low shelf, a decade below", { 1000.0f, -6.0f, 0.71f, Band::LowShelf, true }, 100.0f, -6.0f, 0.2f },
         { "low shelf, at its frequency", { 1000.0f, -6.0f, 0.71f, Band::LowShelf, true }, 1000.0f, -3.0f, 0.2f },
-        { "low cut of 48 dB/oct, an octave below", { 1000.0f, 9.0f, 0.71f, Band::HighPass, true, 48 }, 500.0f, -48.0f, 1.0f },
-        { "low cut of 48 dB/oct, at its frequency", { 1000.0f, 9.0f, 0.71f, Band::HighPass, true, 48 }, 1000.0f, -3.0f, 0.1f },
-        { "high cut of 24 dB/oct, an octave above", { 1000.0f, 9.0f, 0.71f, Band::LowPass, true, 24 }, 2000.0f, -24.0f, 1.0f },
-        { "high cut of 36 dB/oct, a decade below", { 1000.0f, 9.0f, 0.71f, Band::LowPass, true, 36 }, 100.0f, 0.0f, 0.1f },
+        { "low cut of 48 dB/oct, an octave below", { 1000.0f, 9.0f, 0.71f, Band::LowCut, true, 48 }, 500.0f, -48.0f, 1.0f },
+        { "low cut of 48 dB/oct, at its frequency", { 1000.0f, 9.0f, 0.71f, Band::LowCut, true, 48 }, 1000.0f, -3.0f, 0.1f },
+        { "high cut of 24 dB/oct, an octave above", { 1000.0f, 9.0f, 0.71f, Band::HighCut, true, 24 }, 2000.0f, -24.0f, 1.0f },
+        { "high cut of 36 dB/oct, a decade below", { 1000.0f, 9.0f, 0.71f, Band::HighCut, true, 36 }, 100.0f, 0.0f, 0.1f },
     };
 
     for (const auto& c : cases)

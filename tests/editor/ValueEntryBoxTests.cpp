@@ -11,8 +11,8 @@ namespace
 {
 using Field = ValueEntryBox::Field;
 
-const Band bell { 1234.5f, -3.5f, 0.71f, Band::Peak, true };
-const Band lowCut { 80.0f, 6.0f, 0.71f, Band::HighPass, true };
+const Band bell { 1234.5f, -3.5f, 0.71f, Band::Bell, true };
+const Band lowCut { 80.0f, 6.0f, 0.71f, Band::LowCut, true };
 
 // Offers a key as a window does: to the component with the keyboard, then to each parent in turn
 // until one takes it.
@@ -121,13 +121,13 @@ TEST_F (ValueEntryBoxFixture, ReturnAppliesWhatWasTypedAndKeepsWhatWasNot)
     };
 
     const Case cases[] = {
-        { "250 Hz", "+3 dB", ".7", { 250.0f, 3.0f, 0.7f, Band::Peak, true } },
-        { "1.5k", "-12", "2", { 1500.0f, -12.0f, 2.0f, Band::Peak, true } },
+        { "250 Hz", "+3 dB", ".7", { 250.0f, 3.0f, 0.7f, Band::Bell, true } },
+        { "1.5k", "-12", "2", { 1500.0f, -12.0f, 2.0f, Band::Bell, true } },
         // The rounded text shown must not stand in for the band's own value.
-        { nullptr, "6", nullptr, { 1234.5f, 6.0f, 0.71f, Band::Peak, true } },
+        { nullptr, "6", nullptr, { 1234.5f, 6.0f, 0.71f, Band::Bell, true } },
         { nullptr, nullptr, nullptr, bell },
         // Held to what a band can have.
-        { "30k", "+24", "50", { 20000.0f, 18.0f, 10.0f, Band::Peak, true } },
+        { "30k", "+24", "50", { 20000.0f, 18.0f, 10.0f, Band::Bell, true } },
     };
 
     for (const auto& [frequency, gain, q, expected] : cases)
@@ -147,7 +147,7 @@ TEST_F (ValueEntryBoxFixture, ReturnAppliesWhatWasTypedAndKeepsWhatWasNot)
         EXPECT_EQ (applied->frequencyHz, expected.frequencyHz);
         EXPECT_EQ (applied->gainDb, expected.gainDb);
         EXPECT_EQ (applied->q, expected.q);
-        EXPECT_EQ (applied->shape, Band::Peak);
+        EXPECT_EQ (applied->shape, Band::Bell);
         EXPECT_TRUE (applied->enabled);
         EXPECT_EQ (dismissals, 0);
     }
@@ -166,12 +166,12 @@ TEST_F (ValueEntryBoxFixture, ACutTakesATypedSlopeAndKeepsTheGainItHadAside)
     EXPECT_EQ (applied->slopeDbPerOctave, 24);
     EXPECT_EQ (applied->q, 1.2f);
     EXPECT_EQ (applied->gainDb, 6.0f) << "a cut turned back into a bell gets its gain again";
-    EXPECT_EQ (applied->shape, Band::HighPass);
+    EXPECT_EQ (applied->shape, Band::LowCut);
 }
 
 TEST_F (ValueEntryBoxFixture, ASlopeThatDoesNotReadIsMarkedAndOneBetweenTwoReadsAsTheNearest)
 {
-    open ({ 80.0f, 6.0f, 0.71f, Band::LowPass, true, 48 });
+    open ({ 80.0f, 6.0f, 0.71f, Band::HighCut, true, 48 });
     type (Field::slope, "steep");
 
     EXPECT_FALSE (box->applyIfReadable());

@@ -68,11 +68,11 @@ TEST (ValueTextWriting, TheReadoutNamesTheShapeAsTheMenuDoesAndGivesACutASlopeIn
         const char* slope;
     };
 
-    for (const auto& [shape, name, gain, slope] : { Case { Band::Peak, "Bell", "+3.5 dB", "" },
+    for (const auto& [shape, name, gain, slope] : { Case { Band::Bell, "Bell", "+3.5 dB", "" },
                                                     { Band::LowShelf, "Low shelf", "+3.5 dB", "" },
                                                     { Band::HighShelf, "High shelf", "+3.5 dB", "" },
-                                                    { Band::HighPass, "Low cut", "", "24 dB/oct" },
-                                                    { Band::LowPass, "High cut", "", "24 dB/oct" },
+                                                    { Band::LowCut, "Low cut", "", "24 dB/oct" },
+                                                    { Band::HighCut, "High cut", "", "24 dB/oct" },
                                                     { 7, "Bell", "+3.5 dB", "" } })
     {
         SCOPED_TRACE (shape);

@@ -68,10 +68,10 @@ TEST (HostEngine, AStateWithASteepCutIsHeardAtItsSlopeAtEveryRate)
         double towardsStopBand; // -1 below the cut's frequency, +1 above it
     };
 
-    for (const auto& [shape, slope, towardsStopBand] : { Case { Band::HighPass, 48, -1.0 }, Case { Band::LowPass, 48, 1.0 },
-                                                   Case { Band::HighPass, 24, -1.0 }, Case { Band::LowPass, 36, 1.0 } })
+    for (const auto& [shape, slope, towardsStopBand] : { Case { Band::LowCut, 48, -1.0 }, Case { Band::HighCut, 48, 1.0 },
+                                                   Case { Band::LowCut, 24, -1.0 }, Case { Band::HighCut, 36, 1.0 } })
     {
-        SCOPED_TRACE (juce::String (shape == Band::HighPass ? "low cut, " : "high cut, ") + juce::String (slope) + " dB/oct");
+        SCOPED_TRACE (juce::String (shape == Band::LowCut ? "low cut, " : "high cut, ") + juce::String (slope) + " dB/oct");
         ScratchFolder scratch;
         juce::MemoryBlock state;
         SavedState { { { Band { 1000.0f, 0.0f, 0.71f, shape, true, slope } }, true } }.writeTo (state);
@@ -375,7 +375,7 @@ TEST (HostEngine, ChangesDuringARenderLeaveAtLeast30DbLessAbove2kHzThanAnInstant
 TEST (HostEngine, AStateHandedOverDuringARenderRisesNoMoreThan1DbAboveTheSettledLevels)
 {
     using engine_test::peak;
-    const Band lowCut { 30.0f, 0.0f, 0.71f, Band::HighPass, true };
+    const Band lowCut { 30.0f, 0.0f, 0.71f, Band::LowCut, true };
     const Band lowShelf { 100.0f, 6.0f, 0.71f, Band::LowShelf, true };
     const Band lowHighShelf { 2.0f, 6.0f, 0.71f, Band::HighShelf, true };
     const auto bell = peak (1000.0f, 6.0f);

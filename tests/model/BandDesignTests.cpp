@@ -34,23 +34,23 @@ TEST (BandDesign, DesignsLikeTheMakerOfItsType)
     const double rate = 48000.0;
     const auto gain = juce::Decibels::decibelsToGain (4.5f);
     const Case cases[] = {
-        { "peak", { 1200.0f, 4.5f, 0.8f, Band::Peak, true }, { Coefficients::makePeakFilter (rate, 1200.0f, 0.8f, gain) } },
+        { "peak", { 1200.0f, 4.5f, 0.8f, Band::Bell, true }, { Coefficients::makePeakFilter (rate, 1200.0f, 0.8f, gain) } },
         { "low shelf", { 150.0f, 4.5f, 0.7f, Band::LowShelf, true }, { Coefficients::makeLowShelf (rate, 150.0f, 0.7f, gain) } },
         { "high shelf", { 8000.0f, 4.5f, 0.7f, Band::HighShelf, true }, { Coefficients::makeHighShelf (rate, 8000.0f, 0.7f, gain) } },
-        { "high pass", { 80.0f, 4.5f, 0.7f, Band::HighPass, true }, { Coefficients::makeHighPass (rate, 80.0f, 0.7f) } },
-        { "low pass", { 12000.0f, 4.5f, 2.0f, Band::LowPass, true }, { Coefficients::makeLowPass (rate, 12000.0f, 2.0f) } },
+        { "high pass", { 80.0f, 4.5f, 0.7f, Band::LowCut, true }, { Coefficients::makeHighPass (rate, 80.0f, 0.7f) } },
+        { "low pass", { 12000.0f, 4.5f, 2.0f, Band::HighCut, true }, { Coefficients::makeLowPass (rate, 12000.0f, 2.0f) } },
         { "shape 7 as a peak", { 1200.0f, 4.5f, 0.8f, 7, true }, { Coefficients::makePeakFilter (rate, 1200.0f, 0.8f, gain) } },
         { "shape -1 as a peak", { 1200.0f, 4.5f, 0.8f, -1, true }, { Coefficients::makePeakFilter (rate, 1200.0f, 0.8f, gain) } },
-        { "frequency below the band range as its lowest", { 1.0f, 3.0f, 1.0f, Band::Peak, true }, designBand (peak (20.0f, 3.0f), rate) },
-        { "frequency above the band range as its highest", { 23000.0f, 0.0f, 0.7f, Band::LowPass, true }, designBand ({ 20000.0f, 0.0f, 0.7f, Band::LowPass, true }, rate) },
-        { "Q below the band range as its lowest", { 1000.0f, 6.0f, 0.0f, Band::Peak, true }, designBand (peak (1000.0f, 6.0f, 0.1f), rate) },
+        { "frequency below the band range as its lowest", { 1.0f, 3.0f, 1.0f, Band::Bell, true }, designBand (peak (20.0f, 3.0f), rate) },
+        { "frequency above the band range as its highest", { 23000.0f, 0.0f, 0.7f, Band::HighCut, true }, designBand ({ 20000.0f, 0.0f, 0.7f, Band::HighCut, true }, rate) },
+        { "Q below the band range as its lowest", { 1000.0f, 6.0f, 0.0f, Band::Bell, true }, designBand (peak (1000.0f, 6.0f, 0.1f), rate) },
         { "Q above the band range as its highest", peak (1000.0f, 6.0f, 50.0f), designBand (peak (1000.0f, 6.0f, 10.0f), rate) },
         { "cut beyond the band range as its lowest", peak (1000.0f, -500.0f), designBand (peak (1000.0f, -18.0f), rate) },
         { "boost beyond the band range as its highest", peak (1000.0f, 1000.0f), designBand (peak (1000.0f, 18.0f), rate) },
-        { "a bell's slope left unheard", { 1200.0f, 4.5f, 0.8f, Band::Peak, true, 48 }, { Coefficients::makePeakFilter (rate, 1200.0f, 0.8f, gain) } },
-        { "slope between two as the nearest", { 80.0f, 0.0f, 0.7f, Band::HighPass, true, 40 }, designBand ({ 80.0f, 0.0f, 0.7f, Band::HighPass, true, 36 }, rate) },
-        { "slope beyond the steepest as the steepest", { 80.0f, 0.0f, 0.7f, Band::HighPass, true, 96 }, designBand ({ 80.0f, 0.0f, 0.7f, Band::HighPass, true, 48 }, rate) },
-        { "slope below the gentlest as the gentlest", { 80.0f, 0.0f, 0.7f, Band::LowPass, true, -5 }, { Coefficients::makeLowPass (rate, 80.0f, 0.7f) } },
+        { "a bell's slope left unheard", { 1200.0f, 4.5f, 0.8f, Band::Bell, true, 48 }, { Coefficients::makePeakFilter (rate, 1200.0f, 0.8f, gain) } },
+        { "slope between two as the nearest", { 80.0f, 0.0f, 0.7f, Band::LowCut, true, 40 }, designBand ({ 80.0f, 0.0f, 0.7f, Band::LowCut, true, 36 }, rate) },
+        { "slope beyond the steepest as the steepest", { 80.0f, 0.0f, 0.7f, Band::LowCut, true, 96 }, designBand ({ 80.0f, 0.0f, 0.7f, Band::LowCut, true, 48 }, rate) },
+        { "slope below the gentlest as the gentlest", { 80.0f, 0.0f, 0.7f, Band::HighCut, true, -5 }, { Coefficients::makeLowPass (rate, 80.0f, 0.7f) } },
     };
 
     for (const auto& testCase : cases)
@@ -68,8 +68,8 @@ TEST (BandDesign, DesignsWithTheMakersInsideTheBandRange)
         {
             case Band::LowShelf:  return Coefficients::makeLowShelf (rate, band.frequencyHz, band.q, gain);
             case Band::HighShelf: return Coefficients::makeHighShelf (rate, band.frequencyHz, band.q, gain);
-            case Band::HighPass:  return Coefficients::makeHighPass (rate, band.frequencyHz, band.q);
-            case Band::LowPass:   return Coefficients::makeLowPass (rate, band.frequencyHz, band.q);
+            case Band::LowCut:  return Coefficients::makeHighPass (rate, band.frequencyHz, band.q);
+            case Band::HighCut:   return Coefficients::makeLowPass (rate, band.frequencyHz, band.q);
             default:              return Coefficients::makePeakFilter (rate, band.frequencyHz, band.q, gain);
         }
     };
@@ -81,7 +81,7 @@ TEST (BandDesign, DesignsWithTheMakersInsideTheBandRange)
     };
 
     for (const auto rate : { 44100.0, 48000.0, 96000.0, 192000.0, 384000.0 })
-        for (int shape = Band::Peak; shape <= Band::LowPass; ++shape)
+        for (int shape = Band::Bell; shape <= Band::HighCut; ++shape)
             for (const auto frequency : { 20.0f, 1000.0f, 20000.0f })
                 for (const auto q : { 0.1f, 1.0f, 10.0f })
                     for (const auto gain : { -18.0f, 0.0f, 18.0f })
@@ -102,10 +102,10 @@ TEST (BandDesign, KeepsNoDesignForABandThatCannotFilter)
     const auto nan = std::numeric_limits<float>::quiet_NaN();
     const auto inf = std::numeric_limits<float>::infinity();
     const Band cases[] = {
-        { 1000.0f, 6.0f, 1.0f, Band::Peak, false },
-        { nan, 6.0f, 1.0f, Band::Peak, true },
+        { 1000.0f, 6.0f, 1.0f, Band::Bell, false },
+        { nan, 6.0f, 1.0f, Band::Bell, true },
         { 1000.0f, inf, 1.0f, Band::LowShelf, true },
-        { 1000.0f, 6.0f, -inf, Band::HighPass, true },
+        { 1000.0f, 6.0f, -inf, Band::LowCut, true },
     };
 
     for (const auto& band : cases)
@@ -114,10 +114,10 @@ TEST (BandDesign, KeepsNoDesignForABandThatCannotFilter)
 
 TEST (BandDesign, SeparatesShapesThatTheGainOrFrequencyMustChange)
 {
-    EXPECT_EQ (termsOf (designBand ({ 100.0f, -30.0f, 1.0f, Band::HighPass, true }, 48000.0)),
-               termsOf (designBand ({ 100.0f, 12.0f, 1.0f, Band::HighPass, true }, 48000.0)));
-    EXPECT_NE (termsOf (designBand ({ 20.0f, 0.0f, 1.0f, Band::HighPass, true }, 48000.0)),
-               termsOf (designBand ({ 21.0f, 0.0f, 1.0f, Band::HighPass, true }, 48000.0)));
+    EXPECT_EQ (termsOf (designBand ({ 100.0f, -30.0f, 1.0f, Band::LowCut, true }, 48000.0)),
+               termsOf (designBand ({ 100.0f, 12.0f, 1.0f, Band::LowCut, true }, 48000.0)));
+    EXPECT_NE (termsOf (designBand ({ 20.0f, 0.0f, 1.0f, Band::LowCut, true }, 48000.0)),
+               termsOf (designBand ({ 21.0f, 0.0f, 1.0f, Band::LowCut, true }, 48000.0)));
 
     const auto flat = termsOf (designBand (peak (1000.0f, 0.0f), 48000.0));
     ASSERT_EQ (flat.size(), 5u);
@@ -137,7 +137,7 @@ TEST (BandDesign, EveryBandValueDesignsAStableFilter)
     const float gains[] = { -200.0f, -120.0f, -100.0f, -99.0f, -60.0f, -18.0f, 0.0f, 18.0f, 40.0f, nan, -inf, inf };
 
     for (const auto rate : rates)
-        for (int shape = Band::Peak; shape <= Band::LowPass; ++shape)
+        for (int shape = Band::Bell; shape <= Band::HighCut; ++shape)
             for (const auto slope : slopesOf (shape))
                 for (const auto frequency : frequencies)
                     for (const auto q : qs)
@@ -177,7 +177,7 @@ TEST (BandDesign, DesignsEachSlopeAsAButterworthCutWhoseKneeTheQShapes)
     constexpr double rate = 48000.0, cornerHz = 1000.0;
     const auto warped = [] (double hz) { return std::tan (juce::MathConstants<double>::pi * hz / rate); };
 
-    for (const auto shape : { Band::HighPass, Band::LowPass })
+    for (const auto shape : { Band::LowCut, Band::HighCut })
     {
         for (const auto slope : slopesOf (shape))
         {
@@ -188,7 +188,7 @@ TEST (BandDesign, DesignsEachSlopeAsAButterworthCutWhoseKneeTheQShapes)
 
             for (const auto hz : { 62.5, 250.0, 500.0, 707.0, 1000.0, 1414.0, 2000.0, 4000.0, 16000.0 })
             {
-                const auto ratio = shape == Band::HighPass ? warped (cornerHz) / warped (hz) : warped (hz) / warped (cornerHz);
+                const auto ratio = shape == Band::LowCut ? warped (cornerHz) / warped (hz) : warped (hz) / warped (cornerHz);
                 const auto expectedDb = -10.0 * std::log10 (1.0 + std::pow (ratio, 2 * order));
                 EXPECT_NEAR (juce::Decibels::gainToDecibels (magnitudeOf (butterworth, hz, rate), -400.0), expectedDb, 0.01) << name << " at " << hz;
             }
@@ -206,7 +206,7 @@ TEST (BandDesign, TheLongestRingCoversEverySlopeInEverySlot)
 {
     for (const auto rate : { 44100.0, 192000.0 })
     {
-        const auto tau = ringTimeConstant (designBand ({ 20.0f, 0.0f, 10.0f, Band::HighPass, true, 48 }, rate));
+        const auto tau = ringTimeConstant (designBand ({ 20.0f, 0.0f, 10.0f, Band::LowCut, true, 48 }, rate));
         const auto u = longestRingSeconds (rate, 60.0) * rate / tau;
         const auto envelopeDb = [] (double t) { return juce::Decibels::gainToDecibels (std::pow (t, 7.0) * std::exp (-t)); };
         EXPECT_NEAR (envelopeDb (7.0) - envelopeDb (u), 60.0, 1.0e-6) << rate;

@@ -6,8 +6,8 @@
 
 namespace
 {
-const Band bell { 1000.0f, 6.0f, 1.0f, Band::Peak, true };
-const Band cut { 80.0f, 4.0f, 0.71f, Band::HighPass, true };
+const Band bell { 1000.0f, 6.0f, 1.0f, Band::Bell, true };
+const Band cut { 80.0f, 4.0f, 0.71f, Band::LowCut, true };
 
 Band with (Band band, float frequencyHz, float gainDb, float q)
 {
@@ -94,8 +94,8 @@ TEST (BandEdit, EachEditKeepsTheRangeAndTheEngagedRuleAndNamesItsStep)
         { "slope as it is", engaged, BandEdit::setSlope (1, 12), std::nullopt, "change the slope of band 2" },
         { "values typed for a cut with its slope", engaged, BandEdit::setValues (1, 60.0f, -9.0f, 2.0f, 24),
           BandState { { bell, ofSlope (with (cut, 60.0f, 4.0f, 2.0f), 24) }, true }, "set the values of band 2" },
-        { "a shape change keeps the slope for a cut to come back to", BandState { { ofSlope (cut, 24) }, true }, BandEdit::setShape (0, Band::Peak),
-          BandState { { ofSlope (ofShape (cut, Band::Peak), 24) }, true }, "change the shape of band 1" },
+        { "a shape change keeps the slope for a cut to come back to", BandState { { ofSlope (cut, 24) }, true }, BandEdit::setShape (0, Band::Bell),
+          BandState { { ofSlope (ofShape (cut, Band::Bell), 24) }, true }, "change the shape of band 1" },
         { "switch off", engaged, BandEdit::switchOn (1, false), BandState { { bell, switchedOff (cut) }, true }, "switch off band 2" },
         { "switch on", BandState { { switchedOff (bell) }, true }, BandEdit::switchOn (0, true), BandState { { bell }, true },
           "switch on band 1" },

@@ -6,7 +6,7 @@ namespace
 {
 BandState stateWithGain (float gainDb)
 {
-    return { { { 1000.0f, gainDb, 1.0f, Band::Peak, true } }, true };
+    return { { { 1000.0f, gainDb, 1.0f, Band::Bell, true } }, true };
 }
 } // namespace
 

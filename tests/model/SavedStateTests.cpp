@@ -76,7 +76,7 @@ Band withField (Band band, Field field, float value)
 }
 
 const Band before { 100.0f, 3.0f, 2.0f, Band::LowShelf, true };
-const Band after { 8000.0f, -6.0f, 0.5f, Band::HighPass, false };
+const Band after { 8000.0f, -6.0f, 0.5f, Band::LowCut, false };
 } // namespace
 
 // A state's band with one odd value, between two plain ones: held to the band range, or left out.
@@ -113,8 +113,8 @@ TEST (SavedState, ReadingHoldsEachBandToTheRangeAndLeavesOutNonFiniteOnesAndUnkn
         { "NaN Q", Field::q, notANumber, std::nullopt },
         { "infinite Q", Field::q, infinity, std::nullopt },
         { "minus infinite Q", Field::q, -infinity, std::nullopt },
-        { "the first shape", Field::shape, static_cast<float> (Band::Peak), static_cast<float> (Band::Peak) },
-        { "the last shape", Field::shape, static_cast<float> (Band::LowPass), static_cast<float> (Band::LowPass) },
+        { "the first shape", Field::shape, static_cast<float> (Band::Bell), static_cast<float> (Band::Bell) },
+        { "the last shape", Field::shape, static_cast<float> (Band::HighCut), static_cast<float> (Band::HighCut) },
         { "a shape below the first", Field::shape, -1.0f, std::nullopt },
         { "a shape past the last", Field::shape, 7.0f, std::nullopt },
         { "a far shape", Field::shape, 99.0f, std::nullopt },
@@ -153,9 +153,9 @@ TEST (SavedState, WellFormedStatesInsideTheRangeRoundTripByteForByte)
     const BandState states[] = {
         { {}, false },
         { { before, after }, false },
-        { { { 20.0f, -18.0f, 0.1f, Band::Peak, true }, { 20000.0f, 18.0f, 10.0f, Band::LowPass, true } }, true },
+        { { { 20.0f, -18.0f, 0.1f, Band::Bell, true }, { 20000.0f, 18.0f, 10.0f, Band::HighCut, true } }, true },
         { { { 1000.0f, -0.0f, 1.0f, Band::HighShelf, true }, { 440.0f, 1.0e-40f, 0.71f, Band::LowShelf, false } }, true },
-        { { { 80.0f, 0.0f, 0.71f, Band::HighPass, true, 48 }, { 12000.0f, 0.0f, 1.2f, Band::LowPass, false, 24 } }, true },
+        { { { 80.0f, 0.0f, 0.71f, Band::LowCut, true, 48 }, { 12000.0f, 0.0f, 1.2f, Band::HighCut, false, 24 } }, true },
     };
 
     for (const auto& state : states)
@@ -204,7 +204,7 @@ TEST (SavedState, ReadsAndWritesFormatVersionOneExactly)
     EXPECT_TRUE (state->engaged);
     ASSERT_EQ (state->bands.size(), 2u);
     EXPECT_TRUE (sameBand (state->bands[0], { 1000.0f, 6.0f, 1.0f, Band::HighShelf, true }));
-    EXPECT_TRUE (sameBand (state->bands[1], { 80.0f, -4.0f, 0.5f, Band::HighPass, false }));
+    EXPECT_TRUE (sameBand (state->bands[1], { 80.0f, -4.0f, 0.5f, Band::LowCut, false }));
     EXPECT_EQ (bytesOf (*state), versionOneBytes());
 }
 
@@ -337,13 +337,13 @@ TEST (SavedState, TheTreeLayoutKeepsWhatItKnowsAndDefaultsWhatIsMissing)
     const Case cases[] = {
         { "a property this build does not know", [&] { return plainBand().setProperty ("drive", 24.0, nullptr); }, plain },
         { "a cut's slope", [&] { return plainBand().setProperty ("shape", 3, nullptr).setProperty ("slope", 36, nullptr); },
-          Band { 250.0f, -3.0f, 2.0f, Band::HighPass, false, 36 } },
+          Band { 250.0f, -3.0f, 2.0f, Band::LowCut, false, 36 } },
         { "a slope between two there are", [&] { return plainBand().setProperty ("shape", 4, nullptr).setProperty ("slope", 30, nullptr); },
-          Band { 250.0f, -3.0f, 2.0f, Band::LowPass, false, 24 } },
+          Band { 250.0f, -3.0f, 2.0f, Band::HighCut, false, 24 } },
         { "a slope as text", [&] { return plainBand().setProperty ("slope", "steep", nullptr); }, std::nullopt },
         { "a child this build does not know", [&] { auto band = plainBand(); band.appendChild (juce::ValueTree ("Dynamics", { { "ratio", 2.0 } }), nullptr); return band; }, plain },
         { "no properties at all", [] { return juce::ValueTree ("Band"); }, Band {} },
-        { "only a frequency", [] { return bandTree ({ { "frequency", 80.0 } }); }, Band { 80.0f, 0.0f, 1.0f, Band::Peak, true } },
+        { "only a frequency", [] { return bandTree ({ { "frequency", 80.0 } }); }, Band { 80.0f, 0.0f, 1.0f, Band::Bell, true } },
         { "a whole-number gain", [&] { return plainBand().setProperty ("gain", 4, nullptr); }, Band { 250.0f, 4.0f, 2.0f, Band::LowShelf, false } },
         { "a gain beyond the range", [&] { return plainBand().setProperty ("gain", 40.0, nullptr); }, Band { 250.0f, 18.0f, 2.0f, Band::LowShelf, false } },
         { "a gain beyond a float", [&] { return plainBand().setProperty ("gain", 1.0e300, nullptr); }, Band { 250.0f, 18.0f, 2.0f, Band::LowShelf, false } },
@@ -493,10 +493,10 @@ TEST (SavedState, BandsPastTheMostAStateHoldsAreLeftOut)
     std::vector<Band> many;
 
     for (size_t i = 0; i < maxBands + 10; ++i)
-        many.push_back ({ 20.0f + static_cast<float> (i), 1.0f, 1.0f, Band::Peak, true });
+        many.push_back ({ 20.0f + static_cast<float> (i), 1.0f, 1.0f, Band::Bell, true });
 
     auto withALeftOutBand = many;
-    withALeftOutBand.insert (withALeftOutBand.begin() + 3, Band { notANumber, 0.0f, 1.0f, Band::Peak, true });
+    withALeftOutBand.insert (withALeftOutBand.begin() + 3, Band { notANumber, 0.0f, 1.0f, Band::Bell, true });
     const std::vector<Band> kept (many.begin(), many.begin() + static_cast<std::ptrdiff_t> (maxBands));
 
     for (const auto& display : { DisplayChoices {}, choices (DisplayChoices::Spectra::input, 0.0f, 90.0f, 18.0f) })

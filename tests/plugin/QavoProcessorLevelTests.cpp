@@ -178,7 +178,7 @@ TEST (ProcessorAudio, TheTailCoversWhatTheBandsRingWith)
     {
         auto longest = 0.0;
 
-        for (int shape = Band::Peak; shape <= Band::LowPass; ++shape)
+        for (int shape = Band::Bell; shape <= Band::HighCut; ++shape)
         {
             for (const auto gain : { -18.0f, 18.0f })
             {
@@ -205,7 +205,7 @@ TEST (ProcessorAudio, TheTailCoversTheSlowestBandInEverySlot)
     {
         for (const auto copies : { size_t { 2 }, size_t { 8 } })
         {
-            const auto [rang, tail] = ringingAndTail (std::vector<Band> (copies, Band { 20.0f, 0.0f, 10.0f, Band::HighPass, true, 48 }), sampleRate);
+            const auto [rang, tail] = ringingAndTail (std::vector<Band> (copies, Band { 20.0f, 0.0f, 10.0f, Band::LowCut, true, 48 }), sampleRate);
             EXPECT_LE (rang, tail) << copies << " cuts at " << sampleRate << " Hz";
             std::cout << copies << " cuts at " << sampleRate << " Hz rang " << rang << " s of the " << tail << " s told" << std::endl;
         }
@@ -242,14 +242,14 @@ TEST (ProcessorAudio, EachSlopeCutsAsSteeplyAsItSaysAtEveryRate)
     constexpr double cornerHz = 1000.0;
     std::cout << "cut        slope   rate      at 1 kHz   1 octave   2 octaves (dB)" << std::endl;
 
-    for (const auto shape : { Band::HighPass, Band::LowPass })
+    for (const auto shape : { Band::LowCut, Band::HighCut })
     {
         for (const auto slope : slopesOf (shape))
         {
             for (const auto sampleRate : { 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0 })
             {
                 const Band cut { static_cast<float> (cornerHz), 0.0f, 0.71f, shape, true, slope };
-                const auto past = [shape] (int octaves) { return cornerHz * std::pow (2.0, shape == Band::HighPass ? -octaves : octaves); };
+                const auto past = [shape] (int octaves) { return cornerHz * std::pow (2.0, shape == Band::LowCut ? -octaves : octaves); };
                 const auto atCorner = renderedGainDb (cut, sampleRate, cornerHz);
                 const auto oneOctave = renderedGainDb (cut, sampleRate, past (1));
                 const auto twoOctaves = renderedGainDb (cut, sampleRate, past (2));

@@ -412,7 +412,7 @@ TEST (ProcessorAudio, LeavesTheAudioUntouchedWhenNothingFilters)
         { "fresh from the host", [] (QavoProcessor&) {} },
         { "disengaged with bands", [&] (QavoProcessor& p) { replaceBands (p, { peak (1000.0f, 12.0f) }, false); } },
         { "empty list", [&] (QavoProcessor& p) { replaceBands (p, {}, false); } },
-        { "only a disabled band", [&] (QavoProcessor& p) { replaceBands (p, { { 1000.0f, 12.0f, 1.0f, Band::Peak, false } }, true); } },
+        { "only a disabled band", [&] (QavoProcessor& p) { replaceBands (p, { { 1000.0f, 12.0f, 1.0f, Band::Bell, false } }, true); } },
     };
 
     std::mt19937 random (7);
@@ -529,7 +529,7 @@ TEST (ProcessorAudio, FiltersEveryChannelAloneWithTheSameResponse)
 {
     auto processor = makeProcessor();
     processor->prepareToPlay (48000.0, 512);
-    setBands (*processor, { peak (800.0f, 9.0f, 2.0f), { 5000.0f, 0.0f, 0.7f, Band::LowPass, true } });
+    setBands (*processor, { peak (800.0f, 9.0f, 2.0f), { 5000.0f, 0.0f, 0.7f, Band::HighCut, true } });
 
     std::mt19937 random (3);
     juce::AudioBuffer<float> buffer (2, 512);
@@ -666,7 +666,7 @@ TEST (ProcessorAudio, MeasuresEveryInputChannel)
 // After the host prepares again or releases, the filters start from silence, as freshly designed ones do.
 TEST (ProcessorLifecycle, PreparingOrReleasingClearsTheFilterMemories)
 {
-    const std::vector<Band> bands { peak (700.0f, 9.0f, 4.0f), { 3000.0f, 0.0f, 2.0f, Band::LowPass, true } };
+    const std::vector<Band> bands { peak (700.0f, 9.0f, 4.0f), { 3000.0f, 0.0f, 2.0f, Band::HighCut, true } };
 
     for (const auto release : { false, true })
     {
@@ -753,7 +753,7 @@ std::unique_ptr<QavoProcessor> processorWith (const std::vector<Band>& bands, bo
     return processor;
 }
 
-const std::vector<Band> someBands { peak (1000.0f, 6.0f), { 80.0f, 0.0f, 0.7f, Band::HighPass, true },
+const std::vector<Band> someBands { peak (1000.0f, 6.0f), { 80.0f, 0.0f, 0.7f, Band::LowCut, true },
                                     { 5000.0f, -4.0f, 2.0f, Band::HighShelf, false } };
 } // namespace
 
@@ -777,7 +777,7 @@ TEST (ProcessorBands, SetBandsUsesTheFirstEightEnabledEntriesInTheirSlots)
 TEST (ProcessorBands, KeepsTheListAndResumesAfterTheHostReleases)
 {
     auto processor = makeProcessor();
-    const std::vector<Band> bands { peak (1000.0f, 6.0f), { 60.0f, 0.0f, 0.7f, Band::HighPass, false } };
+    const std::vector<Band> bands { peak (1000.0f, 6.0f), { 60.0f, 0.0f, 0.7f, Band::LowCut, false } };
     processor->prepareToPlay (48000.0, 512);
     setBands (*processor, bands);
     processor->releaseResources();
@@ -794,7 +794,7 @@ TEST (ProcessorBands, ExtremeBandsFilterASecondOfNoiseToFiniteOutput)
 
     for (const auto rate : rates)
     {
-        for (int shape = Band::Peak; shape <= Band::LowPass; ++shape)
+        for (int shape = Band::Bell; shape <= Band::HighCut; ++shape)
         {
             std::vector<Band> extremes {
                 { 1.0f, 40.0f, 100.0f, shape, true },
@@ -846,7 +846,7 @@ TEST (SavedState, RestoresTheBandsAndTheirFiltersExactly)
         { "bands, disengaged by the editor", someBands, false },
         { "more than eight bands", twelve, true },
         { "odd values inside the band range kept as they came",
-          { { 20.0f, -0.0f, 0.1f, Band::HighShelf, true }, { 20000.0f, -18.0f, 10.0f, Band::LowPass, true } }, true },
+          { { 20.0f, -0.0f, 0.1f, Band::HighShelf, true }, { 20000.0f, -18.0f, 10.0f, Band::HighCut, true } }, true },
     };
 
     for (const auto& testCase : cases)

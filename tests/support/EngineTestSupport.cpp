@@ -31,7 +31,7 @@ void process (QavoProcessor& processor, juce::AudioBuffer<float>& buffer, bool b
 
 Band peak (float frequencyHz, float gainDb, float q)
 {
-    return { frequencyHz, gainDb, q, Band::Peak, true };
+    return { frequencyHz, gainDb, q, Band::Bell, true };
 }
 
 void setBands (QavoProcessor& processor, const std::vector<Band>& bands)
