@@ -63,8 +63,6 @@ void addUnheardNote (std::vector<Item>& items)
 
 using Spectra = DisplayChoices::Spectra;
 
-constexpr std::array<Spectra, 3> offeredSpectra { Spectra::input, Spectra::output, Spectra::both };
-
 juce::String spectraName (Spectra spectra)
 {
     return spectra == Spectra::input ? "Input" : spectra == Spectra::output ? "Output" : "Input and output";

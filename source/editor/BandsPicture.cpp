@@ -10,11 +10,6 @@ constexpr float outOfPlayOpacity = 0.3f;
 // The curve is what the user shapes: it stands out over the spectra.
 constexpr float curveThickness = 2.0f;
 
-juce::Colour alpha (juce::Colour colour, int alphaByte)
-{
-    return colour.withAlpha (static_cast<juce::uint8> (alphaByte));
-}
-
 // Bands past the filter slots are not heard, nor are switched-off ones, so they are not drawn as working.
 juce::Colour nodeColour (const Band& band, size_t index, juce::Colour accent)
 {
@@ -36,7 +31,7 @@ void BandsPicture::setCurve (const juce::Path& path)
 void BandsPicture::paint (juce::Graphics& g, const Content& content)
 {
     const auto opacity = content.faded ? outOfPlayOpacity : 1.0f;
-    paintCurve (g, alpha (content.accent, 0xE6).withMultipliedAlpha (opacity));
+    paintCurve (g, SK::withAlphaByte (content.accent, 0xE6).withMultipliedAlpha (opacity));
     paintExcursionMarks (g, content.labels, opacity);
     paintNodes (g, content, opacity);
 
@@ -99,7 +94,7 @@ void BandsPicture::paintNodes (juce::Graphics& g, const Content& content, float 
         if (i == content.bandInHand)
             continue;
 
-        g.setColour ((band.enabled ? alpha (colour, 0xB2) : colour).withMultipliedAlpha (opacity));
+        g.setColour ((band.enabled ? SK::withAlphaByte (colour, 0xB2) : colour).withMultipliedAlpha (opacity));
 
         for (const auto& text : labels)
             text.draw (g);
@@ -113,9 +108,9 @@ void BandsPicture::paintNode (juce::Graphics& g, const Band& band, juce::Point<f
 
     if (band.enabled)
     {
-        setColour (alpha (colour, 0x4C));
+        setColour (SK::withAlphaByte (colour, 0x4C));
         g.fillEllipse (disc (NodeFootprint::innerRingDiameter));
-        setColour (alpha (colour, 0x14));
+        setColour (SK::withAlphaByte (colour, 0x14));
         g.fillEllipse (disc (NodeFootprint::outerRingDiameter));
         setColour (colour);
         g.fillEllipse (disc (NodeFootprint::dotDiameter));

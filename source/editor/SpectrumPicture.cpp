@@ -27,11 +27,6 @@ constexpr size_t columnsTakenBackTogether = 16;
 // What one more rectangle costs to repaint and send to the screen, in pixels of area.
 constexpr int rectangleCost = 1500;
 
-juce::Colour alpha (juce::Colour colour, int alphaByte)
-{
-    return colour.withAlpha (static_cast<juce::uint8> (alphaByte));
-}
-
 bool movedVisibly (const SpectrumTrace::Crossing& shown, const SpectrumTrace::Crossing& latest)
 {
     return std::abs (shown.top - latest.top) >= visibleMove || std::abs (shown.bottom - latest.bottom) >= visibleMove
@@ -266,14 +261,14 @@ void SpectrumPicture::paintTraces (juce::Graphics& g) const
 
     if (! shownInput.empty())
     {
-        paintSpans (shownInput.line, lineThickness, alpha (SK::spectrumInput, inputEdgeAlpha));
-        paintSpans (shownInput.peaks, peakThickness, alpha (SK::spectrumInput, inputPeakAlpha));
+        paintSpans (shownInput.line, lineThickness, SK::withAlphaByte (SK::spectrumInput, inputEdgeAlpha));
+        paintSpans (shownInput.peaks, peakThickness, SK::withAlphaByte (SK::spectrumInput, inputPeakAlpha));
     }
 
     if (! shownOutput.empty())
     {
-        paintSpans (shownOutput.peaks, peakThickness, alpha (SK::spectrumOutput, outputPeakAlpha));
-        paintSpans (shownOutput.line, lineThickness, alpha (SK::spectrumOutput, outputLineAlpha));
+        paintSpans (shownOutput.peaks, peakThickness, SK::withAlphaByte (SK::spectrumOutput, outputPeakAlpha));
+        paintSpans (shownOutput.line, lineThickness, SK::withAlphaByte (SK::spectrumOutput, outputLineAlpha));
     }
 }
 
@@ -290,7 +285,7 @@ const juce::Image& SpectrumPicture::filledBackdrop (float pixelsPerUnit)
     juce::Graphics g (backdrop);
     g.addTransform (juce::AffineTransform::scale (pixelsPerUnit));
     paintPlainBackground (g);
-    g.setGradientFill (juce::ColourGradient (alpha (SK::spectrumInput, 0x38), 0.0f, plot.area().getY(), alpha (SK::spectrumInput, 0x0C), 0.0f,
+    g.setGradientFill (juce::ColourGradient (SK::withAlphaByte (SK::spectrumInput, 0x38), 0.0f, plot.area().getY(), SK::withAlphaByte (SK::spectrumInput, 0x0C), 0.0f,
                                              plot.area().getBottom(), false));
     g.fillRect (plot.area());
     return backdrop;

@@ -28,9 +28,15 @@ const juce::Colour spectrumOutput { 0xFFE3C9A0 };
 // draws with it.
 const juce::Colour standardAccent { 0xFF80D8FF };
 
+// A colour at an opacity given as a byte, as the palette's colours are written.
+inline juce::Colour withAlphaByte (juce::Colour colour, int alphaByte)
+{
+    return colour.withAlpha (static_cast<juce::uint8> (alphaByte));
+}
+
 // The highlight that goes with an accent, on its hue.
 inline juce::Colour accentBackground (juce::Colour accent)
 {
-    return accent.withAlpha (static_cast<juce::uint8> (0x18));
+    return withAlphaByte (accent, 0x18);
 }
 } // namespace SK

@@ -34,6 +34,8 @@ struct DisplayChoices
     bool operator!= (const DisplayChoices& other) const noexcept { return ! (*this == other); }
 };
 
+inline constexpr std::array<DisplayChoices::Spectra, 3> offeredSpectra { DisplayChoices::Spectra::input, DisplayChoices::Spectra::output,
+                                                                        DisplayChoices::Spectra::both };
 inline constexpr std::array<float, 4> offeredSpectrumSlopes { 0.0f, 3.0f, 4.5f, 6.0f };
 inline constexpr std::array<float, 3> offeredSpectrumRanges { 60.0f, 90.0f, 120.0f };
 inline constexpr std::array<float, 4> offeredGainRanges { 6.0f, 12.0f, 18.0f, 30.0f };

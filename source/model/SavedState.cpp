@@ -227,12 +227,11 @@ juce::ValueTree treeOf (const DisplayChoices& display)
 DisplayChoices displayFrom (const juce::ValueTree& tree)
 {
     using Spectra = DisplayChoices::Spectra;
-    constexpr std::array<juce::int32, 3> offeredSpectra { static_cast<juce::int32> (Spectra::input),
-                                                          static_cast<juce::int32> (Spectra::output),
-                                                          static_cast<juce::int32> (Spectra::both) };
+    std::array<juce::int32, offeredSpectra.size()> spectraNumbers;
+    std::transform (offeredSpectra.begin(), offeredSpectra.end(), spectraNumbers.begin(), [] (Spectra s) { return static_cast<juce::int32> (s); });
     const DisplayChoices defaults;
     DisplayChoices display;
-    display.spectra = static_cast<Spectra> (offeredOr (tree.getPropertyPointer (spectraProperty), offeredSpectra,
+    display.spectra = static_cast<Spectra> (offeredOr (tree.getPropertyPointer (spectraProperty), spectraNumbers,
                                                        static_cast<juce::int32> (defaults.spectra)));
     display.spectrumSlopeDbPerOctave = offeredOr (tree.getPropertyPointer (spectrumSlopeProperty), offeredSpectrumSlopes,
                                                   defaults.spectrumSlopeDbPerOctave);
