@@ -170,11 +170,6 @@ bool BandDocument::goTo (std::optional<BandState> state, Change::Why why)
 void BandDocument::addListener (Listener* listener) { listeners.add (listener); }
 void BandDocument::removeListener (Listener* listener) { listeners.remove (listener); }
 
-double BandDocument::steadyClock()
-{
-    return juce::Time::getMillisecondCounterHiRes();
-}
-
 void BandDocument::publish (const Change& why, bool install)
 {
     if (install)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BandStore.h"
+#include "Clock.h"
 #include "model/BandEdit.h"
 #include "model/EditHistory.h"
 
@@ -16,7 +17,6 @@
 class BandDocument : private juce::AsyncUpdater
 {
 public:
-    using Clock = std::function<double()>; // milliseconds, steadily rising
 
     // Wheel notches less than this far apart are one run.
     static constexpr double runGapMs = 500.0;
@@ -105,7 +105,6 @@ public:
     void addListener (Listener*);
     void removeListener (Listener*);
 
-    static double steadyClock();
 
 private:
     struct OpenGesture

@@ -59,11 +59,6 @@ void EditNotifier::tellDueNotice()
         tell();
 }
 
-double EditNotifier::steadyClock()
-{
-    return juce::Time::getMillisecondCounterHiRes();
-}
-
 void EditNotifier::timerCallback()
 {
     tellDueNotice();

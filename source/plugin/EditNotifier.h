@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BandDocument.h"
+#include "Clock.h"
 
 #include <juce_events/juce_events.h>
 
@@ -17,7 +18,6 @@ class EditNotifier : public BandDocument::Listener,
                      private juce::Timer
 {
 public:
-    using Clock = std::function<double()>; // milliseconds, steadily rising
 
     static constexpr double noticeIntervalMs = 100.0;
 
@@ -36,7 +36,6 @@ public:
     // timer calls it while an edit waits.
     void tellDueNotice();
 
-    static double steadyClock();
 
 private:
     void timerCallback() override;

@@ -66,7 +66,7 @@ struct Listened : BandDocument::Listener
 // A clock the test moves by hand, in milliseconds.
 struct ManualClock
 {
-    BandDocument::Clock clock() { return [this] { return now; }; }
+    Clock clock() { return [this] { return now; }; }
     double now = 0.0;
 };
 } // namespace
