@@ -1,4 +1,4 @@
-#include "model/BandDesign.h"
+#include "dsp/BandDesign.h"
 #include "plugin/QavoProcessor.h"
 
 #include <benchmark/benchmark.h>

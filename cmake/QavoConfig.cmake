@@ -2,7 +2,6 @@
 
 set(QAVO_MODEL_SOURCES
     source/model/BandShape.cpp
-    source/model/BandDesign.cpp
     source/model/BandEdit.cpp
     source/model/EditHistory.cpp
     source/model/ValueTreeReader.cpp
@@ -16,6 +15,7 @@ set(QAVO_SOURCES
     source/dsp/SpectrumAnalysis.cpp
     source/dsp/CascadeExchange.cpp
     source/dsp/CrossfadingChain.cpp
+    source/dsp/BandDesign.cpp
     source/dsp/FilterChain.cpp
     source/dsp/StageLineUp.cpp
     source/plugin/BandStore.cpp

@@ -1,4 +1,4 @@
-#include "model/BandDesign.h"
+#include "dsp/BandDesign.h"
 #include "model/BandRange.h"
 #include "model/SavedState.h"
 

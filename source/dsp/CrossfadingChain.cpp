@@ -1,6 +1,6 @@
 #include "CrossfadingChain.h"
+#include "BandDesign.h"
 #include "StageLineUp.h"
-#include "model/BandDesign.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/BandDesign.h"
+#include "BandDesign.h"
 
 #include <array>
 #include <complex>

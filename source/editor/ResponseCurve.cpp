@@ -1,5 +1,5 @@
 #include "ResponseCurve.h"
-#include "model/BandDesign.h"
+#include "dsp/BandDesign.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "PlotGeometry.h"
-#include "model/BandDesign.h"
+#include "dsp/BandDesign.h"
 
 #include <juce_dsp/juce_dsp.h>
 

@@ -1,5 +1,5 @@
 #include "BandStore.h"
-#include "model/BandDesign.h"
+#include "dsp/BandDesign.h"
 
 void BandStore::install (const BandState& state)
 {

@@ -1,6 +1,6 @@
 #include "QavoProcessor.h"
+#include "dsp/BandDesign.h"
 #include "editor/QavoEditor.h"
-#include "model/BandDesign.h"
 #include "model/SavedState.h"
 
 QavoProcessor::QavoProcessor()

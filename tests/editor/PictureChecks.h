@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/BandDesign.h"
+#include "dsp/BandDesign.h"
 
 #include <juce_graphics/juce_graphics.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/BandDesign.h"
+#include "dsp/BandDesign.h"
 #include "plugin/QavoProcessor.h"
 
 #include <memory>

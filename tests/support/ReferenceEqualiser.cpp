@@ -1,5 +1,5 @@
 #include "ReferenceEqualiser.h"
-#include "model/BandDesign.h"
+#include "dsp/BandDesign.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Band.h"
-#include "BandRange.h"
+#include "model/Band.h"
+#include "model/BandRange.h"
 
 #include <juce_dsp/juce_dsp.h>
 
