@@ -1,6 +1,5 @@
 #include "CrossfadingChain.h"
 #include "BandDesign.h"
-#include "StageLineUp.h"
 
 namespace
 {
@@ -175,8 +174,6 @@ void CrossfadingChain::startAfresh (const Cascade& requested, bool requestedEnga
 // The whole request is taken up or, while a band it changes glides towards another design, none of it.
 void CrossfadingChain::takeUp (const Cascade& requested) noexcept
 {
-    StageLineUp lineUp;
-
     if (! lineUpStages (stages, requested, lineUp))
         return;
 
@@ -198,7 +195,7 @@ void CrossfadingChain::takeUp (const Cascade& requested) noexcept
         return;
     }
 
-    measureResponses (next, targets, firstBeginning);
+    measureResponses (firstBeginning);
 
     std::array<std::pair<size_t, size_t>, maxStages> spans {};
     size_t numSpans = 0;
@@ -287,12 +284,11 @@ void CrossfadingChain::startGlide (SlotGlide& glide, int length) noexcept
 
 // Only the stages from the first that changes on take part in planning the glides; their responses
 // across the tones are worked out when first needed, as most stages ring too briefly to matter.
-void CrossfadingChain::measureResponses (const ChainStages& next, const std::array<FilterSlot, maxStages>& targets, size_t first) noexcept
+void CrossfadingChain::measureResponses (size_t first) noexcept
 {
-    for (auto stage = first; stage < next.size; ++stage)
+    for (auto stage = first; stage < lineUp.next.size; ++stage)
     {
-        resonances[stage] = { resonanceOf (next.stages[stage].playing), resonanceOf (targets[stage]) };
-        plannedDesigns[stage] = { &next.stages[stage].playing, &targets[stage] };
+        resonances[stage] = { resonanceOf (lineUp.next.stages[stage].playing), resonanceOf (lineUp.targets[stage]) };
         measured[stage] = false;
     }
 }
@@ -304,8 +300,8 @@ void CrossfadingChain::measureAcrossTones (size_t stage) noexcept
 
     for (size_t i = 0; i < toneGrid.size; ++i)
     {
-        const auto from = plannedDesigns[stage].first->responseAt (toneGrid.points[i]);
-        const auto to = plannedDesigns[stage].second->responseAt (toneGrid.points[i]);
+        const auto from = lineUp.next.stages[stage].playing.responseAt (toneGrid.points[i]);
+        const auto to = lineUp.targets[stage].responseAt (toneGrid.points[i]);
         auto& tone = toneResponses[stage][i];
         tone.playingGain = std::abs (from);
         tone.targetGain = std::abs (to);

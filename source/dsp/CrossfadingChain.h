@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FilterChain.h"
+#include "StageLineUp.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -91,7 +92,7 @@ private:
         double playingGain = 1.0, targetGain = 1.0, change = 0.0;
     };
 
-    void measureResponses (const ChainStages& next, const std::array<FilterSlot, maxStages>& targets, size_t first) noexcept;
+    void measureResponses (size_t first) noexcept;
     void measureAcrossTones (size_t stage) noexcept;
     Resonance resonanceOf (const FilterSlot& design) const noexcept;
     double depthInNepers (size_t stage, bool stays) noexcept;
@@ -114,9 +115,9 @@ private:
     ToneGrid toneGrid;
     std::array<std::array<ToneResponse, maxToneFrequencies>, maxStages> toneResponses;
     std::array<std::pair<Resonance, Resonance>, maxStages> resonances;
-    // While a request is planned: each stage's playing and requested designs, and whether their
-    // responses across the tones are worked out yet.
-    std::array<std::pair<const FilterSlot*, const FilterSlot*>, maxStages> plannedDesigns {};
+    // The last request lined up with the stages, kept here rather than on the audio thread's stack,
+    // and whether each stage's responses across the tones are worked out yet while it is planned.
+    StageLineUp lineUp;
     std::array<bool, maxStages> measured {};
 
     // The switch's way from dry (its start) to filtered (its end).

@@ -163,5 +163,6 @@ bool lineUpStages (const ChainStages& stages, const Cascade& requested, StageLin
             present[numPresent++] = i;
 
     const auto same = [&] (size_t p, size_t w) { return sameDesign (heardAs (stages.stages[present[p]]), *wanted[w]); };
+    lineUp.next = {};
     return placeStages (stages, align (numPresent, numWanted, same), present, wanted, lineUp);
 }

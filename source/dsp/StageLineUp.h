@@ -15,6 +15,6 @@ struct StageLineUp
     std::array<int, maxStages> sources;
 };
 
-// False when the request asks for what the stages play or are on their way to already, when the
+// Fills `lineUp` afresh; false when the request asks for what the stages play or are on their way to already, when the
 // stages it needs do not fit, or when it would split a glide that carries several stages.
 bool lineUpStages (const ChainStages& stages, const Cascade& requested, StageLineUp& lineUp) noexcept;
