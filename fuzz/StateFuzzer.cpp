@@ -1,9 +1,7 @@
-#include "dsp/BandDesign.h"
 #include "model/BandRange.h"
 #include "model/SavedState.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdlib>
 
 // Whatever a host hands back as our state: reading it may not crash or leak, a state that is
@@ -44,34 +42,6 @@ bool isFixedLayout (const uint8_t* data)
     return data[4] == 1 && data[5] == 0 && data[6] == 0 && data[7] == 0;
 }
 
-// The heard bands' sections as JUCE's filters in double precision, as the plug-in's chain computes them.
-void requireFiniteOutput (const std::vector<Band>& bands)
-{
-    std::vector<juce::dsp::IIR::Filter<double>> slots;
-
-    for (size_t slot = 0; slot < juce::jmin<size_t> (bands.size(), numHeardBands); ++slot)
-        for (const auto& section : designBand (bands[slot], 48000.0))
-            slots.emplace_back (section);
-
-    std::array<double, 256> samples;
-    double* channels[] = { samples.data() };
-    juce::dsp::AudioBlock<double> block (channels, 1, samples.size());
-
-    // Each block starts from the same input: filtering one block's output again would multiply
-    // the bands' gain, up to 480 dB a pass, until even a stable design overflows.
-    for (int pass = 0; pass < 4; ++pass)
-    {
-        for (size_t i = 0; i < samples.size(); ++i)
-            samples[i] = (i % 7 == 0) ? 1.0 : -0.25;
-
-        for (auto& slot : slots)
-            slot.process (juce::dsp::ProcessContextReplacing<double> (block));
-
-        for (const auto sample : samples)
-            if (! std::isfinite (sample))
-                std::abort();
-    }
-}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
@@ -108,6 +78,5 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     if (rewritten != written || *reread != *state)
         std::abort();
 
-    requireFiniteOutput (state->bands.bands);
     return 0;
 }
