@@ -111,12 +111,11 @@ std::optional<SavedState> readFixedLayout (juce::MemoryInputStream& input, size_
 
 const juce::Identifier stateType ("State"), bandType ("Band"), displayType ("Display");
 const juce::Identifier engagedProperty ("engaged");
-const juce::Identifier spectraProperty ("spectra"), spectrumSlopeProperty ("spectrumSlope"),
-    spectrumRangeProperty ("spectrumRange"), gainRangeProperty ("gainRange");
 
 juce::var toVar (float value) { return static_cast<double> (value); }
 juce::var toVar (juce::int32 value) { return value; }
 juce::var toVar (bool value) { return value; }
+juce::var toVar (DisplayChoices::Spectra value) { return static_cast<juce::int32> (value); }
 
 // Nothing for a value of the wrong kind. A finite number too large for a float reads as the largest
 // float of its sign, so that it is held to the band range as any other value beyond it.
@@ -156,6 +155,13 @@ template <>
 std::optional<bool> fromVar<bool> (const juce::var& value)
 {
     return value.isBool() ? std::optional<bool> (static_cast<bool> (value)) : std::nullopt;
+}
+
+template <>
+std::optional<DisplayChoices::Spectra> fromVar<DisplayChoices::Spectra> (const juce::var& value)
+{
+    const auto number = fromVar<juce::int32> (value);
+    return number.has_value() ? std::optional (static_cast<DisplayChoices::Spectra> (*number)) : std::nullopt;
 }
 
 template <typename Value>
@@ -210,33 +216,46 @@ std::optional<Band> bandFrom (const juce::ValueTree& tree)
 }
 
 template <typename Value, size_t size>
-Value offeredOr (const juce::var* value, const std::array<Value, size>& offered, Value fallback)
+struct DisplayProperty
 {
-    const auto read = value != nullptr ? fromVar<Value> (*value) : std::nullopt;
-    return read.has_value() && std::find (offered.begin(), offered.end(), *read) != offered.end() ? *read : fallback;
-}
+    juce::Identifier name;
+    Value DisplayChoices::*field;
+    const std::array<Value, size>& offered;
+};
+
+template <typename Value, size_t size>
+DisplayProperty (const char*, Value DisplayChoices::*, const std::array<Value, size>&) -> DisplayProperty<Value, size>;
+
+// Each display choice, by the name it is saved under, with the values the menu offers: a new one is
+// one more line here.
+const auto displayProperties = std::make_tuple (DisplayProperty { "spectra", &DisplayChoices::spectra, offeredSpectra },
+                                                DisplayProperty { "spectrumSlope", &DisplayChoices::spectrumSlopeDbPerOctave, offeredSpectrumSlopes },
+                                                DisplayProperty { "spectrumRange", &DisplayChoices::spectrumRangeDb, offeredSpectrumRanges },
+                                                DisplayProperty { "gainRange", &DisplayChoices::gainRangeDb, offeredGainRanges });
 
 juce::ValueTree treeOf (const DisplayChoices& display)
 {
-    return juce::ValueTree (displayType, { { spectraProperty, static_cast<int> (display.spectra) },
-                                           { spectrumSlopeProperty, toVar (display.spectrumSlopeDbPerOctave) },
-                                           { spectrumRangeProperty, toVar (display.spectrumRangeDb) },
-                                           { gainRangeProperty, toVar (display.gainRangeDb) } });
+    juce::ValueTree tree (displayType);
+    std::apply ([&] (const auto&... property) { (tree.setProperty (property.name, toVar (display.*(property.field)), nullptr), ...); },
+                displayProperties);
+    return tree;
 }
 
+// A choice that is missing, of the wrong kind or not offered takes its default.
 DisplayChoices displayFrom (const juce::ValueTree& tree)
 {
-    using Spectra = DisplayChoices::Spectra;
-    std::array<juce::int32, offeredSpectra.size()> spectraNumbers;
-    std::transform (offeredSpectra.begin(), offeredSpectra.end(), spectraNumbers.begin(), [] (Spectra s) { return static_cast<juce::int32> (s); });
-    const DisplayChoices defaults;
     DisplayChoices display;
-    display.spectra = static_cast<Spectra> (offeredOr (tree.getPropertyPointer (spectraProperty), spectraNumbers,
-                                                       static_cast<juce::int32> (defaults.spectra)));
-    display.spectrumSlopeDbPerOctave = offeredOr (tree.getPropertyPointer (spectrumSlopeProperty), offeredSpectrumSlopes,
-                                                  defaults.spectrumSlopeDbPerOctave);
-    display.spectrumRangeDb = offeredOr (tree.getPropertyPointer (spectrumRangeProperty), offeredSpectrumRanges, defaults.spectrumRangeDb);
-    display.gainRangeDb = offeredOr (tree.getPropertyPointer (gainRangeProperty), offeredGainRanges, defaults.gainRangeDb);
+
+    const auto readProperty = [&] (const auto& property)
+    {
+        const auto* value = tree.getPropertyPointer (property.name);
+        const auto read = value != nullptr ? fromVar<std::remove_reference_t<decltype (display.*(property.field))>> (*value) : std::nullopt;
+
+        if (read.has_value() && std::find (property.offered.begin(), property.offered.end(), *read) != property.offered.end())
+            display.*(property.field) = *read;
+    };
+
+    std::apply ([&] (const auto&... property) { (readProperty (property), ...); }, displayProperties);
     return display;
 }
 
