@@ -48,20 +48,20 @@ juce::MouseEvent mouseAt (juce::Component& editor, juce::Point<float> position)
 }
 
 // One step of a drag of one band among eight: from the pointer's new position through the gesture,
-// the document and its history to the cascade handed to the audio thread.
+// the project and its history to the cascade handed to the audio thread.
 void BM_MoveOneBandOfEight (benchmark::State& state)
 {
     BandStore store;
     store.setSampleRate (sampleRate);
-    BandDocument document (store);
-    document.apply (BandEdit::replace ({ eightBands(), true }));
+    ProjectState project (store);
+    project.apply (BandEdit::replace ({ eightBands(), true }));
 
     const auto plot = PlotGeometry::forEditorSize (800, 500);
     const auto node = plot.nodeCentre (eightBands()[3]);
     BandGestures gestures;
-    gestures.press (document.bands(), node, plot);
-    const BandDocument::Gesture drag { BandDocument::Gesture::Kind::drag, 3 };
-    document.begin (drag);
+    gestures.press (project.bands(), node, plot);
+    const ProjectState::Gesture drag { ProjectState::Gesture::Kind::drag, 3 };
+    project.begin (drag);
     InstallReference reference;
     float offset = 0.0f;
 
@@ -70,18 +70,18 @@ void BM_MoveOneBandOfEight (benchmark::State& state)
                         {
                             offset = offset > 0.0f ? -10.0f : 10.0f;
                             const auto move = gestures.dragTo (node + juce::Point<float> (offset, offset), plot);
-                            document.edit (drag, *move);
+                            project.edit (drag, *move);
                         },
                         reference);
 }
 
-// The same step in an open editor, which also brings its picture up to date when the document
+// The same step in an open editor, which also brings its picture up to date when the project
 // tells it: the curve of the eight bands is worked out anew.
 void BM_MoveOneBandOfEightInTheEditor (benchmark::State& state)
 {
     QavoProcessor processor;
     processor.prepareToPlay (sampleRate, 512);
-    processor.getDocument().apply (BandEdit::replace ({ eightBands(), true }));
+    processor.getProject().apply (BandEdit::replace ({ eightBands(), true }));
     QavoEditor editor (processor);
 
     const auto node = editor.geometry().nodeCentre (eightBands()[3]);

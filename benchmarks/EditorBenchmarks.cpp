@@ -22,7 +22,7 @@ struct OpenEditor
     OpenEditor (int width, int height)
     {
         processor.prepareToPlay (sampleRate, samplesPerTick);
-        processor.getDocument().apply (BandEdit::replace ({ eightBands(), true }));
+        processor.getProject().apply (BandEdit::replace ({ eightBands(), true }));
         editor = std::make_unique<QavoEditor> (processor);
         editor->setSize (width, height);
 

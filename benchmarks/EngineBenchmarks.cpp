@@ -71,7 +71,7 @@ std::unique_ptr<QavoProcessor> preparedProcessor (const std::vector<Band>& bands
 {
     auto processor = std::make_unique<QavoProcessor>();
     processor->prepareToPlay (sampleRate, blockSize);
-    processor->getDocument().apply (BandEdit::replace ({ bands, true }));
+    processor->getProject().apply (BandEdit::replace ({ bands, true }));
     return processor;
 }
 
@@ -197,7 +197,7 @@ void ProcessBlockTimedAlone (benchmark::State& state, bool newCascadeEveryBlock)
     for (auto _ : state)
     {
         if (newCascadeEveryBlock)
-            processor->getDocument().apply (BandEdit::replace ({ lists[next++ % lists.size()], true }));
+            processor->getProject().apply (BandEdit::replace ({ lists[next++ % lists.size()], true }));
 
         buffer.makeCopyOf (input, true);
         const auto start = std::chrono::steady_clock::now();

@@ -19,9 +19,8 @@ set(QAVO_SOURCES
     source/dsp/FilterChain.cpp
     source/dsp/StageLineUp.cpp
     source/plugin/BandStore.cpp
-    source/plugin/BandDocument.cpp
+    source/plugin/ProjectState.cpp
     source/plugin/EditNotifier.cpp
-    source/plugin/DisplaySettings.cpp
     source/plugin/SpectrumTextExtension.cpp
     source/plugin/QavoProcessor.cpp
     source/look/LookAndFeel.cpp

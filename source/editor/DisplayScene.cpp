@@ -39,18 +39,17 @@ void DisplayScene::setChoices (const DisplayChoices& newChoices)
     layOutPlot();
 }
 
+// A new rate moves where no filter acts.
 void DisplayScene::setSampleRate (double newSampleRate)
 {
-    // A new rate moves where no filter acts, and the processor designs its filters anew for it.
     sampleRate = newSampleRate;
-    curve = ResponseCurve (shownBands, sampleRate);
     layOutPlot();
 }
 
-void DisplayScene::setBands (const std::vector<Band>& bands)
+void DisplayScene::setBands (const std::vector<Band>& bands, const Cascade& designs)
 {
     shownBands = bands;
-    curve = ResponseCurve (shownBands, sampleRate);
+    curve = ResponseCurve (designs, sampleRate);
     showCurve();
     layOutLabels();
 }

@@ -20,8 +20,10 @@ public:
     DisplayScene (const SpectrumLevels&, int width, int height, double sampleRate, juce::Colour accent);
 
     void setSize (int width, int height);
+    // The rate the filters run at; the designs shown next are made for it.
     void setSampleRate (double sampleRate);
-    void setBands (const std::vector<Band>& bands);
+    // The bands as the nodes show them, and the designs the audio thread plays them with.
+    void setBands (const std::vector<Band>& bands, const Cascade& designs);
 
     // The scales the plot maps and labels, and which spectra it shows.
     void setChoices (const DisplayChoices&);

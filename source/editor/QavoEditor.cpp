@@ -16,8 +16,7 @@ juce::Point<float> positionOf (const juce::MouseEvent& e)
 QavoEditor::QavoEditor (QavoProcessor& p, juce::Colour accentToUse)
     : juce::AudioProcessorEditor (p),
       processorRef (p),
-      document (p.getDocument()),
-      displaySettings (p.getDisplaySettings()),
+      project (p.getProject()),
       accent (accentToUse),
       laf (accent),
       menuLook (std::make_shared<SkarvelLAF> (accent)),
@@ -43,10 +42,10 @@ QavoEditor::QavoEditor (QavoProcessor& p, juce::Colour accentToUse)
         addAndMakeVisible (button);
     }
 
-    engageButton.onClick = [this] { apply (BandEdit::engage (! document.isEngaged())); };
+    engageButton.onClick = [this] { apply (BandEdit::engage (! project.isEngaged())); };
     clearButton.onClick = [this] { apply (BandEdit::clear()); };
-    undoButton.onClick = [this] { document.undo(); };
-    redoButton.onClick = [this] { document.redo(); };
+    undoButton.onClick = [this] { project.undo(); };
+    redoButton.onClick = [this] { project.redo(); };
 
     // A child of the editor, so that it shows inside the host's window; made after the buttons, so it
     // comes after them among the children.
@@ -54,12 +53,11 @@ QavoEditor::QavoEditor (QavoProcessor& p, juce::Colour accentToUse)
 
     keepKeyboardFocusAway();
 
-    // The document outlives the editor: show what it holds now, then follow it.
-    scene.setBands (document.bands());
+    // The project outlives the editor: show what it holds now, then follow it.
+    showBands();
     showDisplayChoices();
     showProcessingState();
-    document.addListener (this);
-    displaySettings.addChangeListener (this);
+    project.addListener (this);
     processorRef.registerSpectrumText (*this);
 
     startTimer (16);
@@ -69,9 +67,8 @@ QavoEditor::QavoEditor (QavoProcessor& p, juce::Colour accentToUse)
 QavoEditor::~QavoEditor()
 {
     processorRef.unregisterSpectrumText (*this);
-    displaySettings.removeChangeListener (this);
-    document.removeListener (this);
-    document.end (this);
+    project.removeListener (this);
+    project.end (this);
     stopTimer();
     setLookAndFeel (nullptr);
 }
@@ -115,51 +112,53 @@ void QavoEditor::paint (juce::Graphics& g)
 void QavoEditor::apply (const std::optional<BandEdit>& edit)
 {
     if (edit.has_value())
-        document.apply (*edit, this);
+        project.apply (*edit, this);
 }
 
-BandDocument::Gesture QavoEditor::dragOf (size_t band) const noexcept
+EditGesture QavoEditor::dragOf (size_t band) const noexcept
 {
-    return { BandDocument::Gesture::Kind::drag, band, this };
+    return { EditGesture::Kind::drag, band, this };
 }
 
-// Whoever changed the document, it is drawn as it is now. A change that is no gesture of this editor's,
-// a state the host restored, an undo or another editor's edit, replaced the list the band in hand belonged
-// to, so that band is let go; the document has ended the drag that moved it.
-void QavoEditor::documentChanged (const BandDocument::Change& change)
+// Whoever changed the project, it is drawn as it is now. A change of the bands that is no gesture of
+// this editor's, a state the host restored, an undo or another editor's edit, replaced the list the band
+// in hand belonged to, so that band is let go; the project has ended the drag that moved it.
+void QavoEditor::projectChanged (const ProjectChange& change)
 {
-    if (change.why == BandDocument::Change::Why::finished)
-        return;
+    if (change.changesDisplay())
+        showDisplayChoices();
 
-    if (change.gesture.source != this)
+    if (change.changesBands())
     {
-        gestures.letGo();
-        closeValueBox();
+        if (change.gesture.source != this)
+        {
+            gestures.letGo();
+            closeValueBox();
+        }
+
+        showBands();
+        showProcessingState();
     }
 
-    scene.setBands (document.bands());
-    showProcessingState();
     repaint();
+}
+
+void QavoEditor::showBands()
+{
+    scene.setBands (project.bands(), project.designs());
 }
 
 //==============================================================================
 // The band under the pointer shows its exact values, as does one being dragged or turned.
 void QavoEditor::mouseMove (const juce::MouseEvent& e)
 {
-    showBandInHand (BandGestures::bandUnder (document.bands(), positionOf (e), geometry()));
+    showBandInHand (BandGestures::bandUnder (project.bands(), positionOf (e), geometry()));
 }
 
 void QavoEditor::mouseExit (const juce::MouseEvent&)
 {
     if (! gestures.hasBandInHand())
         showBandInHand (std::nullopt);
-}
-
-// Whoever chose them, this editor or another, or the host restoring a project.
-void QavoEditor::changeListenerCallback (juce::ChangeBroadcaster*)
-{
-    showDisplayChoices();
-    repaint();
 }
 
 juce::String QavoEditor::spectrumText() const
@@ -169,7 +168,7 @@ juce::String QavoEditor::spectrumText() const
 
 void QavoEditor::showDisplayChoices()
 {
-    scene.setChoices (displaySettings.get());
+    scene.setChoices (project.display());
 }
 
 void QavoEditor::showBandInHand (std::optional<size_t> index)
@@ -190,16 +189,16 @@ void QavoEditor::mouseDown (const juce::MouseEvent& e)
 
     if (e.getNumberOfClicks() == 2)
     {
-        apply (gestures.doubleClick (document.bands(), position, geometry()));
+        apply (gestures.doubleClick (project.bands(), position, geometry()));
         return;
     }
 
-    apply (gestures.press (document.bands(), position, geometry(), e.mods.isShiftDown()));
+    apply (gestures.press (project.bands(), position, geometry(), e.mods.isShiftDown()));
 
     if (const auto inHand = gestures.bandInHand())
-        document.begin (dragOf (*inHand));
+        project.begin (dragOf (*inHand));
 
-    showBandInHand (BandGestures::bandUnder (document.bands(), position, geometry()));
+    showBandInHand (BandGestures::bandUnder (project.bands(), position, geometry()));
 }
 
 void QavoEditor::mouseDrag (const juce::MouseEvent& e)
@@ -208,7 +207,7 @@ void QavoEditor::mouseDrag (const juce::MouseEvent& e)
 
     if (const auto move = gestures.dragTo (position, geometry(), e.mods.isShiftDown()))
     {
-        document.edit (dragOf (*gestures.bandInHand()), *move);
+        project.edit (dragOf (*gestures.bandInHand()), *move);
         showBandInHand (gestures.bandInHand());
     }
 }
@@ -218,9 +217,9 @@ void QavoEditor::mouseUp (const juce::MouseEvent& e)
     if (! gestures.hasBandInHand())
         return;
 
-    showBandInHand (BandGestures::bandUnder (document.bands(), positionOf (e), geometry()));
+    showBandInHand (BandGestures::bandUnder (project.bands(), positionOf (e), geometry()));
     gestures.letGo();
-    document.end (this);
+    project.end (this);
 }
 
 void QavoEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
@@ -228,17 +227,17 @@ void QavoEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWhe
     // Some systems turn a wheel turned with Shift held into a sideways scroll.
     const auto fine = e.mods.isShiftDown();
     const auto delta = fine && juce::exactlyEqual (wheel.deltaY, 0.0f) ? wheel.deltaX : wheel.deltaY;
-    const auto band = BandGestures::bandInReach (document.bands(), positionOf (e), geometry());
+    const auto band = BandGestures::bandInReach (project.bands(), positionOf (e), geometry());
 
-    if (const auto edit = BandGestures::wheel (document.bands(), positionOf (e), delta, geometry(), fine))
-        document.turn ({ BandDocument::Gesture::Kind::wheel, *band, this }, *edit);
+    if (const auto edit = BandGestures::wheel (project.bands(), positionOf (e), delta, geometry(), fine))
+        project.turn ({ EditGesture::Kind::wheel, *band, this }, *edit);
 
-    showBandInHand (BandGestures::bandInReach (document.bands(), positionOf (e), geometry()));
+    showBandInHand (BandGestures::bandInReach (project.bands(), positionOf (e), geometry()));
 }
 
 void QavoEditor::showMenuAt (juce::Point<float> position)
 {
-    const auto spot = BandGestures::menuAt (document.bands(), position, geometry(), displaySettings.get());
+    const auto spot = BandGestures::menuAt (project.bands(), position, geometry(), project.display());
 
     if (! spot.has_value())
         return;
@@ -272,19 +271,19 @@ void QavoEditor::menuClosed (const BandGestures::MenuSpot& spot, int chosenId)
 
 void QavoEditor::applyMenuChoice (const BandGestures::MenuSpot& spot, int chosenId)
 {
-    if (const auto choices = BandMenu::displayChoiceOf (displaySettings.get(), chosenId))
+    if (const auto choices = BandMenu::displayChoiceOf (project.display(), chosenId))
     {
-        processorRef.chooseDisplay (*choices);
+        project.choose (*choices);
         return;
     }
 
     if (chosenId != BandMenu::typeValues)
     {
-        apply (gestures.choose (document.bands(), spot, chosenId));
+        apply (gestures.choose (project.bands(), spot, chosenId));
         return;
     }
 
-    if (const auto index = BandGestures::bandOf (document.bands(), spot))
+    if (const auto index = BandGestures::bandOf (project.bands(), spot))
         openValueBox (*index);
 }
 
@@ -293,7 +292,7 @@ void QavoEditor::openValueBox (size_t index)
 {
     closeValueBox();
     valueBoxBand = index;
-    valueBox = std::make_unique<ValueEntryBox> (document.bands()[index]);
+    valueBox = std::make_unique<ValueEntryBox> (project.bands()[index]);
     valueBox->onApply = [this] (const Band& typed)
     {
         apply (BandEdit::setValues (valueBoxBand, typed.frequencyHz, typed.gainDb, typed.q, typed.slopeDbPerOctave));
@@ -309,8 +308,8 @@ void QavoEditor::openValueBox (size_t index)
 
 void QavoEditor::placeValueBox()
 {
-    if (valueBox != nullptr && valueBoxBand < document.bands().size())
-        valueBox->placeBeside (geometry().nodeCentre (document.bands()[valueBoxBand]), geometry().area().getSmallestIntegerContainer());
+    if (valueBox != nullptr && valueBoxBand < project.bands().size())
+        valueBox->placeBeside (geometry().nodeCentre (project.bands()[valueBoxBand]), geometry().area().getSmallestIntegerContainer());
 }
 
 void QavoEditor::closeValueBox()
@@ -358,6 +357,7 @@ void QavoEditor::followSampleRate()
     // A new rate moves where no filter acts, and the processor designs its filters anew for it.
     displayedSampleRate = processorRef.getFilterSampleRate();
     scene.setSampleRate (displayedSampleRate);
+    showBands();
 }
 
 // Off with no bands, disengaged with bands kept but not heard, equalising with bands heard.
@@ -377,12 +377,12 @@ bool QavoEditor::showOutOfPlay()
 
 bool QavoEditor::isDisengaged() const
 {
-    return ! document.isEngaged() && ! document.bands().empty();
+    return ! project.isEngaged() && ! project.bands().empty();
 }
 
 void QavoEditor::showHistory()
 {
-    const auto& history = document.history();
+    const auto& history = project.history();
     undoButton.setEnabled (history.canUndo());
     redoButton.setEnabled (history.canRedo());
     undoButton.setTooltip (history.canUndo() ? "Undo: " + history.nextUndoName() : juce::String());

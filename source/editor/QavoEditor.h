@@ -12,13 +12,12 @@
 #include "plugin/SpectrumTextSource.h"
 
 // The editor window: the header with the title and the UNDO, REDO, CLEAR and BYPASS buttons over the
-// plot. It turns mouse gestures and menu choices into edits of the processor's band document, draws
-// the document whenever it changes, whoever changed it, and follows the rate, the host's bypass and,
-// on a timer, the spectra of the input and the output.
+// plot. It turns mouse gestures and menu choices into edits of the processor's project, draws the
+// project whenever it changes, whoever changed it, and follows the rate, the host's bypass and, on a
+// timer, the spectra of the input and the output.
 class QavoEditor : public juce::AudioProcessorEditor,
                    public juce::Timer,
-                   private BandDocument::Listener,
-                   private juce::ChangeListener,
+                   private ProjectListener,
                    private SpectrumTextSource
 {
 public:
@@ -45,9 +44,9 @@ public:
 private:
     void keepKeyboardFocusAway();
     void apply (const std::optional<BandEdit>&);
-    BandDocument::Gesture dragOf (size_t band) const noexcept;
-    void documentChanged (const BandDocument::Change&) override;
-    void changeListenerCallback (juce::ChangeBroadcaster*) override;
+    EditGesture dragOf (size_t band) const noexcept;
+    void projectChanged (const ProjectChange&) override;
+    void showBands();
     juce::String spectrumText() const override;
     void showDisplayChoices();
     void showBandInHand (std::optional<size_t> index);
@@ -65,8 +64,7 @@ private:
     void closeValueBox();
 
     QavoProcessor& processorRef;
-    BandDocument& document;
-    DisplaySettings& displaySettings;
+    ProjectState& project;
     const juce::Colour accent;
     SkarvelLAF laf;
     // A menu is a window of its own, which takes its look from the menu rather than from the editor and

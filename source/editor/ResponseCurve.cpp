@@ -1,5 +1,4 @@
 #include "ResponseCurve.h"
-#include "dsp/BandDesign.h"
 
 #include <cmath>
 
@@ -21,26 +20,24 @@ size_t pointsUpTo (double frequencyHz)
 }
 } // namespace
 
-ResponseCurve::ResponseCurve (const std::vector<Band>& bands, double rate)
-    : sampleRate (rate),
+ResponseCurve::ResponseCurve (const Cascade& designsToShow, double rate)
+    : designs (designsToShow),
+      sampleRate (rate),
       pointsUpToHalfRate (pointsUpTo (rate * 0.5))
 {
-    // The same designs the processor installs, so the curve shows what is heard.
-    for (size_t i = 0; i < bands.size() && i < numHeardBands; ++i)
-        designs.push_back (designBand (bands[i], sampleRate));
-
     for (size_t i = 0; i < pointsUpToHalfRate; ++i)
         gainsDb[i] = gainDbAtFrequency (frequencyOfPoint (i));
 }
 
 float ResponseCurve::gainDbAtFrequency (double frequencyHz) const
 {
-    auto gainDb = 0.0;
+    const auto z = std::polar (1.0, -juce::MathConstants<double>::twoPi * frequencyHz / sampleRate);
+    std::complex<double> response { 1.0, 0.0 };
 
-    for (const auto& design : designs)
-        gainDb += juce::Decibels::gainToDecibels (magnitudeOf (design, frequencyHz, sampleRate), -1000.0);
+    for (const auto& slot : designs)
+        response *= slot.responseAt (z);
 
-    return static_cast<float> (gainDb);
+    return static_cast<float> (juce::Decibels::gainToDecibels (std::abs (response), -1000.0));
 }
 
 float ResponseCurve::frequencyOfPoint (size_t index)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "PlotGeometry.h"
-#include "dsp/BandDesign.h"
+#include "dsp/FilterSlot.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -9,15 +9,15 @@
 #include <vector>
 
 // The equaliser's gain across the plot, at evenly spaced points of its logarithmic axis, as the
-// filters designed from the heard bands (the first numHeardBands) give it at one sample rate. Only points up
-// to half the rate have a gain: no filter acts beyond it.
+// designs the audio thread plays give it at their sample rate. Only points up to half the rate have a
+// gain: no filter acts beyond it.
 class ResponseCurve
 {
 public:
     static constexpr int numPoints = 501;
 
     ResponseCurve() = default;
-    ResponseCurve (const std::vector<Band>&, double sampleRate);
+    ResponseCurve (const Cascade& designs, double sampleRate);
 
     static float frequencyOfPoint (size_t index);
     size_t numPointsUpToHalfRate() const noexcept { return pointsUpToHalfRate; }
@@ -41,7 +41,7 @@ private:
     float gainDbAtFrequency (double frequencyHz) const;
     Excursion excursionOver (size_t firstPoint, size_t lastPoint, bool above) const;
 
-    std::vector<BandSections> designs;
+    Cascade designs;
     double sampleRate = 44100.0;
     std::array<float, numPoints> gainsDb {};
     size_t pointsUpToHalfRate = numPoints;

@@ -1,5 +1,5 @@
 #include "BandStore.h"
-#include "dsp/BandDesign.h"
+#include "dsp/CascadeDesign.h"
 
 void BandStore::install (const BandState& state)
 {
@@ -13,6 +13,12 @@ BandState BandStore::installedState() const
 {
     const juce::ScopedLock scopedLock (lock);
     return installed;
+}
+
+Cascade BandStore::installedCascade() const
+{
+    const juce::ScopedLock scopedLock (lock);
+    return cascade;
 }
 
 void BandStore::setSampleRate (double newSampleRate)
@@ -30,18 +36,7 @@ const CascadeRequest& BandStore::latestRequest() noexcept { return exchange.acqu
 // Until a state is installed there are no bands, so every slot stays out of the chain.
 void BandStore::design()
 {
-    const auto& bands = installed.bands;
-    const auto numDesigned = juce::jmin (bands.size(), cascade.size());
-
-    for (size_t slot = 0; slot < cascade.size(); ++slot)
-    {
-        auto& filterSlot = cascade[slot];
-        filterSlot.unused = true;
-
-        if (slot < numDesigned)
-            if (const auto sections = designBand (bands[slot], sampleRate.load()); ! sections.empty())
-                filterSlot = FilterSlot::fromDesign (bands[slot], sections);
-    }
+    cascade = designCascade (installed.bands, sampleRate.load());
 }
 
 // The whole cascade is published at once, with the flag, so no block runs with some slots updated

@@ -13,8 +13,9 @@ public:
     // Any thread but the audio thread.
     void install (const BandState& state);
 
-    // Any thread but the audio thread: the state last installed, which is what is heard.
+    // Any thread but the audio thread: the state last installed, which is what is heard, and its design.
     BandState installedState() const;
+    Cascade installedCascade() const;
 
     // Designs the installed bands anew for this rate.
     void setSampleRate (double newSampleRate);

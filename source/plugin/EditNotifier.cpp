@@ -12,10 +12,10 @@ EditNotifier::~EditNotifier()
 }
 
 // A drag's moves wait for its release; a run ending has been told already unless an edit still waits.
-void EditNotifier::documentChanged (const BandDocument::Change& change)
+void EditNotifier::projectChanged (const ProjectChange& change)
 {
-    using Why = BandDocument::Change::Why;
-    const auto isRun = change.gesture.kind == BandDocument::Gesture::Kind::wheel;
+    using Why = ProjectChange::Why;
+    const auto isRun = change.gesture.kind == EditGesture::Kind::wheel;
 
     switch (change.why)
     {
@@ -31,6 +31,7 @@ void EditNotifier::documentChanged (const BandDocument::Change& change)
 
         case Why::undone:
         case Why::redone:
+        case Why::displayChosen:
             editFinished();
             break;
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BandDocument.h"
 #include "Clock.h"
+#include "ProjectChange.h"
 
 #include <juce_events/juce_events.h>
 
@@ -9,12 +9,12 @@
 #include <optional>
 
 // Tells the host that the user changed the plug-in's state, so that it offers to save the project:
-// the one place that hears the document for the host, whichever editor or button made the change.
-// A finished gesture, an undo and a redo are told at once; a restore came from the host, so it is
-// not told back. A wheel run's edits come in quickly while the run is open: they are told at most
+// the one place that hears the project for the host, whichever editor or button made the change.
+// A finished gesture, an undo, a redo and a display choice are told at once; a restore came from the
+// host, so it is not told back. A wheel run's edits come in quickly while the run is open: they are told at most
 // once per interval and never lost, the last once the interval has passed, when the run ends or
 // when the notifier goes, whichever is first.
-class EditNotifier : public BandDocument::Listener,
+class EditNotifier : public ProjectListener,
                      private juce::Timer
 {
 public:
@@ -27,7 +27,7 @@ public:
     EditNotifier (const EditNotifier&) = delete;
     EditNotifier& operator= (const EditNotifier&) = delete;
 
-    void documentChanged (const BandDocument::Change&) override;
+    void projectChanged (const ProjectChange&) override;
 
     void editFinished();
     void runEdited();

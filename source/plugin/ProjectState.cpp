@@ -1,4 +1,4 @@
-#include "BandDocument.h"
+#include "ProjectState.h"
 
 #include <utility>
 
@@ -11,41 +11,45 @@ bool isMessageThread()
 }
 } // namespace
 
-bool BandDocument::Gesture::operator== (const Gesture& other) const noexcept
+ProjectState::ProjectState (BandStore& bandStore, Clock clock, std::function<void()> tellHost)
+    : store (bandStore), now (clock), hostNotifier (std::move (tellHost), clock)
 {
-    return kind == other.kind && band == other.band && source == other.source;
+    addListener (&hostNotifier);
 }
 
-BandDocument::BandDocument (BandStore& bandStore, Clock clock) : store (bandStore), now (std::move (clock))
-{
-}
-
-BandDocument::~BandDocument()
+ProjectState::~ProjectState()
 {
     cancelPendingUpdate();
+    removeListener (&hostNotifier);
 }
 
-BandState BandDocument::getState() const
+Cascade ProjectState::designs() const
 {
-    return store.installedState();
+    return store.installedCascade();
 }
 
-void BandDocument::begin (const Gesture& gesture)
+SavedState ProjectState::getState() const
+{
+    const juce::ScopedLock scopedLock (sharedLock);
+    return { store.installedState(), savedDisplay };
+}
+
+void ProjectState::begin (const Gesture& gesture)
 {
     if (open.has_value())
         end (open->gesture.source);
 
-    open = OpenGesture { gesture, current };
+    open = OpenGesture { gesture, bandState };
 }
 
 // The step is kept from the gesture's first edit, so the history shows it while the gesture goes on;
 // an edit that brings the state back where the gesture began takes the step away again.
-bool BandDocument::edit (const Gesture& gesture, const BandEdit& edit)
+bool ProjectState::edit (const Gesture& gesture, const BandEdit& edit)
 {
     if (! open.has_value() || open->gesture != gesture)
         return false;
 
-    auto next = edit.appliedTo (current);
+    auto next = edit.appliedTo (bandState);
 
     if (! next.has_value())
         return false;
@@ -53,16 +57,16 @@ bool BandDocument::edit (const Gesture& gesture, const BandEdit& edit)
     if (open->leftStep)
         steps.extendLast (*next);
     else
-        steps.record (edit.name(), current);
+        steps.record (edit.name(), bandState);
 
     open->leftStep = *next != open->start;
     open->lastEditMs = now();
-    current = std::move (*next);
+    bandState = std::move (*next);
     publish ({ Change::Why::editing, gesture });
     return true;
 }
 
-void BandDocument::end (const void* source)
+void ProjectState::end (const void* source)
 {
     if (! open.has_value() || open->gesture.source != source)
         return;
@@ -73,7 +77,7 @@ void BandDocument::end (const void* source)
         tell ({ Change::Why::finished, ended.gesture });
 }
 
-bool BandDocument::apply (const BandEdit& edit, const void* source)
+bool ProjectState::apply (const BandEdit& edit, const void* source)
 {
     const Gesture single { Gesture::Kind::single, 0, source };
     begin (single);
@@ -82,7 +86,7 @@ bool BandDocument::apply (const BandEdit& edit, const void* source)
     return changed;
 }
 
-bool BandDocument::turn (const Gesture& run, const BandEdit& edit)
+bool ProjectState::turn (const Gesture& run, const BandEdit& edit)
 {
     if (! open.has_value() || open->gesture != run || now() - open->lastEditMs >= runGapMs)
         begin (run);
@@ -90,7 +94,17 @@ bool BandDocument::turn (const Gesture& run, const BandEdit& edit)
     return this->edit (run, edit);
 }
 
-void BandDocument::restore (const BandState& state)
+bool ProjectState::choose (const DisplayChoices& choices)
+{
+    if (choices == displayChoices)
+        return false;
+
+    showDisplay (choices);
+    tell ({ Change::Why::displayChosen, {} });
+    return true;
+}
+
+void ProjectState::restore (const SavedState& state)
 {
     if (isMessageThread())
     {
@@ -99,33 +113,35 @@ void BandDocument::restore (const BandState& state)
     }
 
     {
-        const juce::ScopedLock scopedLock (pendingLock);
+        const juce::ScopedLock scopedLock (sharedLock);
         pendingRestore = state;
+        savedDisplay = state.display;
     }
 
-    store.install (state);
+    store.install (state.bands);
     triggerAsyncUpdate();
 }
 
-void BandDocument::handleAsyncUpdate()
+void ProjectState::handleAsyncUpdate()
 {
-    std::optional<BandState> restored;
+    std::optional<SavedState> restored;
 
     {
-        const juce::ScopedLock scopedLock (pendingLock);
+        const juce::ScopedLock scopedLock (sharedLock);
         restored.swap (pendingRestore);
     }
 
     // Already in the store, unless an edit came in between.
     if (restored.has_value())
-        takeRestored (*restored, store.installedState() != *restored);
+        takeRestored (*restored, store.installedState() != restored->bands);
 }
 
-// A restore ends any gesture under way without a word: the restore is what the listeners hear.
-void BandDocument::takeRestored (const BandState& state, bool install)
+// A restore ends any gesture under way without a word: the restore is what the listeners hear. The
+// display choices come back with the bands, but only the bands make a step.
+void ProjectState::takeRestored (const SavedState& state, bool install)
 {
     {
-        const juce::ScopedLock scopedLock (pendingLock);
+        const juce::ScopedLock scopedLock (sharedLock);
         pendingRestore.reset();
     }
 
@@ -135,50 +151,59 @@ void BandDocument::takeRestored (const BandState& state, bool install)
 
     if (! opensProject)
     {
-        if (state == current)
+        if (state.bands == bandState && state.display == displayChoices)
             return;
 
-        steps.record (BandEdit::replaceName, current);
+        if (state.bands != bandState)
+            steps.record (BandEdit::replaceName, bandState);
     }
 
-    current = state;
+    bandState = state.bands;
+    showDisplay (state.display);
     publish ({ Change::Why::restored, {} }, install);
 }
 
-bool BandDocument::undo()
+bool ProjectState::undo()
 {
-    return goTo (steps.undo (current), Change::Why::undone);
+    return goTo (steps.undo (bandState), Change::Why::undone);
 }
 
-bool BandDocument::redo()
+bool ProjectState::redo()
 {
-    return goTo (steps.redo (current), Change::Why::redone);
+    return goTo (steps.redo (bandState), Change::Why::redone);
 }
 
 // A step taken back or done again ends any gesture, so that later edits make a step of their own.
-bool BandDocument::goTo (std::optional<BandState> state, Change::Why why)
+bool ProjectState::goTo (std::optional<BandState> state, Change::Why why)
 {
     if (! state.has_value())
         return false;
 
     open.reset();
-    current = std::move (*state);
+    bandState = std::move (*state);
     publish ({ why, {} });
     return true;
 }
 
-void BandDocument::addListener (Listener* listener) { listeners.add (listener); }
-void BandDocument::removeListener (Listener* listener) { listeners.remove (listener); }
+void ProjectState::addListener (Listener* listener) { listeners.add (listener); }
+void ProjectState::removeListener (Listener* listener) { listeners.remove (listener); }
 
-void BandDocument::publish (const Change& why, bool install)
+void ProjectState::showDisplay (const DisplayChoices& choices)
+{
+    displayChoices = choices;
+    const juce::ScopedLock scopedLock (sharedLock);
+    savedDisplay = choices;
+}
+
+void ProjectState::publish (const Change& why, bool install)
 {
     if (install)
-        store.install (current);
+        store.install (bandState);
 
     tell (why);
 }
 
-void BandDocument::tell (const Change& why)
+void ProjectState::tell (const Change& why)
 {
-    listeners.call ([&why] (Listener& l) { l.documentChanged (why); });
+    listeners.call ([&why] (Listener& l) { l.projectChanged (why); });
 }

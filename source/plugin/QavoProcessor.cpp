@@ -9,13 +9,9 @@ QavoProcessor::QavoProcessor()
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
 {
     prepareFilters (bandStore.getSampleRate());
-    document.addListener (&editNotifier);
 }
 
-QavoProcessor::~QavoProcessor()
-{
-    document.removeListener (&editNotifier);
-}
+QavoProcessor::~QavoProcessor() = default;
 
 const juce::String QavoProcessor::getName() const { return "Skarvel Qavo"; }
 
@@ -104,7 +100,7 @@ void QavoProcessor::changeProgramName (int, const juce::String&) {}
 
 void QavoProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    SavedState { document.getState(), displaySettings.get() }.writeTo (destData);
+    project.getState().writeTo (destData);
 }
 
 // A state that cannot be read changes nothing, as a host's own failed load leaves the project as it
@@ -112,20 +108,10 @@ void QavoProcessor::getStateInformation (juce::MemoryBlock& destData)
 void QavoProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     if (const auto state = SavedState::readFrom (data, sizeInBytes))
-    {
-        document.restore (state->bands);
-        displaySettings.set (state->display);
-    }
+        project.restore (*state);
 }
 
-BandDocument& QavoProcessor::getDocument() noexcept { return document; }
-DisplaySettings& QavoProcessor::getDisplaySettings() noexcept { return displaySettings; }
-
-void QavoProcessor::chooseDisplay (const DisplayChoices& choices)
-{
-    if (displaySettings.set (choices))
-        updateHostDisplay (ChangeDetails().withNonParameterStateChanged (true));
-}
+ProjectState& QavoProcessor::getProject() noexcept { return project; }
 
 double QavoProcessor::getFilterSampleRate() const noexcept { return bandStore.getSampleRate(); }
 

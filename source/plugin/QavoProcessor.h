@@ -1,9 +1,7 @@
 #pragma once
 
-#include "BandDocument.h"
 #include "BandStore.h"
-#include "DisplaySettings.h"
-#include "EditNotifier.h"
+#include "ProjectState.h"
 #include "SpectrumTextExtension.h"
 #include "dsp/SpectrumAnalysis.h"
 #include "dsp/CrossfadingChain.h"
@@ -46,15 +44,8 @@ public:
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
-    // The bands and whether they are heard, with their history: what the editor shows and edits.
-    BandDocument& getDocument() noexcept;
-
-    // How the plot shows the spectra and the bands, saved with the project.
-    DisplaySettings& getDisplaySettings() noexcept;
-
-    // Message thread: the user's choice, which the host is told of so that it offers to save the
-    // project. It is no step of the bands' history.
-    void chooseDisplay (const DisplayChoices&);
+    // All the project saves, with the bands' history: what the editor shows and edits.
+    ProjectState& getProject() noexcept;
 
     double getFilterSampleRate() const noexcept;
 
@@ -77,9 +68,7 @@ private:
     void prepareFilters (double sampleRate);
 
     BandStore bandStore;
-    BandDocument document { bandStore };
-    EditNotifier editNotifier { [this] { updateHostDisplay (ChangeDetails().withNonParameterStateChanged (true)); } };
-    DisplaySettings displaySettings;
+    ProjectState project { bandStore, steadyClock, [this] { updateHostDisplay (ChangeDetails().withNonParameterStateChanged (true)); } };
     SpectrumAnalysis spectrumAnalysis;
     SpectrumTextExtension spectrumText;
     CrossfadingChain filters;

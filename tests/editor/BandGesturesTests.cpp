@@ -26,7 +26,7 @@ enum class Press
     added
 };
 
-// The gestures over a list of their own, each edit they work out applied as the document applies it.
+// The gestures over a list of their own, each edit they work out applied as the project applies it.
 class EditedBands
 {
 public:

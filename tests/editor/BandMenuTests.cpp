@@ -28,7 +28,7 @@ std::vector<Band> bandsOfShape (juce::int32 shape, size_t count, bool enabled = 
     return std::vector<Band> (count, { 1000.0f, 4.0f, 1.0f, shape, enabled });
 }
 
-// The choice's edit applied to the list, as the document applies it; false when there is none.
+// The choice's edit applied to the list, as the project applies it; false when there is none.
 bool applied (std::vector<Band>& bands, const std::optional<BandEdit>& edit)
 {
     if (! edit.has_value())
@@ -416,7 +416,7 @@ TEST (BandMenuSound, EachChoiceIsHeardOnceItsEditReachesTheProcessor)
 {
     auto processor = makeProcessor();
     processor->prepareToPlay (sampleRate, 4096);
-    auto& document = processor->getDocument();
+    auto& project = processor->getProject();
 
     const HeardStep steps[] = {
         { "a +6 dB high shelf added at 1 kHz raises 10 kHz", BandMenu::highShelf, true, 10000.0, 6.0, 0.3 },
@@ -430,9 +430,9 @@ TEST (BandMenuSound, EachChoiceIsHeardOnceItsEditReachesTheProcessor)
     {
         SCOPED_TRACE (step.name);
         const auto edit = step.atSpot ? BandMenu::addAtSpot (1000.0f, 6.0f, step.chosenId)
-                                      : BandMenu::editOf (document.bands(), 0, step.chosenId);
+                                      : BandMenu::editOf (project.bands(), 0, step.chosenId);
         ASSERT_TRUE (edit.has_value());
-        ASSERT_TRUE (document.apply (*edit));
+        ASSERT_TRUE (project.apply (*edit));
 
         EXPECT_NEAR (riseDb (*processor, step.probeHz), step.expectedRiseDb, step.toleranceDb);
     }

@@ -1,3 +1,4 @@
+#include "dsp/CascadeDesign.h"
 #include "editor/DisplayScene.h"
 #include "editor/HeaderLayout.h"
 #include "editor/PictureChecks.h"
@@ -74,6 +75,8 @@ struct DisplaySceneTest : testing::Test
     }
 
     const PlotGeometry& plot() const { return scene.geometry(); }
+
+    void showBands (const std::vector<Band>& bands, double rate = sampleRate) { scene.setBands (bands, designCascade (bands, rate)); }
 
     int width = 800;
     int height = 500;
@@ -160,7 +163,7 @@ TEST_F (DisplaySceneTest, NothingOfThePlotIsDrawnInTheHeader)
     {
         SCOPED_TRACE (std::to_string (w) + "x" + std::to_string (h));
         resize (w, h);
-        scene.setBands ({ peak (2000.0f, 18.0f, 0.5f), peak (150.0f, 30.0f) });
+        showBands ({ peak (2000.0f, 18.0f, 0.5f), peak (150.0f, 30.0f) });
         scene.setBandInHand (0);
         setSpectrum ([] (size_t) { return 1.0e6f; });
         tick (50);
@@ -406,7 +409,7 @@ TEST_F (DisplaySceneTest, NoSpectrumCoversANodeOrALabel)
     const auto silentPicture = [this] (const std::vector<Band>& shown)
     {
         levels = {};
-        scene.setBands (shown);
+        showBands (shown);
         return picture();
     };
     const auto withoutBands = silentPicture ({});
@@ -518,7 +521,7 @@ TEST_F (DisplaySceneTest, NodeCentreIsInTheAccentAndInsideThePlot)
 
     for (const auto& c : cases)
     {
-        scene.setBands ({ peak (c.hz, c.db) });
+        showBands ({ peak (c.hz, c.db) });
         EXPECT_TRUE (isColour (picture().getPixelAt (c.x, c.y), accent, 0)) << c.hz << " Hz, " << c.db << " dB";
     }
 }
@@ -542,7 +545,7 @@ TEST_F (DisplaySceneTest, NodeLabelsAreWrittenAsTheReadoutWritesThem)
 
     for (const auto& c : cases)
     {
-        scene.setBands ({ c.band });
+        showBands ({ c.band });
         const auto labels = scene.nodeLabelsShown (0);
         ASSERT_EQ (labels.size(), c.labels.size()) << c.band.frequencyHz;
 
@@ -564,7 +567,7 @@ TEST_F (DisplaySceneTest, BandsHoldingAnyFloatAreDrawnWithoutFault)
 
     for (const auto& [frequencyHz, gainDb] : frequencyAndGain)
     {
-        scene.setBands ({ peak (frequencyHz, gainDb), peak (1000.0f, 12.0f) });
+        showBands ({ peak (frequencyHz, gainDb), peak (1000.0f, 12.0f) });
         EXPECT_TRUE (isColour (picture().getPixelAt (449, 126), accent, 0)) << frequencyHz << " Hz, " << gainDb << " dB";
     }
 }
@@ -583,7 +586,7 @@ TEST_F (DisplaySceneTest, CurveFollowsTheDesignedFilterOfEachShapeAndQ)
     for (const auto& band : bands)
     {
         SCOPED_TRACE (juce::String (band.shape) + " at Q " + juce::String (band.q));
-        scene.setBands ({ band });
+        showBands ({ band });
         const auto image = picture();
 
         for (auto hz : { 400.0f, 1600.0f, 2500.0f })
@@ -609,7 +612,7 @@ TEST_F (DisplaySceneTest, PlotAboveHalfTheRateIsDimmedAndHasNoCurve)
     {
         SCOPED_TRACE (rate);
         scene.setSampleRate (rate);
-        scene.setBands (bands);
+        showBands (bands, rate);
         const auto image = picture();
         const auto halfRateX = juce::jmin (static_cast<float> (area.getRight()), plot().frequencyToX (static_cast<float> (rate / 2.0)));
         const auto beyond = juce::Rectangle<int>::leftTopRightBottom (static_cast<int> (halfRateX) + 2, area.getY(), area.getRight(),
@@ -710,7 +713,7 @@ TEST_F (DisplaySceneTest, ResponseBeyondThePlotsRangeIsMarkedOnItsEdgeWithItsPea
         for (const auto& c : cases)
         {
             SCOPED_TRACE (std::to_string (w) + "x" + std::to_string (h) + ", " + c.name);
-            scene.setBands (c.bands);
+            showBands (c.bands);
             const auto image = picture();
             const auto shown = scene.excursionLabelsShown();
             ASSERT_EQ (shown.size(), c.marks.size());
@@ -743,7 +746,7 @@ TEST_F (DisplaySceneTest, ResponseBeyondThePlotsRangeIsMarkedOnItsEdgeWithItsPea
         // A curve that reaches the range's edge, and no further, has no mark.
         for (const auto& band : { peak (20.0f, 18.0f), peak (20000.0f, -18.0f), peak (1000.0f, 18.0f, 10.0f) })
         {
-            scene.setBands ({ band });
+            showBands ({ band });
             EXPECT_TRUE (scene.excursionLabelsShown().empty()) << band.frequencyHz;
             EXPECT_EQ (countPixels (picture(), area.toNearestInt(), [] (juce::Colour c) { return channelDistance (c, SK::warning) < 40; }), 0);
         }
@@ -802,7 +805,7 @@ TEST_F (DisplaySceneTest, EveryGainRangeMapsThePlotItsLabelsAndItsMarks)
         for (const auto& response : responses)
         {
             SCOPED_TRACE (response.mark);
-            scene.setBands (response.bands);
+            showBands (response.bands);
             const auto shown = scene.excursionLabelsShown();
             const auto beyond = std::abs (response.peakDb) > c.rangeDb;
             ASSERT_EQ (shown.size(), beyond ? 1u : 0u);
@@ -893,7 +896,7 @@ TEST_F (DisplaySceneTest, SwitchedOffNodeIsHollowAndDimAndACutSitsOnTheZeroDbLin
     for (const auto& look : looks)
     {
         SCOPED_TRACE (look.name);
-        scene.setBands ({ look.band });
+        showBands ({ look.band });
         const auto image = picture();
         const auto [x, y] = look.centre;
         const auto halo = image.getPixelAt (x + 9, y - 3);
@@ -988,7 +991,7 @@ TEST_F (DisplaySceneTest, PictureMatchesThePlainDrawing)
         SCOPED_TRACE (c.name);
         resize (c.width, c.height);
         scene.setSampleRate (c.rate);
-        scene.setBands (c.bands);
+        showBands (c.bands, c.rate);
         scene.setOutOfPlay (c.ownBypass, c.hostBypass);
         showSpectra (c.spectra);
         levels = {};
@@ -1052,7 +1055,7 @@ TEST_F (DisplaySceneTest, ARepaintOfSomeColumnsShowsThemAsAWholePaintDoes)
     for (int i = 0; i < 64; ++i)
         crowded.push_back ({ 22.0f * std::pow (1.11f, static_cast<float> (i)), static_cast<float> ((i * 7) % 37 - 18), 1.0f, i % 5, i % 3 != 0 });
 
-    scene.setBands (crowded);
+    showBands (crowded);
     scene.setBandInHand (5);
     setSpectrum ([] (size_t k) { return 800.0f / static_cast<float> (1 + k % 9); });
     tick (10);

@@ -331,8 +331,8 @@ TEST (HostEditor, KeysTypedAfterClicksLeaveTheEditorAlone)
     ASSERT_TRUE (state.wellFormed);
     QavoProcessor restored;
     restored.setStateInformation (state.processorPart.getData(), static_cast<int> (state.processorPart.getSize()));
-    EXPECT_EQ (restored.getDocument().bands().size(), 1u);
-    EXPECT_FALSE (restored.getDocument().isEngaged()) << "BYPASS was pressed once";
+    EXPECT_EQ (restored.getProject().bands().size(), 1u);
+    EXPECT_FALSE (restored.getProject().isEngaged()) << "BYPASS was pressed once";
 }
 
 namespace
@@ -452,8 +452,8 @@ TEST (HostEditor, OtherMouseButtonsLeaveClearAndBypassAlone)
     ASSERT_TRUE (state.wellFormed);
     QavoProcessor restored;
     restored.setStateInformation (state.processorPart.getData(), static_cast<int> (state.processorPart.getSize()));
-    EXPECT_EQ (restored.getDocument().bands().size(), 1u);
-    EXPECT_TRUE (restored.getDocument().isEngaged());
+    EXPECT_EQ (restored.getProject().bands().size(), 1u);
+    EXPECT_TRUE (restored.getProject().isEngaged());
 }
 
 namespace
@@ -486,7 +486,7 @@ std::vector<Band> bandsSavedIn (const juce::File& file)
     const auto state = splitComponentState (saved);
     QavoProcessor restored;
     restored.setStateInformation (state.processorPart.getData(), static_cast<int> (state.processorPart.getSize()));
-    return restored.getDocument().bands();
+    return restored.getProject().bands();
 }
 
 // Keys a menu the plug-in opened beside the pointer takes: nothing starts highlighted, the first Down

@@ -165,9 +165,9 @@ TEST_F (EditorShell, BypassAndClearMoveBetweenTheProcessingStates)
 
         (c.clickEngage ? engageButton() : clearButton()).onClick();
 
-        EXPECT_EQ (processor.getDocument().isEngaged(), c.expectedActive);
+        EXPECT_EQ (processor.getProject().isEngaged(), c.expectedActive);
         EXPECT_EQ (engageButton().getButtonText(), c.expectedLabel);
-        EXPECT_EQ (processor.getDocument().bands().size(), c.expectedBands);
+        EXPECT_EQ (processor.getProject().bands().size(), c.expectedBands);
     }
 }
 
@@ -175,16 +175,16 @@ TEST_F (EditorShell, AnEditWhileDisengagedEngagesAgainAndDeletingTheLastBandTurn
 {
     click (300.0f, 150.0f);
     engageButton().onClick();
-    ASSERT_FALSE (processor.getDocument().isEngaged());
+    ASSERT_FALSE (processor.getProject().isEngaged());
 
     click (500.0f, 300.0f);
-    EXPECT_TRUE (processor.getDocument().isEngaged());
+    EXPECT_TRUE (processor.getProject().isEngaged());
     EXPECT_EQ (engageButton().getButtonText(), "BYPASS");
 
     doubleClick (500.0f, 300.0f);
     doubleClick (300.0f, 150.0f);
-    EXPECT_TRUE (processor.getDocument().bands().empty());
-    EXPECT_FALSE (processor.getDocument().isEngaged());
+    EXPECT_TRUE (processor.getProject().bands().empty());
+    EXPECT_FALSE (processor.getProject().isEngaged());
     EXPECT_EQ (engageButton().getButtonText(), "BYPASS") << "off, as after CLEAR";
 }
 
@@ -209,10 +209,10 @@ TEST_F (EditorShell, UndoAndRedoWalkTheHistoryAndAreGreyedAtItsEnds)
     expectButtons ({ false, false, "", "" });
 
     click (300.0f, 150.0f);
-    const auto added = processor.getDocument().bands()[0];
+    const auto added = processor.getProject().bands()[0];
     const auto node = nodeOf (added);
     drag (node.x, node.y, node.x + 80.0f, node.y + 40.0f);
-    const auto moved = processor.getDocument().bands()[0];
+    const auto moved = processor.getProject().bands()[0];
     expectButtons ({ true, false, "Undo: move band 1", "" });
 
     closeEditor();
@@ -220,17 +220,17 @@ TEST_F (EditorShell, UndoAndRedoWalkTheHistoryAndAreGreyedAtItsEnds)
     expectButtons ({ true, false, "Undo: move band 1", "" });
 
     undoButton().onClick();
-    EXPECT_EQ (processor.getDocument().bands()[0], added);
+    EXPECT_EQ (processor.getProject().bands()[0], added);
     expectButtons ({ true, true, "Undo: add a band", "Redo: move band 1" });
 
     undoButton().onClick();
-    EXPECT_TRUE (processor.getDocument().bands().empty());
+    EXPECT_TRUE (processor.getProject().bands().empty());
     EXPECT_EQ (engageButton().getButtonText(), "BYPASS");
     expectButtons ({ false, true, "", "Redo: add a band" });
 
     redoButton().onClick();
     redoButton().onClick();
-    EXPECT_EQ (processor.getDocument().bands()[0], moved);
+    EXPECT_EQ (processor.getProject().bands()[0], moved);
     expectButtons ({ true, false, "Undo: move band 1", "" });
 
     // A new edit after an undo drops what could have been done again.
@@ -294,7 +294,7 @@ TEST_F (EditorShell, ReopenedEditorShowsAndEditsTheBandsBeingHeard)
 {
     click (300.0f, 150.0f);
     click (600.0f, 350.0f);
-    const auto heard = processor.getDocument().bands();
+    const auto heard = processor.getProject().bands();
     ASSERT_EQ (heard.size(), 2u);
 
     closeEditor();
@@ -304,9 +304,9 @@ TEST_F (EditorShell, ReopenedEditorShowsAndEditsTheBandsBeingHeard)
     // Pressing where the bands are picks them up instead of adding new ones.
     const auto node = nodeOf (heard[1]);
     drag (node.x, node.y, node.x + 40.0f, node.y);
-    ASSERT_EQ (processor.getDocument().bands().size(), 2u);
-    EXPECT_EQ (processor.getDocument().bands()[0].frequencyHz, heard[0].frequencyHz);
-    EXPECT_GT (processor.getDocument().bands()[1].frequencyHz, heard[1].frequencyHz);
+    ASSERT_EQ (processor.getProject().bands().size(), 2u);
+    EXPECT_EQ (processor.getProject().bands()[0].frequencyHz, heard[0].frequencyHz);
+    EXPECT_GT (processor.getProject().bands()[1].frequencyHz, heard[1].frequencyHz);
 }
 
 TEST_F (EditorShell, ReopenedEditorShowsDisengagedBandsAsBypassedAndClearedOnesAsGone)
@@ -317,17 +317,17 @@ TEST_F (EditorShell, ReopenedEditorShowsDisengagedBandsAsBypassedAndClearedOnesA
     closeEditor();
     openEditor();
     EXPECT_EQ (engageButton().getButtonText(), "BYPASSED");
-    EXPECT_FALSE (processor.getDocument().isEngaged());
+    EXPECT_FALSE (processor.getProject().isEngaged());
 
     engageButton().onClick();
-    EXPECT_TRUE (processor.getDocument().isEngaged());
-    EXPECT_EQ (processor.getDocument().bands().size(), 1u);
+    EXPECT_TRUE (processor.getProject().isEngaged());
+    EXPECT_EQ (processor.getProject().bands().size(), 1u);
 
     clearButton().onClick();
     closeEditor();
     openEditor();
-    EXPECT_TRUE (processor.getDocument().bands().empty());
-    EXPECT_FALSE (processor.getDocument().isEngaged());
+    EXPECT_TRUE (processor.getProject().bands().empty());
+    EXPECT_FALSE (processor.getProject().isEngaged());
     EXPECT_EQ (engageButton().getButtonText(), "BYPASS");
 }
 
@@ -347,13 +347,13 @@ TEST_F (EditorShell, OpenEditorFollowsAStateTheHostRestores)
     EXPECT_EQ (engageButton().getButtonText(), "BYPASSED");
 
     // The restored bands are the ones the editor now edits: a press on the second node picks it up.
-    const auto node = nodeOf (other.getDocument().bands()[1]);
+    const auto node = nodeOf (other.getProject().bands()[1]);
     drag (node.x, node.y, node.x, node.y - 30.0f);
-    const auto edited = processor.getDocument().bands();
+    const auto edited = processor.getProject().bands();
     ASSERT_EQ (edited.size(), 2u);
     EXPECT_EQ (edited[0].shape, Band::LowShelf);
     EXPECT_GT (edited[1].gainDb, 3.0f);
-    EXPECT_TRUE (processor.getDocument().isEngaged());
+    EXPECT_TRUE (processor.getProject().isEngaged());
 }
 
 // Whatever values a restored state holds, each band it keeps lies on the plot, where it is drawn and taken
@@ -379,8 +379,8 @@ TEST_F (EditorShell, EveryRestoredBandIsDrawnReachableAndHeardAsDrawn)
         SCOPED_TRACE (c.name);
         restore ({ c.saved });
         tick();
-        ASSERT_EQ (processor.getDocument().bands().size(), 1u);
-        const auto kept = processor.getDocument().bands()[0];
+        ASSERT_EQ (processor.getProject().bands().size(), 1u);
+        const auto kept = processor.getProject().bands()[0];
         EXPECT_NEAR (gainForSineDb (c.probeHz), c.heardDb, 0.1);
 
         const auto node = nodeOf (kept);
@@ -389,8 +389,8 @@ TEST_F (EditorShell, EveryRestoredBandIsDrawnReachableAndHeardAsDrawn)
         EXPECT_EQ (kept.usesGain() ? kept.gainDb : 0.0f, std::round (plot().yToGain (node.y))) << "its node shows its gain";
 
         drag (node.x, node.y, plotCentreX, plotCentreY);
-        ASSERT_EQ (processor.getDocument().bands().size(), 1u);
-        EXPECT_FLOAT_EQ (processor.getDocument().bands()[0].frequencyHz, middleFrequency);
+        ASSERT_EQ (processor.getProject().bands().size(), 1u);
+        EXPECT_FLOAT_EQ (processor.getProject().bands()[0].frequencyHz, middleFrequency);
     }
 }
 
@@ -417,8 +417,8 @@ TEST_F (EditorGestures, ShapingABandIsHeardAndRemovingItRestoresTheSound)
     EXPECT_NEAR (unchanged, 0.0, 1.0e-6);
 
     click (plotCentreX, plotCentreY);
-    ASSERT_EQ (processor.getDocument().bands().size(), 1u);
-    const auto added = processor.getDocument().bands()[0];
+    ASSERT_EQ (processor.getProject().bands().size(), 1u);
+    const auto added = processor.getProject().bands()[0];
     EXPECT_EQ (added.shape, Band::Bell);
     EXPECT_TRUE (added.enabled);
     EXPECT_FLOAT_EQ (added.frequencyHz, middleFrequency);
@@ -427,20 +427,20 @@ TEST_F (EditorGestures, ShapingABandIsHeardAndRemovingItRestoresTheSound)
 
     const auto plusSixY = std::round (plot().gainToY (6.0f));
     drag (plotCentreX, plotCentreY, plotCentreX, plusSixY);
-    ASSERT_EQ (processor.getDocument().bands().size(), 1u);
-    const auto raised = processor.getDocument().bands()[0];
+    ASSERT_EQ (processor.getProject().bands().size(), 1u);
+    const auto raised = processor.getProject().bands()[0];
     EXPECT_NEAR (raised.gainDb, 6.0f, 0.05f);
     EXPECT_FLOAT_EQ (raised.frequencyHz, middleFrequency);
     EXPECT_NEAR (gainForSineDb (middleFrequency), raised.gainDb, 0.05);
 
     const auto octaveAbove = gainForSineDb (2.0 * middleFrequency);
     wheel (plotCentreX, plusSixY, 2.0f);
-    EXPECT_FLOAT_EQ (processor.getDocument().bands()[0].q, 2.0f);
+    EXPECT_FLOAT_EQ (processor.getProject().bands()[0].q, 2.0f);
     EXPECT_LT (gainForSineDb (2.0 * middleFrequency), octaveAbove - 1.0);
     EXPECT_NEAR (gainForSineDb (middleFrequency), raised.gainDb, 0.05);
 
     doubleClick (plotCentreX, plusSixY);
-    EXPECT_TRUE (processor.getDocument().bands().empty());
+    EXPECT_TRUE (processor.getProject().bands().empty());
     EXPECT_NEAR (gainForSineDb (middleFrequency), unchanged, 1.0e-6);
 }
 
@@ -459,7 +459,7 @@ TEST_F (EditorGestures, OtherButtonsModifiersAndTripleClicksActLikeAPlainPress)
         press (300.0f, 200.0f, 3, modifiers);
         editor->mouseDrag (mouseAt (310.0f, 210.0f));
         press (310.0f, 210.0f, 2, modifiers);
-        EXPECT_TRUE (processor.getDocument().bands().empty()) << modifiers.getRawFlags();
+        EXPECT_TRUE (processor.getProject().bands().empty()) << modifiers.getRawFlags();
     }
 }
 
@@ -467,12 +467,12 @@ TEST_F (EditorGestures, OtherButtonsModifiersAndTripleClicksActLikeAPlainPress)
 TEST_F (EditorGestures, DoubleClickOnAnEmptySpotAddsOneBandInOneUndoStep)
 {
     doubleClick (300.0f, 200.0f);
-    ASSERT_EQ (processor.getDocument().bands().size(), 1u);
-    EXPECT_FLOAT_EQ (processor.getDocument().bands()[0].frequencyHz, plot().xToFrequency (300.0f));
+    ASSERT_EQ (processor.getProject().bands().size(), 1u);
+    EXPECT_FLOAT_EQ (processor.getProject().bands()[0].frequencyHz, plot().xToFrequency (300.0f));
     EXPECT_EQ (undoButton().getTooltip(), "Undo: add a band");
 
     undoButton().onClick();
-    EXPECT_TRUE (processor.getDocument().bands().empty());
+    EXPECT_TRUE (processor.getProject().bands().empty());
     EXPECT_FALSE (undoButton().isEnabled());
 }
 
@@ -480,17 +480,17 @@ TEST_F (EditorGestures, PickUpAndReleaseDoNotCommit)
 {
     click (300.0f, 200.0f);
     engageButton().onClick();
-    ASSERT_FALSE (processor.getDocument().isEngaged());
+    ASSERT_FALSE (processor.getProject().isEngaged());
 
     click (300.0f, 200.0f);
     editor->mouseDrag (mouseAt (300.0f, 200.0f)); // released already: nothing to drag
     wheel (700.0f, 450.0f, 1.0f);
     click (700.0f, 450.0f, 2);
-    EXPECT_FALSE (processor.getDocument().isEngaged());
+    EXPECT_FALSE (processor.getProject().isEngaged());
 
     press (300.0f, 200.0f);
     editor->mouseDrag (mouseAt (300.0f, 200.0f));
-    EXPECT_TRUE (processor.getDocument().isEngaged());
+    EXPECT_TRUE (processor.getProject().isEngaged());
 }
 
 // The band under the pointer, and the one being dragged, shows its exact values beside its node;
@@ -498,10 +498,10 @@ TEST_F (EditorGestures, PickUpAndReleaseDoNotCommit)
 TEST_F (EditorGestures, TheBandInHandShowsItsExactValues)
 {
     click (300.0f, 200.0f);
-    const auto node = plot().nodeCentre (processor.getDocument().bands()[0]);
+    const auto node = plot().nodeCentre (processor.getProject().bands()[0]);
     const auto readoutShows = [this]
     {
-        const auto corner = NodeReadout (processor.getDocument().bands()[0], 0, plot()).bounds().reduced (2.0f).getTopLeft().toInt();
+        const auto corner = NodeReadout (processor.getProject().bands()[0], 0, plot()).bounds().reduced (2.0f).getTopLeft().toInt();
         return ! isColour (snapshot().getPixelAt (corner.x, corner.y), SK::bg, 8);
     };
 
@@ -552,7 +552,7 @@ TEST_F (EditorGestures, TheBandsMenuOpensBesideThePointerLeavingTheBandInSight)
 {
     using Placement = juce::RectanglePlacement;
     setBands (processor, { peak (15000.0f, -12.0f) });
-    const auto node = nodeOf (processor.getDocument().bands()[0]);
+    const auto node = nodeOf (processor.getProject().bands()[0]);
     const auto screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
     ignoreXProtocolErrors();
 
@@ -713,7 +713,7 @@ TEST_F (EditorPicture, DisengagedOrBypassedTheBandsFadeAndAWordSaysWhy)
     {
         SCOPED_TRACE (change.name);
 
-        if (change.own == processor.getDocument().isEngaged())
+        if (change.own == processor.getProject().isEngaged())
             engageButton().onClick();
 
         juce::AudioBuffer<float> buffer (2, blockSize);
@@ -934,7 +934,7 @@ TEST_F (EditNotices, ARestoreDuringADragWinsOverIt)
         editor->mouseUp (mouseAt (node.x + 60.0f, node.y - 60.0f));
         tick (3);
 
-        EXPECT_EQ (fieldsOf (processor.getDocument().bands()), fieldsOf (restored));
+        EXPECT_EQ (fieldsOf (processor.getProject().bands()), fieldsOf (restored));
         EXPECT_EQ (counter.heard, 0);
         const auto image = snapshot();
 
@@ -946,8 +946,8 @@ TEST_F (EditNotices, ARestoreDuringADragWinsOverIt)
         // The next press takes hold of a restored band.
         const auto second = nodeOf (restored[1]);
         drag (second.x, second.y, second.x, second.y - 30.0f);
-        EXPECT_GT (processor.getDocument().bands()[1].gainDb, restored[1].gainDb);
-        EXPECT_EQ (processor.getDocument().bands()[0].frequencyHz, restored[0].frequencyHz);
+        EXPECT_GT (processor.getProject().bands()[1].gainDb, restored[1].gainDb);
+        EXPECT_EQ (processor.getProject().bands()[0].frequencyHz, restored[0].frequencyHz);
     }
 }
 
@@ -982,7 +982,7 @@ TEST_F (EditNotices, ADisplayChoiceFromTheMenuIsToldAndShownAndIsNoStep)
 {
     reopenWith ({ peak (1000.0f, 6.0f) }, false);
     QavoEditor other (processor);
-    const auto undoBefore = processor.getDocument().history().nextUndoName();
+    const auto undoBefore = processor.getProject().history().nextUndoName();
     ignoreXProtocolErrors();
 
     press (300.0f, 200.0f, 1, juce::ModifierKeys::rightButtonModifier);
@@ -993,9 +993,9 @@ TEST_F (EditNotices, ADisplayChoiceFromTheMenuIsToldAndShownAndIsNoStep)
     MessageLoop::runFor (0.05);
 
     EXPECT_EQ (counter.heard, 1);
-    EXPECT_EQ (processor.getDisplaySettings().get().gainRangeDb, 30.0f);
-    EXPECT_EQ (processor.getDocument().history().nextUndoName(), undoBefore);
-    EXPECT_EQ (processor.getDocument().bands().size(), 1u) << "no band added";
+    EXPECT_EQ (processor.getProject().display().gainRangeDb, 30.0f);
+    EXPECT_EQ (processor.getProject().history().nextUndoName(), undoBefore);
+    EXPECT_EQ (processor.getProject().bands().size(), 1u) << "no band added";
     EXPECT_EQ (plot().gainRange(), juce::Range<float> (-30.0f, 30.0f));
     EXPECT_EQ (other.geometry().gainRange(), juce::Range<float> (-30.0f, 30.0f));
 }
@@ -1011,20 +1011,20 @@ TEST_F (EditNotices, GesturesInTwoEditorsAreToldAlikeAndNeverJoin)
 
     press (node.x, node.y);
     editor->mouseDrag (mouseAt (node.x + 20.0f, node.y - 20.0f));
-    const auto held = nodeOf (processor.getDocument().bands()[0]);
+    const auto held = nodeOf (processor.getProject().bands()[0]);
 
     other.mouseDown (mouseAt (held.x, held.y));
     other.mouseDrag (mouseAt (held.x + 40.0f, held.y));
     other.mouseUp (mouseAt (held.x + 40.0f, held.y));
     EXPECT_EQ (counter.heard, 2) << "the first drag, ended by the second's press, and the second on its release";
 
-    const auto afterOther = processor.getDocument().bands();
+    const auto afterOther = processor.getProject().bands();
     editor->mouseDrag (mouseAt (node.x + 80.0f, node.y - 80.0f));
     editor->mouseUp (mouseAt (node.x + 80.0f, node.y - 80.0f));
-    EXPECT_EQ (processor.getDocument().bands(), afterOther);
+    EXPECT_EQ (processor.getProject().bands(), afterOther);
 
     undoButton().onClick();
     undoButton().onClick();
-    EXPECT_EQ (processor.getDocument().bands(), (std::vector<Band> { peak (1000.0f, 0.0f) }));
+    EXPECT_EQ (processor.getProject().bands(), (std::vector<Band> { peak (1000.0f, 0.0f) }));
     EXPECT_EQ (counter.heard, 4);
 }

@@ -1,4 +1,5 @@
 #include "ReferenceDisplay.h"
+#include "dsp/CascadeDesign.h"
 #include "editor/ResponseCurve.h"
 #include "editor/SpectrumColumns.h"
 #include "editor/SpectrumTrace.h"
@@ -190,7 +191,7 @@ void ReferenceDisplay::paint (juce::Graphics& g) const
     {
         const auto faded = [bypassed] (juce::Colour c) { return c.withMultipliedAlpha (bypassed ? 0.3f : 1.0f); };
         g.setColour (faded (withAlphaByte (SK::standardAccent, 0xE6)));
-        const ResponseCurve curve (bands, sampleRate);
+        const ResponseCurve curve (designCascade (bands, sampleRate), sampleRate);
         g.strokePath (curve.path (plot), juce::PathStrokeType (2.0f));
 
         g.setFont (juce::FontOptions ("Helvetica Neue", 10.0f, juce::Font::bold));

@@ -1,3 +1,4 @@
+#include "dsp/CascadeDesign.h"
 #include "editor/ResponseCurve.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,12 @@ namespace
 Band peak (float frequencyHz, float gainDb, float q = 1.0f)
 {
     return { frequencyHz, gainDb, q, Band::Bell, true };
+}
+
+// The curve of these bands as the audio thread plays them.
+ResponseCurve curveOf (const std::vector<Band>& bands, double sampleRate)
+{
+    return { designCascade (bands, sampleRate), sampleRate };
 }
 
 // The point of the curve nearest a frequency.
@@ -34,9 +41,9 @@ TEST (ResponseCurve, PointsSpanThePlotsRangeEvenlyOnItsLogarithmicAxis)
 
 TEST (ResponseCurve, ShowsTheGainOfEachHeardBandAtItsFrequency)
 {
-    const ResponseCurve flat ({}, 48000.0);
-    const ResponseCurve bell ({ peak (1000.0f, 12.0f) }, 48000.0);
-    const ResponseCurve bellAndDip ({ peak (1000.0f, 12.0f), peak (8000.0f, -6.0f, 4.0f) }, 48000.0);
+    const auto flat = curveOf ({}, 48000.0);
+    const auto bell = curveOf ({ peak (1000.0f, 12.0f) }, 48000.0);
+    const auto bellAndDip = curveOf ({ peak (1000.0f, 12.0f), peak (8000.0f, -6.0f, 4.0f) }, 48000.0);
 
     for (size_t i = 0; i < ResponseCurve::numPoints; ++i)
         ASSERT_FLOAT_EQ (flat.gainDbAt (i), 0.0f);
@@ -66,7 +73,7 @@ TEST (ResponseCurve, EachShapeShowsItsOwnResponse)
     };
 
     for (const auto& c : cases)
-        EXPECT_NEAR (ResponseCurve ({ c.band }, 48000.0).gainDbAt (pointNear (c.hz)), c.expectedDb, c.toleranceDb) << c.name;
+        EXPECT_NEAR (curveOf ({ c.band }, 48000.0).gainDbAt (pointNear (c.hz)), c.expectedDb, c.toleranceDb) << c.name;
 }
 
 // Slots follow list positions: a disabled band keeps its slot silent, and a ninth band has none.
@@ -82,13 +89,13 @@ TEST (ResponseCurve, BandsNotHeardLeaveTheCurveAlone)
     heard.pop_back();
     heard.erase (heard.begin() + 2);
 
-    expectSameCurve (ResponseCurve (bands, 48000.0), ResponseCurve (heard, 48000.0));
+    expectSameCurve (curveOf (bands, 48000.0), curveOf (heard, 48000.0));
 }
 
 TEST (ResponseCurve, FollowsTheRateTheFiltersAreDesignedAt)
 {
     const std::vector<Band> bands { peak (14000.0f, 12.0f, 2.0f) };
-    const ResponseCurve at32k (bands, 32000.0), at48k (bands, 48000.0);
+    const auto at32k = curveOf (bands, 32000.0), at48k = curveOf (bands, 48000.0);
 
     EXPECT_NEAR (at32k.gainDbAt (pointNear (14000.0f)), 12.0f, 0.3f);
     EXPECT_GT (std::abs (at32k.gainDbAt (pointNear (11000.0f)) - at48k.gainDbAt (pointNear (11000.0f))), 2.0f);
@@ -97,7 +104,7 @@ TEST (ResponseCurve, FollowsTheRateTheFiltersAreDesignedAt)
 TEST (ResponseCurve, PathCrossesThePlotHeldInsideIt)
 {
     const auto plot = PlotGeometry::forEditorSize (800, 500);
-    const ResponseCurve curve ({ peak (200.0f, 18.0f, 2.0f), peak (200.0f, 18.0f, 2.0f), peak (5000.0f, -18.0f, 2.0f), peak (5000.0f, -18.0f, 2.0f) },
+    const auto curve = curveOf ({ peak (200.0f, 18.0f, 2.0f), peak (200.0f, 18.0f, 2.0f), peak (5000.0f, -18.0f, 2.0f), peak (5000.0f, -18.0f, 2.0f) },
                               48000.0);
     const auto bounds = curve.path (plot).getBounds();
 
@@ -113,7 +120,7 @@ TEST (ResponseCurve, EndsAtHalfTheRate)
     for (const auto rate : { 8000.0, 22050.0, 39999.0, 48000.0 })
     {
         SCOPED_TRACE (rate);
-        const ResponseCurve curve (bands, rate);
+        const auto curve = curveOf (bands, rate);
         const auto count = curve.numPointsUpToHalfRate();
         const auto halfRate = static_cast<float> (rate / 2.0);
 
@@ -125,8 +132,8 @@ TEST (ResponseCurve, EndsAtHalfTheRate)
         EXPECT_LE (curve.path (plot).getBounds().getRight(), juce::jmin (plot.area().getRight(), plot.frequencyToX (halfRate)));
     }
 
-    EXPECT_EQ (ResponseCurve (bands, 48000.0).numPointsUpToHalfRate(), static_cast<size_t> (ResponseCurve::numPoints));
-    EXPECT_EQ (ResponseCurve (bands, 48000.0).path (plot).getBounds().getRight(), plot.area().getRight());
+    EXPECT_EQ (curveOf (bands, 48000.0).numPointsUpToHalfRate(), static_cast<size_t> (ResponseCurve::numPoints));
+    EXPECT_EQ (curveOf (bands, 48000.0).path (plot).getBounds().getRight(), plot.area().getRight());
 }
 
 // Where the gain leaves a range: each run of points beyond it, whole, and the furthest the gain goes
@@ -167,7 +174,7 @@ TEST (ResponseCurve, FindsEveryRunBeyondTheRangeAndItsPeak)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        const ResponseCurve curve (c.bands, 48000.0);
+        const auto curve = curveOf (c.bands, 48000.0);
         const juce::Range<float> range (-c.rangeDb, c.rangeDb);
         const auto excursions = curve.excursionsBeyond (range);
         ASSERT_EQ (excursions.size(), c.excursions.size());

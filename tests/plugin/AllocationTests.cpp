@@ -162,7 +162,7 @@ TEST (AudioThreadHeap, ProcessingNeverAllocatesOrFrees)
                 setBands (*processor, randomBands (random));
 
             if (block % 7 == 0)
-                setEngaged (*processor, ! processor->getDocument().isEngaged());
+                setEngaged (*processor, ! processor->getProject().isEngaged());
 
             if (block % 11 == 5)
                 bypassedByHost = ! bypassedByHost;

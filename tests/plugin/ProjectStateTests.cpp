@@ -44,16 +44,16 @@ juce::AudioBuffer<float> soundOf (const BandState& state)
 {
     auto fresh = makeProcessor();
     fresh->prepareToPlay (48000.0, 4096);
-    fresh->getDocument().restore (state);
+    fresh->getProject().restore ({ state });
     return settledSound (*fresh);
 }
 
-using Why = BandDocument::Change::Why;
-using Gesture = BandDocument::Gesture;
+using Why = ProjectState::Change::Why;
+using Gesture = ProjectState::Gesture;
 
-struct Listened : BandDocument::Listener
+struct Listened : ProjectState::Listener
 {
-    void documentChanged (const BandDocument::Change& change) override
+    void projectChanged (const ProjectState::Change& change) override
     {
         ++changes;
         heard.push_back (change.why);
@@ -80,7 +80,7 @@ struct UndoCase
 
 // Undo gives back exactly the bands and flag from before the edit and redo those after it; each is
 // heard as a fresh instance given the same state plays it, and told to the listeners once.
-TEST (BandDocument, UndoAndRedoGiveBackExactlyTheStateOnEitherSideOfEachEdit)
+TEST (ProjectState, UndoAndRedoGiveBackExactlyTheStateOnEitherSideOfEachEdit)
 {
     const UndoCase cases[] = {
         { "add", BandEdit::add ({ 5000.0f, 3.0f, 2.0f, Band::HighShelf, true }) },
@@ -101,147 +101,175 @@ TEST (BandDocument, UndoAndRedoGiveBackExactlyTheStateOnEitherSideOfEachEdit)
         SCOPED_TRACE (c.name);
         auto processor = makeProcessor();
         processor->prepareToPlay (48000.0, 4096);
-        auto& document = processor->getDocument();
-        document.restore ({ c.start, true });
-        const auto before = document.getState();
+        auto& project = processor->getProject();
+        project.restore ({ { c.start, true } });
+        const auto before = project.getState().bands;
 
-        ASSERT_TRUE (document.apply (c.edit));
-        const auto after = document.getState();
+        ASSERT_TRUE (project.apply (c.edit));
+        const auto after = project.getState().bands;
         ASSERT_NE (after, before);
-        EXPECT_EQ (document.history().nextUndoName(), c.edit.name());
+        EXPECT_EQ (project.history().nextUndoName(), c.edit.name());
 
         Listened listener;
-        document.addListener (&listener);
+        project.addListener (&listener);
 
-        ASSERT_TRUE (document.undo());
-        EXPECT_EQ (document.getState(), before);
+        ASSERT_TRUE (project.undo());
+        EXPECT_EQ (project.getState().bands, before);
         EXPECT_TRUE (soundsAlike (settledSound (*processor), soundOf (before)));
-        EXPECT_EQ (document.history().nextRedoName(), c.edit.name());
+        EXPECT_EQ (project.history().nextRedoName(), c.edit.name());
 
-        ASSERT_TRUE (document.redo());
-        EXPECT_EQ (document.getState(), after);
+        ASSERT_TRUE (project.redo());
+        EXPECT_EQ (project.getState().bands, after);
         EXPECT_TRUE (soundsAlike (settledSound (*processor), soundOf (after)));
 
         EXPECT_EQ (listener.changes, 2);
-        document.removeListener (&listener);
+        project.removeListener (&listener);
     }
 }
 
-TEST (BandDocument, KeepsTheLatestHundredStepsAndANewEditDropsTheRedoSteps)
+TEST (ProjectState, KeepsTheLatestHundredStepsAndANewEditDropsTheRedoSteps)
 {
     BandStore store;
-    BandDocument document (store);
-    document.apply (BandEdit::add (peak (1000.0f, 0.0f)));
+    ProjectState project (store);
+    project.apply (BandEdit::add (peak (1000.0f, 0.0f)));
 
     for (int step = 1; step <= 120; ++step)
-        document.apply (BandEdit::setQ (0, 0.1f + 0.05f * static_cast<float> (step)));
+        project.apply (BandEdit::setQ (0, 0.1f + 0.05f * static_cast<float> (step)));
 
     int undone = 0;
 
-    while (document.undo())
+    while (project.undo())
         ++undone;
 
     EXPECT_EQ (undone, static_cast<int> (EditHistory::maxSteps));
-    EXPECT_FLOAT_EQ (document.bands()[0].q, 0.1f + 0.05f * 20.0f) << "the state before the oldest step kept";
-    EXPECT_FALSE (document.history().canUndo());
+    EXPECT_FLOAT_EQ (project.bands()[0].q, 0.1f + 0.05f * 20.0f) << "the state before the oldest step kept";
+    EXPECT_FALSE (project.history().canUndo());
 
-    document.redo();
-    document.redo();
-    ASSERT_TRUE (document.history().canRedo());
-    document.apply (BandEdit::move (0, 500.0f, 3.0f));
-    EXPECT_FALSE (document.history().canRedo());
-    EXPECT_FALSE (document.redo());
+    project.redo();
+    project.redo();
+    ASSERT_TRUE (project.history().canRedo());
+    project.apply (BandEdit::move (0, 500.0f, 3.0f));
+    EXPECT_FALSE (project.history().canRedo());
+    EXPECT_FALSE (project.redo());
 }
 
 // A drag is one step however many moves it makes, and none when it ends where it began; wheel turns
 // are one step while each follows the last within half a second.
-TEST (BandDocument, GesturesAndRunsMakeOneStepEach)
+TEST (ProjectState, GesturesAndRunsMakeOneStepEach)
 {
     BandStore store;
     ManualClock time;
-    BandDocument document (store, time.clock());
-    document.restore ({ twoBands, true });
-    const auto start = document.getState();
+    ProjectState project (store, time.clock());
+    project.restore ({ { twoBands, true } });
+    const auto start = project.getState().bands;
 
     const Gesture dragFirst { Gesture::Kind::drag, 0 }, dragSecond { Gesture::Kind::drag, 1 };
-    document.begin (dragFirst);
-    document.edit (dragFirst, BandEdit::move (0, 1100.0f, 6.0f));
-    document.edit (dragFirst, BandEdit::move (0, 1200.0f, 5.0f));
-    document.edit (dragFirst, BandEdit::move (0, 1300.0f, 4.0f));
-    document.end (nullptr);
-    const auto dragged = document.getState();
+    project.begin (dragFirst);
+    project.edit (dragFirst, BandEdit::move (0, 1100.0f, 6.0f));
+    project.edit (dragFirst, BandEdit::move (0, 1200.0f, 5.0f));
+    project.edit (dragFirst, BandEdit::move (0, 1300.0f, 4.0f));
+    project.end (nullptr);
+    const auto dragged = project.getState().bands;
 
-    document.begin (dragSecond);
-    document.edit (dragSecond, BandEdit::move (1, 250.0f, -4.0f));
-    document.edit (dragSecond, BandEdit::move (1, 200.0f, -4.0f));
-    document.end (nullptr);
-    EXPECT_EQ (document.history().nextUndoName(), "move band 1") << "a drag back where it began is no step";
+    project.begin (dragSecond);
+    project.edit (dragSecond, BandEdit::move (1, 250.0f, -4.0f));
+    project.edit (dragSecond, BandEdit::move (1, 200.0f, -4.0f));
+    project.end (nullptr);
+    EXPECT_EQ (project.history().nextUndoName(), "move band 1") << "a drag back where it began is no step";
 
     for (const auto gapMs : { 0.0, 300.0, 499.0 })
     {
         time.now += gapMs;
-        document.turn ({ Gesture::Kind::wheel, 0 }, BandEdit::setQ (0, document.bands()[0].q + 0.5f));
+        project.turn ({ Gesture::Kind::wheel, 0 }, BandEdit::setQ (0, project.bands()[0].q + 0.5f));
     }
 
-    const auto turned = document.getState();
+    const auto turned = project.getState().bands;
     time.now += 500.0;
-    document.turn ({ Gesture::Kind::wheel, 0 }, BandEdit::setQ (0, 5.0f));
+    project.turn ({ Gesture::Kind::wheel, 0 }, BandEdit::setQ (0, 5.0f));
     time.now += 10.0;
-    document.turn ({ Gesture::Kind::wheel, 1 }, BandEdit::setQ (1, 5.0f));
+    project.turn ({ Gesture::Kind::wheel, 1 }, BandEdit::setQ (1, 5.0f));
 
     const std::vector<BandState> expectedBackwards { turned, dragged, start };
-    document.undo();
+    project.undo();
 
     for (const auto& expected : expectedBackwards)
     {
-        SCOPED_TRACE (document.history().nextUndoName());
-        ASSERT_TRUE (document.undo());
-        EXPECT_EQ (document.getState().bands, expected.bands);
+        SCOPED_TRACE (project.history().nextUndoName());
+        ASSERT_TRUE (project.undo());
+        EXPECT_EQ (project.getState().bands.bands, expected.bands);
     }
 
-    EXPECT_FALSE (document.history().canUndo());
+    EXPECT_FALSE (project.history().canUndo());
 }
 
 // The restore that opens a project is no step; any later one, a preset loaded by mistake, can be taken back.
-TEST (BandDocument, EveryRestoreButTheOneThatOpensTheProjectIsAStep)
+TEST (ProjectState, EveryRestoreButTheOneThatOpensTheProjectIsAStep)
 {
     BandStore store;
-    BandDocument opened (store), editedFirst (store);
+    ProjectState opened (store), editedFirst (store);
 
-    opened.restore ({ twoBands, true });
+    opened.restore ({ { twoBands, true } });
     EXPECT_FALSE (opened.history().canUndo());
 
-    opened.restore ({ { peak (80.0f, 3.0f) }, false });
+    opened.restore ({ { { peak (80.0f, 3.0f) }, false } });
     ASSERT_TRUE (opened.undo());
-    EXPECT_EQ (opened.getState(), BandState ({ twoBands, true }));
+    EXPECT_EQ (opened.getState().bands, BandState ({ twoBands, true }));
 
     // Loaded over edits made in a fresh instance, even the first restore is a step.
     editedFirst.apply (BandEdit::add (peak (500.0f, 2.0f)));
-    editedFirst.restore ({ twoBands, true });
+    editedFirst.restore ({ { twoBands, true } });
     ASSERT_TRUE (editedFirst.undo());
     EXPECT_EQ (editedFirst.bands().size(), 1u);
 }
 
+// The display choices are the project's but make no step: the user's choice is told to the listeners
+// and to the host, a host's restore only to the listeners, and one that changes nothing to nobody.
+TEST (ProjectState, DisplayChoicesAreToldButMakeNoStep)
+{
+    const DisplayChoices chosen { DisplayChoices::Spectra::output, 6.0f, 120.0f, 12.0f };
+    BandStore store;
+    int hostNotices = 0;
+    ProjectState project (store, steadyClock, [&hostNotices] { ++hostNotices; });
+    project.restore ({ { twoBands, true } });
+    Listened listener;
+    project.addListener (&listener);
+
+    EXPECT_TRUE (project.choose (chosen));
+    EXPECT_FALSE (project.choose (chosen));
+    EXPECT_EQ (project.display(), chosen);
+    EXPECT_EQ (project.getState().display, chosen);
+
+    project.restore ({ { twoBands, true }, {} });
+    EXPECT_EQ (project.display(), DisplayChoices {});
+    project.restore ({ { twoBands, true }, {} });
+
+    EXPECT_EQ (listener.heard, (std::vector<Why> { Why::displayChosen, Why::restored }));
+    EXPECT_EQ (hostNotices, 1);
+    EXPECT_FALSE (project.history().canUndo());
+    project.removeListener (&listener);
+}
+
 // A host may restore a state from a thread of its own: it is heard and saved at once, while the
-// document, its history and its listeners take it in on the message thread, never on the host's.
-TEST (BandDocument, ARestoreFromAnotherThreadIsHeardAtOnceAndTakenInOnTheMessageThread)
+// project, its history and its listeners take it in on the message thread, never on the host's.
+TEST (ProjectState, ARestoreFromAnotherThreadIsHeardAtOnceAndTakenInOnTheMessageThread)
 {
     auto processor = makeProcessor();
     processor->prepareToPlay (48000.0, 4096);
-    auto& document = processor->getDocument();
-    document.restore ({ twoBands, true });
+    auto& project = processor->getProject();
+    project.restore ({ { twoBands, true } });
 
-    struct OnWhichThread : BandDocument::Listener
+    struct OnWhichThread : ProjectState::Listener
     {
-        void documentChanged (const BandDocument::Change&) override { onMessageThread = onMessageThread && juce::MessageManager::getInstance()->isThisTheMessageThread(); ++changes; }
+        void projectChanged (const ProjectState::Change&) override { onMessageThread = onMessageThread && juce::MessageManager::getInstance()->isThisTheMessageThread(); ++changes; }
         bool onMessageThread = true;
         int changes = 0;
     } listener;
-    document.addListener (&listener);
+    project.addListener (&listener);
 
     const BandState preset { { peak (3000.0f, -9.0f, 2.0f) }, true };
+    const DisplayChoices presetDisplay { DisplayChoices::Spectra::input, 3.0f, 60.0f, 6.0f };
     juce::MemoryBlock presetData, savedMeanwhile;
-    SavedState { preset }.writeTo (presetData);
+    SavedState { preset, presetDisplay }.writeTo (presetData);
 
     std::thread hostThread ([&]
     {
@@ -253,17 +281,19 @@ TEST (BandDocument, ARestoreFromAnotherThreadIsHeardAtOnceAndTakenInOnTheMessage
     EXPECT_EQ (savedMeanwhile, presetData);
     EXPECT_TRUE (soundsAlike (settledSound (*processor), soundOf (preset)));
     EXPECT_EQ (listener.changes, 0);
-    EXPECT_EQ (document.bands(), twoBands);
+    EXPECT_EQ (project.bands(), twoBands);
+    EXPECT_EQ (project.display(), DisplayChoices {});
 
-    document.handleUpdateNowIfNeeded();
+    project.handleUpdateNowIfNeeded();
     EXPECT_EQ (listener.changes, 1);
     EXPECT_TRUE (listener.onMessageThread);
-    EXPECT_EQ (document.bands(), preset.bands);
-    ASSERT_TRUE (document.history().canUndo()) << "a preset loaded is a step";
+    EXPECT_EQ (project.bands(), preset.bands);
+    EXPECT_EQ (project.display(), presetDisplay);
+    ASSERT_TRUE (project.history().canUndo()) << "a preset loaded is a step";
 
-    document.undo();
-    EXPECT_EQ (document.bands(), twoBands);
-    document.removeListener (&listener);
+    project.undo();
+    EXPECT_EQ (project.bands(), twoBands);
+    project.removeListener (&listener);
 }
 
 struct GestureCase
@@ -276,7 +306,7 @@ struct GestureCase
 
 // A gesture's edits are heard as they come and make one step, told as finished when the gesture
 // ends; one that leaves the state where it began is no step, and its end is not told.
-TEST (BandDocument, AGestureIsOneStepToldFinishedWhenItEndsChanged)
+TEST (ProjectState, AGestureIsOneStepToldFinishedWhenItEndsChanged)
 {
     const GestureCase cases[] = {
         { "moves", { BandEdit::move (0, 1100.0f, 6.0f), BandEdit::move (0, 1200.0f, 3.0f) }, { Why::editing, Why::editing, Why::finished }, 1 },
@@ -291,107 +321,107 @@ TEST (BandDocument, AGestureIsOneStepToldFinishedWhenItEndsChanged)
     {
         SCOPED_TRACE (c.name);
         BandStore store;
-        BandDocument document (store);
-        document.restore ({ twoBands, true });
+        ProjectState project (store);
+        project.restore ({ { twoBands, true } });
         Listened listener;
-        document.addListener (&listener);
+        project.addListener (&listener);
 
         const Gesture drag { Gesture::Kind::drag, 0 };
-        document.begin (drag);
+        project.begin (drag);
 
         for (const auto& edit : c.edits)
-            document.edit (drag, edit);
+            project.edit (drag, edit);
 
-        document.end (nullptr);
+        project.end (nullptr);
         EXPECT_EQ (listener.heard, c.expectedHeard);
 
         int steps = 0;
 
-        while (document.undo())
+        while (project.undo())
             ++steps;
 
         EXPECT_EQ (steps, c.expectedSteps);
-        EXPECT_EQ (document.bands(), twoBands);
-        document.removeListener (&listener);
+        EXPECT_EQ (project.bands(), twoBands);
+        project.removeListener (&listener);
     }
 }
 
 // Two editors each make their own gestures: one begun ends the other, whose later edits change
 // nothing, and the same drag of the same band from each is a step of its own.
-TEST (BandDocument, GesturesOfTwoEditorsNeverJoin)
+TEST (ProjectState, GesturesOfTwoEditorsNeverJoin)
 {
     BandStore store;
-    BandDocument document (store);
-    document.restore ({ twoBands, true });
+    ProjectState project (store);
+    project.restore ({ { twoBands, true } });
     Listened listener;
-    document.addListener (&listener);
+    project.addListener (&listener);
 
     const int first = 0, second = 0;
     const Gesture dragInFirst { Gesture::Kind::drag, 0, &first }, dragInSecond { Gesture::Kind::drag, 0, &second };
 
-    document.begin (dragInFirst);
-    ASSERT_TRUE (document.edit (dragInFirst, BandEdit::move (0, 1100.0f, 6.0f)));
-    document.begin (dragInSecond);
-    EXPECT_FALSE (document.edit (dragInFirst, BandEdit::move (0, 5000.0f, 6.0f))) << "ended when the second began";
-    ASSERT_TRUE (document.edit (dragInSecond, BandEdit::move (0, 1200.0f, 6.0f)));
-    document.end (&first);
-    EXPECT_FALSE (document.edit (dragInFirst, BandEdit::move (0, 5000.0f, 6.0f)));
-    document.end (&second);
+    project.begin (dragInFirst);
+    ASSERT_TRUE (project.edit (dragInFirst, BandEdit::move (0, 1100.0f, 6.0f)));
+    project.begin (dragInSecond);
+    EXPECT_FALSE (project.edit (dragInFirst, BandEdit::move (0, 5000.0f, 6.0f))) << "ended when the second began";
+    ASSERT_TRUE (project.edit (dragInSecond, BandEdit::move (0, 1200.0f, 6.0f)));
+    project.end (&first);
+    EXPECT_FALSE (project.edit (dragInFirst, BandEdit::move (0, 5000.0f, 6.0f)));
+    project.end (&second);
 
     EXPECT_EQ (listener.heard, (std::vector<Why> { Why::editing, Why::finished, Why::editing, Why::finished }));
-    EXPECT_FLOAT_EQ (document.bands()[0].frequencyHz, 1200.0f);
-    ASSERT_TRUE (document.undo());
-    EXPECT_FLOAT_EQ (document.bands()[0].frequencyHz, 1100.0f);
-    ASSERT_TRUE (document.undo());
-    EXPECT_EQ (document.bands(), twoBands);
-    document.removeListener (&listener);
+    EXPECT_FLOAT_EQ (project.bands()[0].frequencyHz, 1200.0f);
+    ASSERT_TRUE (project.undo());
+    EXPECT_FLOAT_EQ (project.bands()[0].frequencyHz, 1100.0f);
+    ASSERT_TRUE (project.undo());
+    EXPECT_EQ (project.bands(), twoBands);
+    project.removeListener (&listener);
 }
 
 // Each change not made by a gesture is told with its reason; one during a gesture ends it without
 // telling it finished, and later edits of it change nothing.
-TEST (BandDocument, UndoRedoAndRestoreAreToldWithTheirReasonAndEndAGestureUnderWay)
+TEST (ProjectState, UndoRedoAndRestoreAreToldWithTheirReasonAndEndAGestureUnderWay)
 {
     struct ReasonCase
     {
         const char* name;
-        std::function<bool (BandDocument&)> change;
+        std::function<bool (ProjectState&)> change;
         Why expected;
     };
 
     const ReasonCase cases[] = {
-        { "undo", [] (BandDocument& d) { return d.undo(); }, Why::undone },
-        { "redo", [] (BandDocument& d) { return d.undo() && d.redo(); }, Why::redone },
-        { "restore", [] (BandDocument& d) { d.restore ({ { peak (80.0f, 3.0f) }, true }); return true; }, Why::restored },
+        { "undo", [] (ProjectState& d) { return d.undo(); }, Why::undone },
+        { "redo", [] (ProjectState& d) { return d.undo() && d.redo(); }, Why::redone },
+        { "restore", [] (ProjectState& d) { d.restore ({ { { peak (80.0f, 3.0f) }, true } }); return true; }, Why::restored },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
         BandStore store;
-        BandDocument document (store);
-        document.restore ({ twoBands, true });
-        document.apply (BandEdit::clear());
+        ProjectState project (store);
+        project.restore ({ { twoBands, true } });
+        project.apply (BandEdit::clear());
 
         const Gesture drag { Gesture::Kind::drag, 0 };
-        document.begin (drag);
+        project.begin (drag);
         Listened listener;
-        document.addListener (&listener);
+        project.addListener (&listener);
 
-        ASSERT_TRUE (c.change (document));
+        ASSERT_TRUE (c.change (project));
         EXPECT_EQ (listener.heard.back(), c.expected);
-        const auto afterChange = document.getState();
+        const auto afterChange = project.getState().bands;
 
-        EXPECT_FALSE (document.edit (drag, BandEdit::move (0, 500.0f, 1.0f)));
-        document.end (nullptr);
+        EXPECT_FALSE (project.edit (drag, BandEdit::move (0, 500.0f, 1.0f)));
+        project.end (nullptr);
         EXPECT_EQ (listener.heard.back(), c.expected) << "no more of the gesture is told";
-        EXPECT_EQ (document.getState(), afterChange);
-        document.removeListener (&listener);
+        EXPECT_EQ (project.getState().bands, afterChange);
+        project.removeListener (&listener);
     }
 }
 
 // The state a host restores from a thread of its own is handed to the audio thread once, when it
 // comes; the message thread takes it in without handing it over again, unless an edit came between.
-TEST (BandDocument, ARestoreFromAnotherThreadIsInstalledOnce)
+TEST (ProjectState, ARestoreFromAnotherThreadIsInstalledOnce)
 {
     const BandState preset { { peak (3000.0f, -9.0f, 2.0f) }, true };
 
@@ -399,20 +429,20 @@ TEST (BandDocument, ARestoreFromAnotherThreadIsInstalledOnce)
     {
         SCOPED_TRACE (editBetween ? "an edit between" : "nothing between");
         BandStore store;
-        BandDocument document (store);
-        document.restore ({ twoBands, true });
+        ProjectState project (store);
+        project.restore ({ { twoBands, true } });
 
-        std::thread ([&] { document.restore (preset); }).join();
+        std::thread ([&] { project.restore ({ preset }); }).join();
         const auto* heardAtOnce = &store.latestRequest();
-        EXPECT_EQ (document.getState(), preset);
+        EXPECT_EQ (project.getState().bands, preset);
 
         if (editBetween)
-            document.apply (BandEdit::remove (1));
+            project.apply (BandEdit::remove (1));
 
         const auto* heardBefore = &store.latestRequest();
-        document.handleUpdateNowIfNeeded();
-        EXPECT_EQ (document.getState(), preset);
-        EXPECT_EQ (document.bands(), preset.bands);
+        project.handleUpdateNowIfNeeded();
+        EXPECT_EQ (project.getState().bands, preset);
+        EXPECT_EQ (project.bands(), preset.bands);
 
         if (editBetween)
             EXPECT_NE (&store.latestRequest(), heardBefore) << "the restore wins over the edit";

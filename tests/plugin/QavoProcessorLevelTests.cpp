@@ -7,7 +7,7 @@
 
 using namespace engine_test;
 
-// Through the document and the store, as the editor and the host change things: whatever switches
+// Through the project and the store, as the editor and the host change things: whatever switches
 // a band back in, the output rises no more than 1 dB above the larger of the levels it settles at
 // with the band and without it. A sharp band near the tone, at 1 kHz and in the bass.
 namespace
@@ -48,7 +48,7 @@ struct Player
     }
 
     std::unique_ptr<QavoProcessor> processor = makeProcessor();
-    BandDocument& document = processor->getDocument();
+    ProjectState& project = processor->getProject();
     double toneHz = 1000.0, phase = 0.0;
     bool hostBypassed = false;
 };
@@ -60,12 +60,12 @@ struct SwitchBack
 };
 
 const SwitchBack switchBacks[] = {
-    { "switched off and on from its menu", [] (Player& p) { p.document.apply (BandEdit::switchOn (0, false)); },
-      [] (Player& p) { p.document.apply (BandEdit::switchOn (0, true)); } },
-    { "removed, then UNDO", [] (Player& p) { p.document.apply (BandEdit::remove (0)); }, [] (Player& p) { p.document.undo(); } },
-    { "CLEAR, then UNDO", [] (Player& p) { p.document.apply (BandEdit::clear()); }, [] (Player& p) { p.document.undo(); } },
-    { "BYPASS pressed twice", [] (Player& p) { p.document.apply (BandEdit::engage (false)); },
-      [] (Player& p) { p.document.apply (BandEdit::engage (true)); } },
+    { "switched off and on from its menu", [] (Player& p) { p.project.apply (BandEdit::switchOn (0, false)); },
+      [] (Player& p) { p.project.apply (BandEdit::switchOn (0, true)); } },
+    { "removed, then UNDO", [] (Player& p) { p.project.apply (BandEdit::remove (0)); }, [] (Player& p) { p.project.undo(); } },
+    { "CLEAR, then UNDO", [] (Player& p) { p.project.apply (BandEdit::clear()); }, [] (Player& p) { p.project.undo(); } },
+    { "BYPASS pressed twice", [] (Player& p) { p.project.apply (BandEdit::engage (false)); },
+      [] (Player& p) { p.project.apply (BandEdit::engage (true)); } },
     { "the host's bypass on and off", [] (Player& p) { p.hostBypassed = true; }, [] (Player& p) { p.hostBypassed = false; } },
 };
 

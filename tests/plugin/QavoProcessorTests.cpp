@@ -346,7 +346,7 @@ void runAgainstReference (const BitIdentityCase& testCase, std::mt19937& random)
         }
         else if (mayChange && event (random) == 0)
         {
-            setEngaged (*processor, ! processor->getDocument().isEngaged());
+            setEngaged (*processor, ! processor->getProject().isEngaged());
             changeLength = switchLength;
             samplesSinceChange = 0;
         }
@@ -358,7 +358,7 @@ void runAgainstReference (const BitIdentityCase& testCase, std::mt19937& random)
         }
 
         // Either switch out leaves the input dry.
-        reference.engaged = processor->getDocument().isEngaged() && ! bypassedByHost;
+        reference.engaged = processor->getProject().isEngaged() && ! bypassedByHost;
 
         juce::AudioBuffer<float> buffer (numChannels, blockSize (random));
         fillWithNoise (buffer, random);
@@ -694,7 +694,7 @@ TEST (ProcessorLifecycle, PreparingOrReleasingClearsTheFilterMemories)
         process (*fresh, expected);
 
         EXPECT_TRUE (bitIdentical (buffer, expected)) << (release ? "released" : "prepared again");
-        EXPECT_TRUE (used->getDocument().isEngaged());
+        EXPECT_TRUE (used->getProject().isEngaged());
     }
 }
 
@@ -783,8 +783,8 @@ TEST (ProcessorBands, KeepsTheListAndResumesAfterTheHostReleases)
     processor->releaseResources();
     processor->prepareToPlay (48000.0, 512);
 
-    EXPECT_TRUE (sameBands (processor->getDocument().bands(), bands));
-    EXPECT_TRUE (processor->getDocument().isEngaged());
+    EXPECT_TRUE (sameBands (processor->getProject().bands(), bands));
+    EXPECT_TRUE (processor->getProject().isEngaged());
     EXPECT_TRUE (bitIdentical (filteredNoise (*processor), filteredNoise (*processorWith (bands, true))));
 }
 
@@ -858,8 +858,8 @@ TEST (SavedState, RestoresTheBandsAndTheirFiltersExactly)
         restored->prepareToPlay (48000.0, 1024);
         restored->setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
 
-        EXPECT_TRUE (sameBands (restored->getDocument().bands(), testCase.bands)) << testCase.name;
-        EXPECT_EQ (restored->getDocument().isEngaged(), testCase.engaged) << testCase.name;
+        EXPECT_TRUE (sameBands (restored->getProject().bands(), testCase.bands)) << testCase.name;
+        EXPECT_EQ (restored->getProject().isEngaged(), testCase.engaged) << testCase.name;
         EXPECT_EQ (stateOf (*restored), saved) << testCase.name;
         EXPECT_TRUE (bitIdentical (filteredNoise (*restored), filteredNoise (*original))) << testCase.name;
     }
@@ -870,8 +870,8 @@ TEST (SavedState, AnEmptyBlockRestoresNoBands)
     auto processor = processorWith (someBands, true);
     processor->setStateInformation (nullptr, 0);
 
-    EXPECT_TRUE (processor->getDocument().bands().empty());
-    EXPECT_FALSE (processor->getDocument().isEngaged());
+    EXPECT_TRUE (processor->getProject().bands().empty());
+    EXPECT_FALSE (processor->getProject().isEngaged());
 }
 
 namespace
@@ -897,12 +897,12 @@ TEST (SavedState, TheDisplayChoicesComeBackWithTheProjectAndAreNoStep)
     original->setStateInformation (opened.getData(), static_cast<int> (opened.getSize()));
     HostNotices notices;
     original->addListener (&notices);
-    original->chooseDisplay (chosen);
-    original->chooseDisplay (chosen);
+    original->getProject().choose (chosen);
+    original->getProject().choose (chosen);
     original->removeListener (&notices);
 
     EXPECT_EQ (notices.heard, 1);
-    EXPECT_FALSE (original->getDocument().history().canUndo());
+    EXPECT_FALSE (original->getProject().history().canUndo());
 
     const auto saved = stateOf (*original);
     auto restored = processorWith ({}, false);
@@ -911,13 +911,13 @@ TEST (SavedState, TheDisplayChoicesComeBackWithTheProjectAndAreNoStep)
     restored->setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
     restored->removeListener (&restoreNotices);
 
-    EXPECT_EQ (restored->getDisplaySettings().get(), chosen);
-    EXPECT_TRUE (sameBands (restored->getDocument().bands(), someBands));
+    EXPECT_EQ (restored->getProject().display(), chosen);
+    EXPECT_TRUE (sameBands (restored->getProject().bands(), someBands));
     EXPECT_EQ (restoreNotices.heard, 0);
     EXPECT_EQ (stateOf (*restored), saved);
 
     restored->setStateInformation (opened.getData(), static_cast<int> (opened.getSize()));
-    EXPECT_EQ (restored->getDisplaySettings().get(), DisplayChoices {});
+    EXPECT_EQ (restored->getProject().display(), DisplayChoices {});
 }
 
 // What counts as a state is the format's to say; here, that a rejected one changes nothing, as a
@@ -941,8 +941,8 @@ TEST (SavedState, DataThatIsNotAStateLeavesTheBandsAndTheirSoundAlone)
         auto untouched = processorWith (someBands, true);
         processor->setStateInformation (data->getData(), static_cast<int> (data->getSize()));
 
-        EXPECT_TRUE (sameBands (processor->getDocument().bands(), someBands));
-        EXPECT_TRUE (processor->getDocument().isEngaged());
+        EXPECT_TRUE (sameBands (processor->getProject().bands(), someBands));
+        EXPECT_TRUE (processor->getProject().isEngaged());
         EXPECT_TRUE (bitIdentical (filteredNoise (*processor), filteredNoise (*untouched)));
     }
 }

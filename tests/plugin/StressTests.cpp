@@ -68,7 +68,7 @@ void stress (bool engagedThroughout, std::chrono::milliseconds duration)
         {
             juce::MemoryBlock state;
             processor->getStateInformation (state);
-            const auto bands = processor->getDocument().getState().bands;
+            const auto bands = processor->getProject().getState().bands.bands;
             std::this_thread::sleep_for (std::chrono::milliseconds (2));
         }
     });
@@ -100,7 +100,7 @@ void stress (bool engagedThroughout, std::chrono::milliseconds duration)
         setBands (*processor, audibleBands (random));
 
         if (! engagedThroughout && commit % 5 == 0)
-            setEngaged (*processor, ! processor->getDocument().isEngaged());
+            setEngaged (*processor, ! processor->getProject().isEngaged());
 
         // Mouse-rate commits alternate with bursts faster than any block.
         if (commit % 50 < 25)

@@ -36,12 +36,12 @@ Band peak (float frequencyHz, float gainDb, float q)
 
 void setBands (QavoProcessor& processor, const std::vector<Band>& bands)
 {
-    processor.getDocument().apply (BandEdit::replace ({ bands, ! bands.empty() }));
+    processor.getProject().apply (BandEdit::replace ({ bands, ! bands.empty() }));
 }
 
 void setEngaged (QavoProcessor& processor, bool engaged)
 {
-    processor.getDocument().apply (BandEdit::engage (engaged));
+    processor.getProject().apply (BandEdit::engage (engaged));
 }
 
 Cascade cascadeFor (const std::vector<Band>& bands, double sampleRate)

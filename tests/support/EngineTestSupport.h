@@ -26,7 +26,7 @@ void process (QavoProcessor& processor, juce::AudioBuffer<float>& buffer, bool b
 
 Band peak (float frequencyHz, float gainDb, float q = 1.0f);
 
-// The processor's document holds these bands, engaged while there are any, as edits leave them.
+// The processor's project holds these bands, engaged while there are any, as edits leave them.
 void setBands (QavoProcessor& processor, const std::vector<Band>& bands);
 void setEngaged (QavoProcessor& processor, bool engaged);
 
