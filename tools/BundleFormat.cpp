@@ -1,6 +1,7 @@
 #include "BundleFormat.h"
 
 #include "HostError.h"
+#include "LV2BundleHosting.h"
 
 #include <cstdlib>
 #include <optional>
@@ -63,7 +64,7 @@ std::unique_ptr<juce::AudioPluginFormat> makeHosting (BundleFormat format)
     if (format == BundleFormat::lv2)
     {
         const HomeWithoutBundles homeWithoutBundles;
-        return std::make_unique<juce::LV2PluginFormat>();
+        return std::make_unique<LV2BundleHosting>();
     }
 
     return std::make_unique<juce::VST3PluginFormat>();

@@ -256,6 +256,20 @@ TEST (HostLV2, HostsTheBundleItIsGivenWhenAnotherWithItsUriIsInstalled)
     EXPECT_EQ (readWav (scratch.file ("out.wav")).audio.getNumSamples(), 24000);
 }
 
+// Handed a bundle's path, the host tool finds its plug-in without a look-up that lilv reports as an
+// error: a render that works tells of nothing wrong.
+TEST (HostLV2, RenderFromTheBundlesPathReportsNoError)
+{
+    ScratchFolder scratch;
+    const auto run = runHost ({ builtLV2Bundle().getFullPathName(), "--signal", "pink", "--seconds", "0.5",
+                                "--render", scratch.path ("out.wav") },
+                              true);
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    for (const auto& line : juce::StringArray::fromLines (run.output))
+        EXPECT_FALSE (line.containsIgnoreCase ("error")) << line;
+}
+
 // Rendering shows no window, so neither format in the host tool nor lv2apply talks to the X server
 // that DISPLAY names (unset, it would be :0): a render outlives that server, and a machine without one
 // renders alike. The test's own probe shows that the server counts every client.
