@@ -16,6 +16,17 @@ struct Band
         HighCut = 4
     };
 
+    // Which part of the stereo signal the band acts on: Mid is (L + R) / 2, Side (L - R) / 2. The numbers
+    // are what a saved state holds.
+    enum Placement : juce::int32
+    {
+        Stereo = 0,
+        Left = 1,
+        Right = 2,
+        Mid = 3,
+        Side = 4
+    };
+
     float frequencyHz = 1000.0f;
     float gainDb = 0.0f;
     float q = 1.0f;
@@ -23,6 +34,7 @@ struct Band
     bool enabled = true;
     // In dB per octave; only a cut has one (BandShape says which), whatever the field holds.
     juce::int32 slopeDbPerOctave = 12;
+    juce::int32 placement = Stereo;
 
     // A cut's filter has no gain: whatever the field holds, it acts at 0 dB (BandShape says which).
     bool usesGain() const noexcept;
@@ -32,7 +44,7 @@ struct Band
     {
         return juce::exactlyEqual (frequencyHz, other.frequencyHz) && juce::exactlyEqual (gainDb, other.gainDb)
             && juce::exactlyEqual (q, other.q) && shape == other.shape && enabled == other.enabled
-            && slopeDbPerOctave == other.slopeDbPerOctave;
+            && slopeDbPerOctave == other.slopeDbPerOctave && placement == other.placement;
     }
 
     bool operator!= (const Band& other) const noexcept { return ! (*this == other); }

@@ -59,6 +59,13 @@ BandEdit BandEdit::setSlope (size_t index, juce::int32 slopeDbPerOctave)
     return edit;
 }
 
+BandEdit BandEdit::setPlacement (size_t index, juce::int32 placement)
+{
+    BandEdit edit (Kind::setPlacement, index, "change the placement of " + bandName (index));
+    edit.band.placement = placement;
+    return edit;
+}
+
 BandEdit BandEdit::switchOn (size_t index, bool on)
 {
     BandEdit edit (Kind::switchOn, index, (on ? "switch on " : "switch off ") + bandName (index));
@@ -156,6 +163,10 @@ bool BandEdit::changeBands (std::vector<Band>& bands) const
             break;
         case Kind::setShape:
             target.shape = band.shape;
+            break;
+        case Kind::setPlacement:
+            if (BandPlacement::find (band.placement) != nullptr)
+                target.placement = band.placement;
             break;
         case Kind::switchOn:
             target.enabled = flag;

@@ -21,6 +21,8 @@ public:
     static BandEdit setShape (size_t index, juce::int32 shape);
     // Only a cut has a slope to set.
     static BandEdit setSlope (size_t index, juce::int32 slopeDbPerOctave);
+    // A placement that does not exist changes nothing.
+    static BandEdit setPlacement (size_t index, juce::int32 placement);
     static BandEdit switchOn (size_t index, bool on);
     static BandEdit remove (size_t index);
     static BandEdit clear();
@@ -44,6 +46,7 @@ private:
         setValues,
         setShape,
         setSlope,
+        setPlacement,
         switchOn,
         remove,
         clear,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BandPlacement.h"
 #include "BandShape.h"
 
 #include <array>
@@ -45,11 +46,11 @@ inline bool hasFiniteValues (const Band& band)
 }
 
 // The band with each value held to its limits; nothing for a band with a value that is not a
-// finite number or a shape that does not exist: that marks a damaged record rather than a
-// setting, so no value can stand for it.
+// finite number, or a shape or placement that does not exist: that marks a damaged record rather
+// than a setting, so no value can stand for it.
 inline std::optional<Band> held (Band band)
 {
-    if (! hasFiniteValues (band) || BandShape::find (band.shape) == nullptr)
+    if (! hasFiniteValues (band) || BandShape::find (band.shape) == nullptr || BandPlacement::find (band.placement) == nullptr)
         return std::nullopt;
 
     band.frequencyHz = frequencyHz.hold (band.frequencyHz);

@@ -180,7 +180,8 @@ const auto bandProperties = std::make_tuple (BandProperty { "frequency", &Band::
                                              BandProperty { "q", &Band::q },
                                              BandProperty { "shape", &Band::shape },
                                              BandProperty { "enabled", &Band::enabled },
-                                             BandProperty { "slope", &Band::slopeDbPerOctave });
+                                             BandProperty { "slope", &Band::slopeDbPerOctave },
+                                             BandProperty { "placement", &Band::placement });
 
 juce::ValueTree treeOf (const Band& band)
 {

@@ -34,6 +34,12 @@ Band ofSlope (Band band, juce::int32 slopeDbPerOctave)
     band.slopeDbPerOctave = slopeDbPerOctave;
     return band;
 }
+
+Band placedOn (Band band, juce::int32 placement)
+{
+    band.placement = placement;
+    return band;
+}
 } // namespace
 
 void PrintTo (const BandState& state, std::ostream* out)
@@ -41,7 +47,7 @@ void PrintTo (const BandState& state, std::ostream* out)
     *out << (state.engaged ? "engaged:" : "not engaged:");
 
     for (const auto& band : state.bands)
-        *out << " [" << band.frequencyHz << " Hz " << band.gainDb << " dB Q " << band.q << " shape " << band.shape << " slope " << band.slopeDbPerOctave << (band.enabled ? "" : " off") << "]";
+        *out << " [" << band.frequencyHz << " Hz " << band.gainDb << " dB Q " << band.q << " shape " << band.shape << " slope " << band.slopeDbPerOctave << " placement " << band.placement << (band.enabled ? "" : " off") << "]";
 }
 
 struct EditCase
@@ -96,6 +102,10 @@ TEST (BandEdit, EachEditKeepsTheRangeAndTheEngagedRuleAndNamesItsStep)
           BandState { { bell, ofSlope (with (cut, 60.0f, 4.0f, 2.0f), 24) }, true }, "set the values of band 2" },
         { "a shape change keeps the slope for a cut to come back to", BandState { { ofSlope (cut, 24) }, true }, BandEdit::setShape (0, Band::Bell),
           BandState { { ofSlope (ofShape (cut, Band::Bell), 24) }, true }, "change the shape of band 1" },
+        { "placement", engaged, BandEdit::setPlacement (1, Band::Side), BandState { { bell, placedOn (cut, Band::Side) }, true },
+          "change the placement of band 2" },
+        { "placement as it is", engaged, BandEdit::setPlacement (0, Band::Stereo), std::nullopt, "change the placement of band 1" },
+        { "a placement there is not", engaged, BandEdit::setPlacement (0, 7), std::nullopt, "change the placement of band 1" },
         { "switch off", engaged, BandEdit::switchOn (1, false), BandState { { bell, switchedOff (cut) }, true }, "switch off band 2" },
         { "switch on", BandState { { switchedOff (bell) }, true }, BandEdit::switchOn (0, true), BandState { { bell }, true },
           "switch on band 1" },

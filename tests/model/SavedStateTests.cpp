@@ -49,12 +49,15 @@ bool sameBits (float a, float b)
 testing::AssertionResult sameBand (const Band& actual, const Band& expected)
 {
     if (sameBits (actual.frequencyHz, expected.frequencyHz) && sameBits (actual.gainDb, expected.gainDb) && sameBits (actual.q, expected.q)
-        && actual.shape == expected.shape && actual.enabled == expected.enabled)
+        && actual.shape == expected.shape && actual.enabled == expected.enabled && actual.slopeDbPerOctave == expected.slopeDbPerOctave
+        && actual.placement == expected.placement)
         return testing::AssertionSuccess();
 
     return testing::AssertionFailure() << actual.frequencyHz << " Hz " << actual.gainDb << " dB Q " << actual.q << " shape " << actual.shape
-                                       << " where " << expected.frequencyHz << " Hz " << expected.gainDb << " dB Q " << expected.q
-                                       << " shape " << expected.shape << " was expected";
+                                       << " slope " << actual.slopeDbPerOctave << " placement " << actual.placement << " where "
+                                       << expected.frequencyHz << " Hz " << expected.gainDb << " dB Q " << expected.q << " shape "
+                                       << expected.shape << " slope " << expected.slopeDbPerOctave << " placement " << expected.placement
+                                       << " was expected";
 }
 
 enum class Field
