@@ -83,8 +83,3 @@ juce::String csvOf (const SpectrumColumns& columns)
 
     return text;
 }
-
-float spectrumLevelOf (float db, const DisplayChoices& choices)
-{
-    return juce::jlimit (0.0f, 1.0f, (db + choices.spectrumRangeDb) / choices.spectrumRangeDb);
-}

@@ -27,6 +27,3 @@ struct SpectrumColumns
 // field left empty where that spectrum is not shown: not chosen, above half the rate, or no signal there
 // at all.
 juce::String csvOf (const SpectrumColumns&);
-
-// A level in decibels as a height on the plot, from 0 at the bottom of the spectrum's range to 1 at 0 dB.
-float spectrumLevelOf (float db, const DisplayChoices&);

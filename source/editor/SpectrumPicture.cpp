@@ -40,13 +40,6 @@ juce::Range<float> reachOf (const SpectrumTrace::Crossing& line, const SpectrumT
     return { std::min (line.top - lineHalf, peak.top - peakHalf), std::max (line.bottom + lineHalf, peak.bottom + peakHalf) };
 }
 
-std::vector<float> levelsOf (const std::vector<float>& decibels, const DisplayChoices& choices)
-{
-    std::vector<float> levels (decibels.size());
-    std::transform (decibels.begin(), decibels.end(), levels.begin(), [&choices] (float db) { return spectrumLevelOf (db, choices); });
-    return levels;
-}
-
 // Gathers the changed columns, left to right, into a few rectangles: a column joins the rectangle
 // before it when that adds less area than another rectangle would cost.
 class ChangedArea
@@ -130,8 +123,8 @@ void SpectrumPicture::cross (const std::vector<float>& lineDb, const std::vector
         return;
     }
 
-    trace.cross (levelsOf (lineDb, choices), traced.line);
-    trace.cross (levelsOf (peakDb, choices), traced.peaks);
+    trace.cross (lineDb, traced.line);
+    trace.cross (peakDb, traced.peaks);
 }
 
 juce::RectangleList<int> SpectrumPicture::follow()

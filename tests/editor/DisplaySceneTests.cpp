@@ -253,7 +253,7 @@ TEST_F (DisplaySceneTest, TonePeaksAtItsFrequencyAndAtItsLevelRelativeToFullScal
             // Shown with the default slope, which tilts it around 1 kHz.
             const DisplayChoices shown;
             const auto shownDb = -20.0f + shown.spectrumSlopeDbPerOctave * std::log2 (static_cast<float> (binFrequency) / 1000.0f);
-            EXPECT_NEAR (static_cast<float> (topY), plot().levelToY (spectrumLevelOf (shownDb, shown)), 4.0f);
+            EXPECT_NEAR (static_cast<float> (topY), plot().spectrumLevelToY (shownDb), 4.0f);
         }
     }
 }
@@ -358,8 +358,8 @@ TEST_F (DisplaySceneTest, EachChoiceShowsItsSpectraToldApart)
 
         const auto bellX = static_cast<int> (plot().frequencyToX (2500.0f));
         const auto bellFrequency = plot().xToFrequency (static_cast<float> (bellX) + 0.5f);
-        const auto inputY = plot().spectrumDbToY (inputDb);
-        const auto outputY = plot().spectrumDbToY (scene.spectrumColumns().outputDb.empty() ? inputDb - 9.0f
+        const auto inputY = plot().spectrumLevelToY (inputDb);
+        const auto outputY = plot().spectrumLevelToY (scene.spectrumColumns().outputDb.empty() ? inputDb - 9.0f
                                                                                             : inputDb + designedDb ({ bell }, bellFrequency, sampleRate));
         ASSERT_GT (outputY - inputY, 35.0f) << "the bell parts them";
 
@@ -387,8 +387,8 @@ TEST_F (DisplaySceneTest, EachChoiceShowsItsSpectraToldApart)
         EXPECT_EQ (strongest (image, aloneX, inputY, blueness) > 10, ! c.output);
 
         // The peaks held 20 dB higher, each in its spectrum's colour.
-        EXPECT_EQ (strongest (image, bellX, plot().spectrumDbToY (-20.0f), blueness) > 0, c.input);
-        EXPECT_EQ (strongest (image, bellX, outputY + plot().spectrumDbToY (-20.0f) - inputY, warmth) > 0, c.output);
+        EXPECT_EQ (strongest (image, bellX, plot().spectrumLevelToY (-20.0f), blueness) > 0, c.input);
+        EXPECT_EQ (strongest (image, bellX, outputY + plot().spectrumLevelToY (-20.0f) - inputY, warmth) > 0, c.output);
 
         setSpectrum ([] (size_t) { return 0.0f; });
         tick();
@@ -844,9 +844,9 @@ TEST_F (DisplaySceneTest, TheSpectrumsLevelScaleFollowsItsRange)
         scene.setChoices (choices);
         const auto area = plot().area();
 
-        EXPECT_FLOAT_EQ (plot().spectrumDbToY (0.0f), area.getY());
-        EXPECT_FLOAT_EQ (plot().spectrumDbToY (-c.rangeDb / 3.0f), area.getY() + area.getHeight() / 3.0f);
-        EXPECT_FLOAT_EQ (plot().spectrumDbToY (-c.rangeDb - 10.0f), area.getBottom());
+        EXPECT_FLOAT_EQ (plot().spectrumLevelToY (0.0f), area.getY());
+        EXPECT_FLOAT_EQ (plot().spectrumLevelToY (-c.rangeDb / 3.0f), area.getY() + area.getHeight() / 3.0f);
+        EXPECT_FLOAT_EQ (plot().spectrumLevelToY (-c.rangeDb - 10.0f), area.getBottom());
 
         juce::StringArray rightLabels;
 
@@ -858,7 +858,7 @@ TEST_F (DisplaySceneTest, TheSpectrumsLevelScaleFollowsItsRange)
             rightLabels.add (label.text);
             EXPECT_LE (label.bounds.getRight(), static_cast<float> (width)) << label.text;
             const auto level = label.text.getFloatValue();
-            EXPECT_NEAR (label.bounds.getCentreY(), plot().spectrumDbToY (level), 1.0f) << label.text;
+            EXPECT_NEAR (label.bounds.getCentreY(), plot().spectrumLevelToY (level), 1.0f) << label.text;
         }
 
         EXPECT_EQ (rightLabels, c.levelLabels);

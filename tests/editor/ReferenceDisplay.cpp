@@ -96,15 +96,10 @@ void ReferenceDisplay::paint (juce::Graphics& g) const
         columns.read (levels, plot, choices);
         const SpectrumTrace trace (plot);
         const auto firstColumn = static_cast<float> (trace.columns().getStart());
-        const auto crossingsOf = [&] (const std::vector<float>& decibels)
+        const auto crossingsOf = [&] (const std::vector<float>& levelsDb)
         {
-            std::vector<float> heights;
-
-            for (const auto db : decibels)
-                heights.push_back (spectrumLevelOf (db, choices));
-
             std::vector<SpectrumTrace::Crossing> crossings;
-            trace.cross (heights, crossings);
+            trace.cross (levelsDb, crossings);
             return crossings;
         };
         const auto fillSpans = [&] (const std::vector<SpectrumTrace::Crossing>& crossings, float thickness, juce::Colour colour, int alphaByte)

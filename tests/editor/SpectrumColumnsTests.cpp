@@ -112,17 +112,3 @@ TEST (SpectrumColumns, ColumnsAboveHalfTheRateHaveNoLevelsAndEmptyFields)
         }
     }
 }
-
-TEST (SpectrumColumns, LevelsMapOntoTheChosenRangeFromFullScaleDown)
-{
-    for (const auto range : offeredSpectrumRanges)
-    {
-        DisplayChoices choices;
-        choices.spectrumRangeDb = range;
-
-        EXPECT_FLOAT_EQ (spectrumLevelOf (0.0f, choices), 1.0f);
-        EXPECT_FLOAT_EQ (spectrumLevelOf (6.0f, choices), 1.0f);
-        EXPECT_FLOAT_EQ (spectrumLevelOf (-0.5f * range, choices), 0.5f);
-        EXPECT_FLOAT_EQ (spectrumLevelOf (-range - 10.0f, choices), 0.0f);
-    }
-}
