@@ -21,7 +21,7 @@ DisplayScene::DisplayScene (const SpectrumLevels& levels, int widthToUse, int he
       sampleRate (rate),
       accent (accentToUse),
       plot (PlotGeometry::forEditorSize (width, height)),
-      spectrum (levels, choices, plot, width, height)
+      spectrum (levels, plot, choices, width, height)
 {
     layOutPlot();
 }
@@ -76,7 +76,7 @@ bool DisplayScene::setOutOfPlay (bool own, bool host)
 void DisplayScene::layOutPlot()
 {
     plot = PlotGeometry::forEditorSize (width, height, choices);
-    spectrum.layOut (plot, width, height);
+    spectrum.layOut (plot, choices, width, height);
     showCurve();
     layOutLabels();
 }

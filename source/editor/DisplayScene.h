@@ -13,7 +13,8 @@
 // dimmed. While there is no signal a message says so in the header's free corner; while the equaliser
 // is out of play, the bands fade and a word says why. Drawn with plain juce::Graphics calls in the accent
 // it is given, the same at every display scale; what changes only on an edit, a resize or a new rate
-// is kept between paints. The spectrum shows the levels it is given, whatever the order of the calls.
+// is kept between paints. The spectrum shows the levels it is given, which outlive the scene, whatever
+// the order of the calls.
 class DisplayScene
 {
 public:

@@ -79,21 +79,22 @@ private:
 };
 } // namespace
 
-SpectrumPicture::SpectrumPicture (const SpectrumLevels& levelsToShow, const DisplayChoices& choicesToUse, const PlotGeometry& plotToUse,
+SpectrumPicture::SpectrumPicture (const SpectrumLevels& levelsToShow, const PlotGeometry& plotToUse, const DisplayChoices& choicesToUse,
                                   int widthToUse, int heightToUse)
     : levels (levelsToShow),
-      choices (choicesToUse),
       plot (plotToUse),
+      choices (choicesToUse),
       width (widthToUse),
       height (heightToUse),
       trace (plot)
 {
-    layOut (plotToUse, widthToUse, heightToUse);
+    layOut (plotToUse, choicesToUse, widthToUse, heightToUse);
 }
 
-void SpectrumPicture::layOut (const PlotGeometry& newPlot, int newWidth, int newHeight)
+void SpectrumPicture::layOut (const PlotGeometry& newPlot, const DisplayChoices& newChoices, int newWidth, int newHeight)
 {
     plot = newPlot;
+    choices = newChoices;
     width = newWidth;
     height = newHeight;
     trace = SpectrumTrace (plot);

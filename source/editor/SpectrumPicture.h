@@ -9,14 +9,16 @@
 // the editor's background: the input as a quiet fill with a faint edge, the output as a line over it, each in a
 // colour of its own so that the two are told apart and the bands' curve and nodes stand out over both;
 // a tick changes, and asks to repaint, only the columns where a spectrum moved visibly. It reads the
-// levels it is given whenever its columns are laid out anew, so a resize shows them at once.
+// levels it is given, which outlive it, also whenever its columns are laid out anew, so a resize shows
+// them at once.
 class SpectrumPicture
 {
 public:
-    SpectrumPicture (const SpectrumLevels&, const DisplayChoices&, const PlotGeometry&, int width, int height);
+    SpectrumPicture (const SpectrumLevels&, const PlotGeometry&, const DisplayChoices&, int width, int height);
 
-    // Lays the columns out for this plot in an editor of this size, and shows the levels in all.
-    void layOut (const PlotGeometry&, int width, int height);
+    // Lays the columns out for this plot and these choices in an editor of this size, and shows the
+    // levels in all.
+    void layOut (const PlotGeometry&, const DisplayChoices&, int width, int height);
 
     // Shows the levels in every column.
     void show();
@@ -53,8 +55,8 @@ private:
     const juce::Image& filledBackdrop (float pixelsPerUnit);
 
     const SpectrumLevels& levels;
-    const DisplayChoices& choices;
     PlotGeometry plot;
+    DisplayChoices choices;
     int width;
     int height;
     SpectrumTrace trace;
