@@ -1,7 +1,6 @@
 #pragma once
 
 #include "SpectrumColumns.h"
-#include "SpectrumTrace.h"
 
 #include <vector>
 
@@ -30,7 +29,7 @@ public:
     bool showsSignal() const noexcept { return signalShown; }
 
     // The spectra at each column as the latest tick read them.
-    const SpectrumColumns& columns() const noexcept { return latestColumns; }
+    const SpectrumColumns& columns() const noexcept { return latest; }
 
     // The editor's background, with the fill beneath the input while it is shown and there is a signal.
     void paintBackground (juce::Graphics&);
@@ -38,34 +37,28 @@ public:
     void paintTraces (juce::Graphics&) const;
 
 private:
-    using Crossings = std::vector<SpectrumTrace::Crossing>;
-
-    // One spectrum as traced: its line and held peaks at each column; empty while it is not shown.
-    struct Traced
+    // One spectrum as shown: its line and held peaks at each column; empty while it is not shown.
+    struct Shown
     {
-        Crossings line, peaks;
+        SpectrumColumns::Crossings line, peaks;
 
         bool empty() const noexcept { return line.empty(); }
     };
 
-    void readLatest();
-    void cross (const std::vector<float>& lineDb, const std::vector<float>& peakDb, Traced&) const;
+    void showLatest();
     void paintPlainBackground (juce::Graphics&) const;
     void fillUnderTrace (juce::Graphics&);
     const juce::Image& filledBackdrop (float pixelsPerUnit);
 
     const SpectrumLevels& levels;
     PlotGeometry plot;
-    DisplayChoices choices;
     int width;
     int height;
-    SpectrumTrace trace;
 
-    // The spectra as shown, and as the latest tick has them.
+    // The spectra as the latest tick read them, and as shown.
+    SpectrumColumns latest;
     bool signalShown = false;
-    Traced shownInput, shownOutput;
-    Traced latestInput, latestOutput;
-    SpectrumColumns latestColumns;
+    Shown shownInput, shownOutput;
 
     // The background with the input's gradient over the plot below the header, at the display's own
     // pixel size.

@@ -359,7 +359,7 @@ TEST_F (DisplaySceneTest, EachChoiceShowsItsSpectraToldApart)
         const auto bellX = static_cast<int> (plot().frequencyToX (2500.0f));
         const auto bellFrequency = plot().xToFrequency (static_cast<float> (bellX) + 0.5f);
         const auto inputY = plot().spectrumLevelToY (inputDb);
-        const auto outputY = plot().spectrumLevelToY (scene.spectrumColumns().outputDb.empty() ? inputDb - 9.0f
+        const auto outputY = plot().spectrumLevelToY (scene.spectrumColumns().output().levelDb.empty() ? inputDb - 9.0f
                                                                                             : inputDb + designedDb ({ bell }, bellFrequency, sampleRate));
         ASSERT_GT (outputY - inputY, 35.0f) << "the bell parts them";
 
@@ -821,7 +821,8 @@ TEST_F (DisplaySceneTest, EveryGainRangeMapsThePlotItsLabelsAndItsMarks)
 }
 
 // The spectrum's level runs from 0 dBFS at the top down the chosen range, labelled right of the plot
-// on the grid's lines, and a level below the range lies on the bottom edge.
+// on the grid's lines, and a level below the range lies on the bottom edge; the spectra are drawn on
+// that scale.
 TEST_F (DisplaySceneTest, TheSpectrumsLevelScaleFollowsItsRange)
 {
     struct Case
@@ -862,6 +863,19 @@ TEST_F (DisplaySceneTest, TheSpectrumsLevelScaleFollowsItsRange)
         }
 
         EXPECT_EQ (rightLabels, c.levelLabels);
+
+        levels = {};
+        setSpectrum ([] (size_t) { return 1024.0f * juce::Decibels::decibelsToGain (-30.0f); });
+        tick (50);
+        const auto image = picture();
+        const auto x = static_cast<int> (plot().frequencyToX (1000.0f));
+        auto lineRow = static_cast<int> (area.getY());
+
+        for (auto y = lineRow; y < static_cast<int> (area.getBottom()); ++y)
+            if (warmth (image.getPixelAt (x, y)) > warmth (image.getPixelAt (x, lineRow)))
+                lineRow = y;
+
+        EXPECT_NEAR (static_cast<float> (lineRow) + 0.5f, plot().spectrumLevelToY (-30.0f), 1.0f) << "the output's line at -30 dB";
     }
 }
 

@@ -276,7 +276,7 @@ TEST_F (EditorShell, HostsReadTheSpectraThePlotShowsWhileItIsOpen)
         tick (60);
         const auto shown = csvOf (editor->display().spectrumColumns()).toStdString();
 
-        ASSERT_TRUE (editor->display().spectrumColumns().hasSignal);
+        ASSERT_TRUE (editor->display().spectrumColumns().hasSignal());
         EXPECT_EQ (engine_test::spectrumTextOf (processor), shown);
     }
 

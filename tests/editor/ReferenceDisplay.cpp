@@ -1,7 +1,6 @@
 #include "ReferenceDisplay.h"
 #include "editor/ResponseCurve.h"
 #include "editor/SpectrumColumns.h"
-#include "editor/SpectrumTrace.h"
 #include "editor/ValueText.h"
 #include "look/Palette.h"
 
@@ -92,16 +91,9 @@ void ReferenceDisplay::paint (juce::Graphics& g) const
     {
         DisplayChoices choices;
         choices.spectra = spectra;
-        SpectrumColumns columns;
-        columns.read (levels, plot, choices);
-        const SpectrumTrace trace (plot);
-        const auto firstColumn = static_cast<float> (trace.columns().getStart());
-        const auto crossingsOf = [&] (const std::vector<float>& levelsDb)
-        {
-            std::vector<SpectrumTrace::Crossing> crossings;
-            trace.cross (levelsDb, crossings);
-            return crossings;
-        };
+        SpectrumColumns columns (plot, choices);
+        columns.read (levels);
+        const auto firstColumn = static_cast<float> (columns.firstColumn());
         const auto fillSpans = [&] (const std::vector<SpectrumTrace::Crossing>& crossings, float thickness, juce::Colour colour, int alphaByte)
         {
             g.setColour (withAlphaByte (colour, alphaByte));
@@ -111,10 +103,8 @@ void ReferenceDisplay::paint (juce::Graphics& g) const
                                                     crossings[i].bottom - crossings[i].top + thickness));
         };
 
-        if (! columns.inputDb.empty())
+        if (const auto& line = columns.input().line; ! line.empty())
         {
-            const auto line = crossingsOf (columns.inputDb);
-
             // The gradient over the trace's columns, and the background again above each column's fill: the
             // quiet fill shows through the line, so its edge must round as the editor's does.
             g.setGradientFill (juce::ColourGradient (withAlphaByte (SK::spectrumInput, 0x38), 0.0f, area.getY(),
@@ -128,14 +118,14 @@ void ReferenceDisplay::paint (juce::Graphics& g) const
                                                                          firstColumn + static_cast<float> (i + 1), line[i].mean));
 
             fillSpans (line, 1.0f, SK::spectrumInput, 0x80);
-            fillSpans (crossingsOf (columns.inputPeakDb), 0.8f, SK::spectrumInput, 0x33);
+            fillSpans (columns.input().peaks, 0.8f, SK::spectrumInput, 0x33);
         }
 
         // The output's line over the input it differs from.
-        if (! columns.outputDb.empty())
+        if (const auto& output = columns.output(); ! output.line.empty())
         {
-            fillSpans (crossingsOf (columns.outputPeakDb), 0.8f, SK::spectrumOutput, 0x40);
-            fillSpans (crossingsOf (columns.outputDb), 1.0f, SK::spectrumOutput, 0x80);
+            fillSpans (output.peaks, 0.8f, SK::spectrumOutput, 0x40);
+            fillSpans (output.line, 1.0f, SK::spectrumOutput, 0x80);
         }
     }
 
