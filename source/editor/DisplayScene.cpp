@@ -62,13 +62,13 @@ bool DisplayScene::setBandInHand (std::optional<size_t> index)
     return changed;
 }
 
-bool DisplayScene::setOutOfPlay (bool own, bool host)
+bool DisplayScene::setOutOfPlay (bool isDisengaged, bool isHostBypassed)
 {
-    if (own == ownBypass && host == hostBypass)
+    if (isDisengaged == disengaged && isHostBypassed == hostBypass)
         return false;
 
-    ownBypass = own;
-    hostBypass = host;
+    disengaged = isDisengaged;
+    hostBypass = isHostBypassed;
     layOutLabels();
     return true;
 }
@@ -88,7 +88,7 @@ void DisplayScene::showCurve()
 
 void DisplayScene::layOutLabels()
 {
-    labels.layOut ({ plot, width, shownBands, curve, ownBypass, hostBypass });
+    labels.layOut ({ plot, width, shownBands, curve, disengaged, hostBypass });
 }
 
 std::vector<ShownText> DisplayScene::axisLabelsShown() const
@@ -133,7 +133,7 @@ void DisplayScene::paint (juce::Graphics& g)
         paintBeyondHalfRate (g);
 
         if (! shownBands.empty())
-            bandsPicture.paint (g, { shownBands, plot, labels, bandInHand, ownBypass || hostBypass, accent });
+            bandsPicture.paint (g, { shownBands, plot, labels, bandInHand, disengaged || hostBypass, accent });
 
         if (const auto& word = labels.outOfPlayWord())
         {

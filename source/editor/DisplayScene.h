@@ -33,7 +33,7 @@ public:
 
     // Whether the equaliser is disengaged (BYPASS) or the host's bypass is on: while either is, the
     // curve and nodes are dimmed and a word over the plot names it. True when that changes the picture.
-    bool setOutOfPlay (bool own, bool host);
+    bool setOutOfPlay (bool isDisengaged, bool isHostBypassed);
 
     const PlotGeometry& geometry() const noexcept { return plot; }
 
@@ -71,7 +71,7 @@ private:
     const juce::Colour accent;
     std::vector<Band> shownBands;
     std::optional<size_t> bandInHand;
-    bool ownBypass = false, hostBypass = false;
+    bool disengaged = false, hostBypass = false;
     PlotGeometry plot;
     ResponseCurve curve;
     SpectrumPicture spectrum;

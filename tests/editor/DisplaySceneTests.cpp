@@ -942,7 +942,7 @@ struct Scene
     std::vector<Band> bands;
     float scale = 1.0f; // a host drawing at more than one pixel per point
     double rate = 48000.0;
-    bool ownBypass = false, hostBypass = false;
+    bool disengaged = false, hostBypass = false;
     DisplayChoices::Spectra spectra = DisplayChoices::Spectra::both;
 };
 
@@ -1003,7 +1003,7 @@ TEST_F (DisplaySceneTest, PictureMatchesThePlainDrawing)
         resize (c.width, c.height);
         scene.setSampleRate (c.rate);
         scene.setBands (c.bands);
-        scene.setOutOfPlay (c.ownBypass, c.hostBypass);
+        scene.setOutOfPlay (c.disengaged, c.hostBypass);
         showSpectra (c.spectra);
         levels = {};
         const std::function<float (size_t)> settled = [&c] (size_t k)
@@ -1015,7 +1015,7 @@ TEST_F (DisplaySceneTest, PictureMatchesThePlainDrawing)
         reference.height = c.height;
         reference.sampleRate = c.rate;
         reference.bands = c.bands;
-        reference.ownBypass = c.ownBypass;
+        reference.disengaged = c.disengaged;
         reference.hostBypass = c.hostBypass;
         reference.spectra = c.spectra;
 

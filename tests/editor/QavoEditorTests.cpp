@@ -684,7 +684,7 @@ juce::Range<int> textColumns (const juce::Image& image, juce::Rectangle<int> str
 struct OutOfPlayChange
 {
     const char* name;
-    bool own, host;
+    bool disengaged, hostBypass;
     const char* word; // over the plot, none when empty
 };
 } // namespace
@@ -713,14 +713,14 @@ TEST_F (EditorPicture, DisengagedOrBypassedTheBandsFadeAndAWordSaysWhy)
     {
         SCOPED_TRACE (change.name);
 
-        if (change.own == processor.getDocument().isEngaged())
+        if (change.disengaged == processor.getDocument().isEngaged())
             engageButton().onClick();
 
         juce::AudioBuffer<float> buffer (2, blockSize);
         juce::MidiBuffer midi;
         buffer.clear();
 
-        if (change.host)
+        if (change.hostBypass)
             processor.processBlockBypassed (buffer, midi);
         else
             processor.processBlock (buffer, midi);

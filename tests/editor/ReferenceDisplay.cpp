@@ -169,7 +169,7 @@ void ReferenceDisplay::paint (juce::Graphics& g) const
         g.fillRect (juce::Rectangle<float>::leftTopRightBottom (halfRateX, area.getY(), area.getRight(), area.getBottom()));
     }
 
-    const auto bypassed = ownBypass || hostBypass;
+    const auto bypassed = disengaged || hostBypass;
 
     if (! bands.empty())
     {
@@ -242,7 +242,7 @@ void ReferenceDisplay::paint (juce::Graphics& g) const
     {
         g.setFont (juce::FontOptions ("Helvetica Neue", 16.0f, juce::Font::bold));
         g.setColour (SK::text);
-        g.drawText (ownBypass && hostBypass ? "BYPASSED + HOST BYPASS" : ownBypass ? "BYPASSED" : "HOST BYPASS",
+        g.drawText (disengaged && hostBypass ? "BYPASSED + HOST BYPASS" : disengaged ? "BYPASSED" : "HOST BYPASS",
                     juce::Rectangle<float> (area.getX(), area.getY() + 4.0f, area.getWidth(), 24.0f), juce::Justification::centred, false);
     }
 
