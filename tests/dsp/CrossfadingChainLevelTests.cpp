@@ -18,14 +18,14 @@ struct LaterRequest
 {
     double afterSeconds;
     std::vector<Band> bands;
-    bool active = true;
+    bool engaged = true;
 };
 
 struct Transition
 {
     juce::String name;
     std::vector<Band> from, to;
-    bool activeBefore = true, activeAfter = true;
+    bool engagedBefore = true, engagedAfter = true;
     std::vector<LaterRequest> later {};
 };
 
@@ -111,7 +111,7 @@ juce::AudioBuffer<float> renderAcross (const Transition& t, double rate, int blo
         auto* samples = buffer.getWritePointer (0) + start;
         const auto changed = start >= change;
         chain.process (&samples, 1, juce::jmin (blockSize, length - start), changed ? after : before,
-                       changed ? t.activeAfter : t.activeBefore);
+                       changed ? t.engagedAfter : t.engagedBefore);
     }
 
     return buffer;
@@ -134,7 +134,7 @@ TEST (CrossfadingChain, NoChangeRisesMoreThan1DbAboveTheSettledLevels)
             for (const auto& t : transitions())
             {
                 const auto across = renderAcross (t, rate, blockSize, change, length);
-                const Transition steady { t.name, t.to, t.to, t.activeAfter, t.activeAfter };
+                const Transition steady { t.name, t.to, t.to, t.engagedAfter, t.engagedAfter };
                 const auto settledAfter = peakOf (renderAcross (steady, rate, blockSize, change, length), length - window, length);
                 const auto settledBefore = peakOf (across, change - window, change);
                 const auto overshootDb = juce::Decibels::gainToDecibels (peakOf (across, change, length) / juce::jmax (settledBefore, settledAfter));
@@ -200,7 +200,7 @@ double chainRing (const Cascade& cascade)
 struct Sound
 {
     Cascade cascade;
-    bool active;
+    bool engaged;
     int from;
 };
 
@@ -224,10 +224,10 @@ Across across (const Transition& t, double rate, double toneHz, int blockSize)
     };
     const auto first = cascadeFor (t.from, rate);
     const auto change = (settling (first) / blockSize + 1) * blockSize;
-    std::vector<Sound> sounds { { first, t.activeBefore, 0 }, { cascadeFor (t.to, rate), t.activeAfter, change } };
+    std::vector<Sound> sounds { { first, t.engagedBefore, 0 }, { cascadeFor (t.to, rate), t.engagedAfter, change } };
 
     for (const auto& request : t.later)
-        sounds.push_back ({ cascadeFor (request.bands, rate), request.active, change + juce::roundToInt (request.afterSeconds * rate / blockSize) * blockSize });
+        sounds.push_back ({ cascadeFor (request.bands, rate), request.engaged, change + juce::roundToInt (request.afterSeconds * rate / blockSize) * blockSize });
 
     CrossfadingChain chain;
     chain.prepare (1, rate);
@@ -249,7 +249,7 @@ Across across (const Transition& t, double rate, double toneHz, int blockSize)
         }
 
         const auto& sound = *std::find_if (sounds.rbegin(), sounds.rend(), [start] (const Sound& s) { return s.from <= start; });
-        chain.process (&samples, 1, blockSize, sound.cascade, sound.active);
+        chain.process (&samples, 1, blockSize, sound.cascade, sound.engaged);
 
         if (start >= change)
             for (size_t i = 0; i < block.size(); ++i)
@@ -268,7 +268,7 @@ Across across (const Transition& t, double rate, double toneHz, int blockSize)
     auto settled = juce::Decibels::decibelsToGain (-120.0, -200.0);
 
     for (const auto& sound : sounds)
-        settled = juce::jmax (settled, toneAmplitude * magnitudeAt (sound.cascade, sound.active, toneHz, rate));
+        settled = juce::jmax (settled, toneAmplitude * magnitudeAt (sound.cascade, sound.engaged, toneHz, rate));
 
     return { juce::Decibels::gainToDecibels (peakAfter / settled), (lastWet + 1 - lastRequest) / rate };
 }
@@ -448,10 +448,10 @@ std::vector<DomainCase> domainCases()
     {
         const auto bands = between (sharpBassBands (random), { bandFrom (random) }, sharpBassBands (random));
         Transition toggles { "switched out and in " + describe (bands), bands, bands, true, false };
-        auto active = false;
+        auto engaged = false;
 
         for (auto at = 0.0; at < 0.02; at += std::uniform_real_distribution<double> (0.0005, 0.004) (random))
-            toggles.later.push_back ({ at + 0.001, bands, active = ! active });
+            toggles.later.push_back ({ at + 0.001, bands, engaged = ! engaged });
 
         cases.push_back ({ toggles, rates[i % std::size (rates)], static_cast<double> (bands.front().frequencyHz), 16 });
     }
@@ -480,7 +480,7 @@ TEST (CrossfadingChain, NoChangeOverTheWholeBandRangeRisesMoreThan1DbAboveTheSet
 
         EXPECT_LE (result.riseDb, 1.0) << description;
 
-        const auto endsOut = c.transition.later.empty() ? ! c.transition.activeAfter : ! c.transition.later.back().active;
+        const auto endsOut = c.transition.later.empty() ? ! c.transition.engagedAfter : ! c.transition.later.back().engaged;
 
         if (endsOut)
         {

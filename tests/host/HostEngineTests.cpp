@@ -126,7 +126,7 @@ TEST (HostEngine, MonoInStereoOutCarriesTheInputOnBothOutputs)
     };
 
     for (const auto& [name, expected, from] : { Expected { "filtered.wav", mono, 0 },
-                                                Expected { "bypassed.wav", dry, juce::roundToInt (CrossfadingChain::switchFadeSeconds * 48000.0) } })
+                                                Expected { "bypassed.wav", dry, juce::roundToInt (CrossfadingChain::engageFadeSeconds * 48000.0) } })
     {
         const auto output = readWav (scratch.file (name)).audio;
         ASSERT_EQ (output.getNumChannels(), 2) << name;
@@ -149,11 +149,11 @@ struct Change
 {
     double seconds;
     std::vector<Band> bands;
-    bool active = true;
+    bool engaged = true;
     std::optional<bool> hostBypass;
 };
 
-Change stateAt (double seconds, std::vector<Band> bands, bool active) { return { seconds, std::move (bands), active, std::nullopt }; }
+Change stateAt (double seconds, std::vector<Band> bands, bool engaged) { return { seconds, std::move (bands), engaged, std::nullopt }; }
 Change hostBypassAt (double seconds, bool on) { return { seconds, {}, true, on }; }
 
 struct ArtefactCase
@@ -164,11 +164,11 @@ struct ArtefactCase
     bool measureThroughout; // from the first change to 50 ms after the last, rather than 50 ms after each
 };
 
-juce::MemoryBlock stateWith (const std::vector<Band>& bands, bool active)
+juce::MemoryBlock stateWith (const std::vector<Band>& bands, bool engaged)
 {
     auto processor = engine_test::makeProcessor();
     engine_test::setBands (*processor, bands);
-    engine_test::setEngaged (*processor, active);
+    engine_test::setEngaged (*processor, engaged);
     juce::MemoryBlock state;
     processor->getStateInformation (state);
     return state;
@@ -249,7 +249,7 @@ juce::AudioBuffer<float> switchedInstantly (const juce::AudioBuffer<float>& dry,
                 else
                 {
                     reference.setBands (change->bands, artefactRate);
-                    engaged = change->active;
+                    engaged = change->engaged;
                 }
             }
 
@@ -318,9 +318,9 @@ TEST (HostEngine, ChangesDuringARenderLeaveAtLeast30DbLessAbove2kHzThanAnInstant
     {
         SCOPED_TRACE (testCase.name);
         ScratchFolder scratch;
-        const auto writeState = [&] (const juce::String& name, const std::vector<Band>& bands, bool active)
+        const auto writeState = [&] (const juce::String& name, const std::vector<Band>& bands, bool engaged)
         {
-            const auto state = stateWith (bands, active);
+            const auto state = stateWith (bands, engaged);
             EXPECT_TRUE (scratch.file (name).replaceWithData (state.getData(), state.getSize()));
             return scratch.path (name);
         };
@@ -340,7 +340,7 @@ TEST (HostEngine, ChangesDuringARenderLeaveAtLeast30DbLessAbove2kHzThanAnInstant
             if (change.hostBypass.has_value())
                 arguments.addArray ({ "--bypass-at", at, *change.hostBypass ? "on" : "off" });
             else
-                arguments.addArray ({ "--change-at", at, writeState ("change" + juce::String (i) + ".state", change.bands, change.active) });
+                arguments.addArray ({ "--change-at", at, writeState ("change" + juce::String (i) + ".state", change.bands, change.engaged) });
         }
 
         arguments.addArray ({ "--render", scratch.path ("glide.wav") });

@@ -324,7 +324,7 @@ void runAgainstReference (const BitIdentityCase& testCase, std::mt19937& random)
     // hears the glide, not the reference's switch, so until what that left in its memories has died
     // away (twenty of the bands' time constants together, below a float's last bit) it is not
     // compared either. The reference, like the plug-in, runs its filters while switched out.
-    const auto switchLength = juce::roundToInt (CrossfadingChain::switchFadeSeconds * testCase.sampleRate);
+    const auto engageLength = juce::roundToInt (CrossfadingChain::engageFadeSeconds * testCase.sampleRate);
     std::vector<Band> heardBands;
     auto changeLength = 0;
     auto samplesSinceChange = 0;
@@ -341,19 +341,19 @@ void runAgainstReference (const BitIdentityCase& testCase, std::mt19937& random)
             reference.setBands (heardBands, testCase.sampleRate);
             const auto after = cascadeFor (heardBands, testCase.sampleRate);
             const auto ringing = std::accumulate (after.begin(), after.end(), 0.0, [] (double sum, const FilterSlot& slot) { return sum + (slot.unused ? 0.0 : slot.ringTimeConstant()); });
-            changeLength = juce::jmax (switchLength, CrossfadingChain::longestChange (before, after, testCase.sampleRate)) + juce::roundToInt (20.0 * ringing);
+            changeLength = juce::jmax (engageLength, CrossfadingChain::longestChange (before, after, testCase.sampleRate)) + juce::roundToInt (20.0 * ringing);
             samplesSinceChange = 0;
         }
         else if (mayChange && event (random) == 0)
         {
             setEngaged (*processor, ! processor->getDocument().isEngaged());
-            changeLength = switchLength;
+            changeLength = engageLength;
             samplesSinceChange = 0;
         }
         else if (mayChange && event (random) == 0)
         {
             bypassedByHost = ! bypassedByHost;
-            changeLength = switchLength;
+            changeLength = engageLength;
             samplesSinceChange = 0;
         }
 
