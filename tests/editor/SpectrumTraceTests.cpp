@@ -15,8 +15,8 @@ TEST (SpectrumTrace, ReachesEveryColumnThePlotTouches)
     EXPECT_EQ (trace.columns().getEnd(), static_cast<int> (std::ceil (plot.area().getRight())));
 }
 
-// The line runs straight from column centre to column centre: each column spans the heights at its
-// edges and its centre, and its fill reaches the line's mean height across it.
+// The line runs straight from column centre to column centre: each column spans the rows it passes at
+// its edges and its centre, and its fill reaches the line's mean y across it.
 TEST (SpectrumTrace, RunsStraightBetweenTheColumnsCentres)
 {
     const SpectrumTrace trace (plot);
