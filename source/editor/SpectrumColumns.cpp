@@ -30,8 +30,7 @@ SpectrumColumns::SpectrumColumns (const PlotGeometry& plot, const DisplayChoices
 
     for (size_t i = 0; i < count; ++i)
     {
-        const auto centre = static_cast<float> (firstColumn()) + static_cast<float> (i) + 0.5f;
-        frequencyHz[i] = plot.xToFrequency (centre);
+        frequencyHz[i] = plot.xToFrequency (trace.centreOf (i));
         points[i] = SpectrumGrid::pointOf (frequencyHz[i]);
         tilts[i] = choices.spectrumSlopeDbPerOctave * std::log2 (frequencyHz[i] / slopeCentreHz);
     }

@@ -9,9 +9,9 @@ SpectrumTrace::SpectrumTrace (const PlotGeometry& plot)
 {
 }
 
-float SpectrumTrace::xOf (size_t point) const noexcept
+float SpectrumTrace::centreOf (size_t column) const noexcept
 {
-    return static_cast<float> (reached.getStart()) + static_cast<float> (point) + 0.5f;
+    return static_cast<float> (reached.getStart()) + static_cast<float> (column) + 0.5f;
 }
 
 // The line's y at x, given the first point right of x.
@@ -23,7 +23,7 @@ float SpectrumTrace::yAt (const std::vector<float>& ys, float x, size_t firstPoi
     if (firstPointRight == ys.size())
         return ys.back();
 
-    const auto leftX = xOf (firstPointRight - 1);
+    const auto leftX = centreOf (firstPointRight - 1);
     const auto t = x - leftX;
     return ys[firstPointRight - 1] + t * (ys[firstPointRight] - ys[firstPointRight - 1]);
 }

@@ -21,6 +21,9 @@ public:
     // The pixel columns the line reaches: every column the plot touches.
     juce::Range<int> columns() const noexcept { return reached; }
 
+    // The x of a column's centre, where the line has its point, counted from the first column.
+    float centreOf (size_t column) const noexcept;
+
     // Where the line through these levels in dB, one per column from the first, crosses each of those
     // columns, left to right; past its end points it runs flat. Levels that stop short of the last
     // column, as a spectrum does at half the rate, leave the rest uncrossed.
@@ -28,7 +31,6 @@ public:
 
 private:
     float yAt (const std::vector<float>& ys, float x, size_t firstPointRight) const;
-    float xOf (size_t point) const noexcept;
 
     PlotGeometry geometry;
     juce::Range<int> reached;
