@@ -309,7 +309,7 @@ TEST (HostEngine, ChangesDuringARenderLeaveAtLeast30DbLessAbove2kHzThanAnInstant
     const ArtefactCase cases[] = {
         { "a 1 kHz bell's gain jumps from +12 to -12 dB", { bell }, { stateAt (0.5, { peak (1000.0f, -12.0f) }, true) }, false },
         { "a +12 dB bell jumps from 200 Hz to 5 kHz", { peak (200.0f, 12.0f) }, { stateAt (0.5, { peak (5000.0f, 12.0f) }, true) }, false },
-        { "the equaliser switched out and in again", { bell }, { stateAt (0.5, { bell }, false), stateAt (0.8, { bell }, true) }, false },
+        { "the equaliser disengaged and engaged again", { bell }, { stateAt (0.5, { bell }, false), stateAt (0.8, { bell }, true) }, false },
         { "the host's bypass switched on and off again", { bell }, { hostBypassAt (0.5, true), hostBypassAt (0.8, false) }, false },
         drag,
     };

@@ -323,7 +323,7 @@ void runAgainstReference (const BitIdentityCase& testCase, std::mt19937& random)
     // included, and blocks that a change reaches are not compared. A band after one that glides
     // hears the glide, not the reference's switch, so until what that left in its memories has died
     // away (twenty of the bands' time constants together, below a float's last bit) it is not
-    // compared either. The reference, like the plug-in, runs its filters while switched out.
+    // compared either. The reference, like the plug-in, runs its filters while disengaged.
     const auto engageLength = juce::roundToInt (CrossfadingChain::engageFadeSeconds * testCase.sampleRate);
     std::vector<Band> heardBands;
     auto changeLength = 0;
@@ -357,7 +357,7 @@ void runAgainstReference (const BitIdentityCase& testCase, std::mt19937& random)
             samplesSinceChange = 0;
         }
 
-        // Either switch out leaves the input dry.
+        // Disengaged or bypassed by the host, the equaliser leaves the input dry.
         reference.engaged = processor->getDocument().isEngaged() && ! bypassedByHost;
 
         juce::AudioBuffer<float> buffer (numChannels, blockSize (random));
@@ -437,7 +437,7 @@ TEST (ProcessorAudio, LeavesTheAudioUntouchedWhenNothingFilters)
     }
 }
 
-// A +12 dB bell at 50 Hz, Q 4, switched out while a 50 Hz sine plays and back in after a second
+// A +12 dB bell at 50 Hz, Q 4, disengaged while a 50 Hz sine plays and engaged again after a second
 // of silence, has rung out unheard meanwhile, whichever way it went: it adds nothing audible.
 TEST (ProcessorAudio, ComesBackInOverSilenceSilent)
 {
