@@ -69,7 +69,7 @@ void CrossfadingChain::prepare (int numChannels, double newSampleRate)
     sampleRate = newSampleRate;
     chain.prepare (preparedChannels);
     dry.setSize (preparedChannels, dryCapacity);
-    switchGlide = { 0, juce::jmax (1, juce::roundToInt (switchFadeSeconds * sampleRate)), 0 };
+    engageGlide = { 0, juce::jmax (1, juce::roundToInt (engageFadeSeconds * sampleRate)), 0 };
     toneGrid = {};
 
     for (auto frequency = static_cast<double> (BandRange::frequencyHz.lowest); frequency <= 0.45 * sampleRate && toneGrid.size < maxToneFrequencies; frequency *= std::exp2 (1.0 / 6.0))
@@ -86,13 +86,13 @@ void CrossfadingChain::reset() noexcept
 {
     chain.reset();
     stages = {};
-    switchGlide.direction = 0;
+    engageGlide.direction = 0;
     heardSinceReset = false;
 }
 
 bool CrossfadingChain::isFading() const noexcept
 {
-    return switchGlide.direction != 0
+    return engageGlide.direction != 0
         || ! std::all_of (stages.stages.begin(), stages.stages.begin() + static_cast<std::ptrdiff_t> (stages.size), [] (const ChainStage& s) { return s.glide.isSteady(); });
 }
 
@@ -123,7 +123,7 @@ void CrossfadingChain::process (float* const* channels, int numChannels, int num
     if (heardSinceReset)
     {
         takeUp (requested);
-        switchTowards (requestedEngaged);
+        glideTowardsEngaged (requestedEngaged);
     }
     else
     {
@@ -137,7 +137,7 @@ void CrossfadingChain::process (float* const* channels, int numChannels, int num
     for (int start = 0; start < numSamples;)
     {
         const auto length = juce::jmin (numSamples - start, dryCapacity, samplesUntilAWarmUpEnds());
-        const auto mixesDry = switchGlide.direction != 0 || switchGlide.position < switchGlide.length;
+        const auto mixesDry = engageGlide.direction != 0 || engageGlide.position < engageGlide.length;
 
         for (int channel = 0; channel < filteredChannels; ++channel)
         {
@@ -168,7 +168,7 @@ void CrossfadingChain::startAfresh (const Cascade& requested, bool requestedEnga
         if (! slot.unused)
             stages.stages[stages.size++].playing = slot;
 
-    switchGlide = { requestedEngaged ? switchGlide.length : 0, switchGlide.length, 0 };
+    engageGlide = { requestedEngaged ? engageGlide.length : 0, engageGlide.length, 0 };
 }
 
 // The whole request is taken up or, while a band it changes glides towards another design, none of it.
@@ -380,11 +380,11 @@ bool CrossfadingChain::stirs (size_t stage, size_t laterStage, bool laterTarget)
     return false;
 }
 
-// A switch that turns back mid-way glides back from where it is.
-void CrossfadingChain::switchTowards (bool engaged) noexcept
+// A glide turned back mid-way goes back from where it is.
+void CrossfadingChain::glideTowardsEngaged (bool engaged) noexcept
 {
-    const auto there = switchGlide.position == (engaged ? switchGlide.length : 0);
-    switchGlide.direction = there ? 0 : (engaged ? 1 : -1);
+    const auto there = engageGlide.position == (engaged ? engageGlide.length : 0);
+    engageGlide.direction = there ? 0 : (engaged ? 1 : -1);
 }
 
 int CrossfadingChain::samplesUntilAWarmUpEnds() const noexcept
@@ -473,15 +473,15 @@ void CrossfadingChain::mixWithDry (float* const* channels, int numChannels, int 
     for (int start = 0; start < numSamples; start += static_cast<int> (shares.size()))
     {
         const auto length = juce::jmin (static_cast<int> (shares.size()), numSamples - start);
-        switchGlide.sharesAt (start, length, shares.data());
+        engageGlide.sharesAt (start, length, shares.data());
 
         for (int channel = 0; channel < numChannels; ++channel)
             for (int i = 0; i < length; ++i)
                 channels[channel][start + i] = mixByShare (dry.getSample (channel, start + i), channels[channel][start + i], shares[static_cast<size_t> (i)]);
     }
 
-    switchGlide.advance (numSamples);
+    engageGlide.advance (numSamples);
 
-    if (switchGlide.hasArrived() || switchGlide.hasReturned())
-        switchGlide.direction = 0;
+    if (engageGlide.hasArrived() || engageGlide.hasReturned())
+        engageGlide.direction = 0;
 }

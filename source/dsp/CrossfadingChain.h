@@ -10,9 +10,9 @@
 
 // The slots run as FilterChain runs them, but each band glides to a new design on its own instead
 // of stepping, with the bands after it that the change would set ringing (see SlotGlide), and the
-// equaliser's switch glides between the dry and the filtered signal. A band that did not change
-// keeps its memories, also when it moves to another slot because a band before it was added or
-// removed. The chain runs while the equaliser is out too, so that it is settled when it comes back.
+// equaliser engaged or disengaged glides between the filtered and the dry signal. A band that did not
+// change keeps its memories, also when it moves to another slot because a band before it was added or
+// removed. The chain runs while the equaliser is disengaged too, so that it is settled when engaged again.
 class CrossfadingChain
 {
 public:
@@ -20,9 +20,9 @@ public:
     // less above 2 kHz than an instant switch (3 ms: 38 dB).
     static constexpr double fadeSeconds = 0.005;
 
-    // In or out, the equaliser's switch glides between two settled sounds, so it needs no longer
+    // Engaged or disengaged, the equaliser glides between two settled sounds, so it needs no longer
     // than a click-free fade, and it reaches the dry signal well within 50 ms.
-    static constexpr double switchFadeSeconds = 0.02;
+    static constexpr double engageFadeSeconds = 0.02;
 
     // A small move keeps the band's memories and glides over as many of its design's time
     // constants (its sections' together) as keep the ringing of what the memories held within 1 dB.
@@ -103,7 +103,7 @@ private:
     void takeUp (const Cascade& requested) noexcept;
     void begin (size_t first, size_t last, const std::array<FilterSlot, maxStages>& targets) noexcept;
     void startGlide (SlotGlide&, int length) noexcept;
-    void switchTowards (bool engaged) noexcept;
+    void glideTowardsEngaged (bool engaged) noexcept;
     int samplesUntilAWarmUpEnds() const noexcept;
     void advanceGlides (int numSamples) noexcept;
     void dropSilentStages() noexcept;
@@ -120,8 +120,8 @@ private:
     StageLineUp lineUp;
     std::array<bool, maxStages> measured {};
 
-    // The switch's way from dry (its start) to filtered (its end).
-    GlideProgress switchGlide;
+    // The way from dry (disengaged, its start) to filtered (engaged, its end).
+    GlideProgress engageGlide;
     bool heardSinceReset = false;
 
     double sampleRate = 44100.0;

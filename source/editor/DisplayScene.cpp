@@ -21,7 +21,7 @@ DisplayScene::DisplayScene (const SpectrumLevels& levels, int widthToUse, int he
       sampleRate (rate),
       accent (accentToUse),
       plot (PlotGeometry::forEditorSize (width, height)),
-      spectrum (levels, choices, plot, width, height)
+      spectrum (levels, plot, choices, width, height)
 {
     layOutPlot();
 }
@@ -61,13 +61,13 @@ bool DisplayScene::setBandInHand (std::optional<size_t> index)
     return changed;
 }
 
-bool DisplayScene::setOutOfPlay (bool own, bool host)
+bool DisplayScene::setOutOfPlay (bool isDisengaged, bool isHostBypassed)
 {
-    if (own == ownBypass && host == hostBypass)
+    if (isDisengaged == disengaged && isHostBypassed == hostBypass)
         return false;
 
-    ownBypass = own;
-    hostBypass = host;
+    disengaged = isDisengaged;
+    hostBypass = isHostBypassed;
     layOutLabels();
     return true;
 }
@@ -75,7 +75,7 @@ bool DisplayScene::setOutOfPlay (bool own, bool host)
 void DisplayScene::layOutPlot()
 {
     plot = PlotGeometry::forEditorSize (width, height, choices);
-    spectrum.layOut (plot, width, height);
+    spectrum.layOut (plot, choices, width, height);
     showCurve();
     layOutLabels();
 }
@@ -87,7 +87,7 @@ void DisplayScene::showCurve()
 
 void DisplayScene::layOutLabels()
 {
-    labels.layOut ({ plot, width, shownBands, curve, ownBypass, hostBypass });
+    labels.layOut ({ plot, width, shownBands, curve, disengaged, hostBypass });
 }
 
 std::vector<ShownText> DisplayScene::axisLabelsShown() const
@@ -132,7 +132,7 @@ void DisplayScene::paint (juce::Graphics& g)
         paintBeyondHalfRate (g);
 
         if (! shownBands.empty())
-            bandsPicture.paint (g, { shownBands, plot, labels, bandInHand, ownBypass || hostBypass, accent });
+            bandsPicture.paint (g, { shownBands, plot, labels, bandInHand, disengaged || hostBypass, accent });
 
         if (const auto& word = labels.outOfPlayWord())
         {

@@ -13,7 +13,8 @@
 // dimmed. While there is no signal a message says so in the header's free corner; while the equaliser
 // is out of play, the bands fade and a word says why. Drawn with plain juce::Graphics calls in the accent
 // it is given, the same at every display scale; what changes only on an edit, a resize or a new rate
-// is kept between paints. The spectrum shows the levels it is given, whatever the order of the calls.
+// is kept between paints. The spectrum shows the levels it is given, which outlive the scene, whatever
+// the order of the calls.
 class DisplayScene
 {
 public:
@@ -34,7 +35,7 @@ public:
 
     // Whether the equaliser is disengaged (BYPASS) or the host's bypass is on: while either is, the
     // curve and nodes are dimmed and a word over the plot names it. True when that changes the picture.
-    bool setOutOfPlay (bool own, bool host);
+    bool setOutOfPlay (bool isDisengaged, bool isHostBypassed);
 
     const PlotGeometry& geometry() const noexcept { return plot; }
 
@@ -72,7 +73,7 @@ private:
     const juce::Colour accent;
     std::vector<Band> shownBands;
     std::optional<size_t> bandInHand;
-    bool ownBypass = false, hostBypass = false;
+    bool disengaged = false, hostBypass = false;
     PlotGeometry plot;
     ResponseCurve curve;
     SpectrumPicture spectrum;

@@ -57,14 +57,11 @@ float PlotGeometry::yToGain (float y) const
     return (1.0f - (y - plot.getY()) / plot.getHeight()) * (2.0f * gainRangeDb) - gainRangeDb;
 }
 
-float PlotGeometry::spectrumDbToY (float dbfs) const
+float PlotGeometry::spectrumLevelToY (float levelDb) const
 {
-    return plot.getY() + juce::jlimit (0.0f, 1.0f, -dbfs / spectrumRangeDb) * plot.getHeight();
-}
-
-float PlotGeometry::levelToY (float level) const
-{
-    return plot.getBottom() - juce::jlimit (0.0f, 1.0f, level) * plot.getHeight();
+    // Its height on the plot: 0 at the foot of the range, 1 at 0 dBFS.
+    const auto height = juce::jlimit (0.0f, 1.0f, (levelDb + spectrumRangeDb) / spectrumRangeDb);
+    return plot.getBottom() - height * plot.getHeight();
 }
 
 juce::Point<float> PlotGeometry::nodeCentre (const Band& band) const

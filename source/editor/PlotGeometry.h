@@ -31,10 +31,8 @@ public:
     float gainToY (float gainDb) const;
     float yToGain (float y) const;
 
-    // Held to the plot: a level below the range lies on the bottom edge.
-    float spectrumDbToY (float dbfs) const;
-    // The spectrum's display level, from 0 at the foot of the chosen range to 1 at 0 dBFS.
-    float levelToY (float level) const;
+    // Held to the plot: a level above 0 dBFS lies on the top edge, one below the range on the bottom edge.
+    float spectrumLevelToY (float levelDb) const;
 
     // Where a band's node is drawn and picked up: kept inside the plot on both axes, and for a cut
     // on the 0 dB line, where it acts.

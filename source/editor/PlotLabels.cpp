@@ -46,12 +46,12 @@ const juce::Font& outOfPlayFont()
     return font;
 }
 
-juce::String outOfPlayText (bool own, bool host)
+juce::String outOfPlayText (bool disengaged, bool hostBypass)
 {
-    if (own && host)
+    if (disengaged && hostBypass)
         return "BYPASSED + HOST BYPASS";
 
-    return own ? "BYPASSED" : "HOST BYPASS";
+    return disengaged ? "BYPASSED" : "HOST BYPASS";
 }
 
 // Slid sideways past whatever it meets, right first, then left; where it is when nothing clear is found.
@@ -86,8 +86,8 @@ void PlotLabels::layOut (const Content& content)
     word.reset();
 
     // At the top of the plot, where the eye finds it first.
-    if (content.ownBypass || content.hostBypass)
-        word.emplace (outOfPlayFont(), outOfPlayText (content.ownBypass, content.hostBypass),
+    if (content.disengaged || content.hostBypass)
+        word.emplace (outOfPlayFont(), outOfPlayText (content.disengaged, content.hostBypass),
                       content.plot.area().withHeight (outOfPlayWordHeight + 8.0f).translated (0.0f, 4.0f), juce::Justification::centred);
 
     placeExcursionMarks (content);

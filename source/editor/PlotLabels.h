@@ -16,14 +16,14 @@ public:
     static constexpr int gridDivisions = 6;
 
     // What the texts are laid out for: the plot in an editor of this width, these bands and their curve,
-    // and which bypass is on, the BYPASS button's or the host's.
+    // and whether the equaliser is disengaged (BYPASS) or the host's bypass is on.
     struct Content
     {
         const PlotGeometry& plot;
         int editorWidth;
         const std::vector<Band>& bands;
         const ResponseCurve& curve;
-        bool ownBypass, hostBypass;
+        bool disengaged, hostBypass;
     };
 
     void layOut (const Content&);

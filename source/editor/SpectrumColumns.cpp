@@ -16,75 +16,62 @@ float levelAt (const SpectrumLevels::Levels& levels, float point)
     const auto t = clamped - static_cast<float> (below);
     return levels[below] + t * (levels[above] - levels[below]);
 }
-
-void readStream (const SpectrumLevels::Stream& stream, const std::vector<float>& points, const std::vector<float>& tilts,
-                 std::vector<float>& latest, std::vector<float>& peaks)
-{
-    latest.resize (points.size());
-    peaks.resize (points.size());
-
-    for (size_t i = 0; i < points.size(); ++i)
-    {
-        latest[i] = levelAt (stream.latest, points[i]) + tilts[i];
-        peaks[i] = levelAt (stream.peaks, points[i]) + tilts[i];
-    }
-}
 } // namespace
 
-void SpectrumColumns::read (const SpectrumLevels& levels, const PlotGeometry& plot, const DisplayChoices& choices)
+SpectrumColumns::SpectrumColumns (const PlotGeometry& plot, const DisplayChoices& choices)
+    : trace (plot),
+      showsInput (choices.spectra != DisplayChoices::Spectra::output),
+      showsOutput (choices.spectra != DisplayChoices::Spectra::input)
 {
-    firstColumn = static_cast<int> (std::floor (plot.area().getX()));
-    const auto endColumn = static_cast<int> (std::ceil (plot.area().getRight()));
-    const auto count = static_cast<size_t> (juce::jmax (0, endColumn - firstColumn));
-
+    const auto count = static_cast<size_t> (trace.columns().getLength());
     frequencyHz.resize (count);
-    std::vector<float> points (count), tilts (count);
+    points.resize (count);
+    tilts.resize (count);
 
     for (size_t i = 0; i < count; ++i)
     {
-        const auto centre = static_cast<float> (firstColumn) + static_cast<float> (i) + 0.5f;
-        frequencyHz[i] = plot.xToFrequency (centre);
+        frequencyHz[i] = plot.xToFrequency (trace.centreOf (i));
         points[i] = SpectrumGrid::pointOf (frequencyHz[i]);
         tilts[i] = choices.spectrumSlopeDbPerOctave * std::log2 (frequencyHz[i] / slopeCentreHz);
     }
+}
+
+void SpectrumColumns::read (const SpectrumLevels& levels)
+{
+    signal = levels.hasSignal();
 
     // A column reads the points on either side of it, so none past the last point the analysis reads.
     const auto lastPoint = static_cast<float> (levels.analysedPoints()) - 1.0f;
-    const auto analysedColumns = static_cast<size_t> (std::count_if (points.begin(), points.end(), [lastPoint] (float point) { return point <= lastPoint; }));
-    points.resize (analysedColumns);
-    tilts.resize (analysedColumns);
+    const auto analysedColumns = signal ? static_cast<size_t> (std::upper_bound (points.begin(), points.end(), lastPoint) - points.begin()) : 0;
 
-    const auto showsInput = choices.spectra != DisplayChoices::Spectra::output;
-    const auto showsOutput = choices.spectra != DisplayChoices::Spectra::input;
+    readStream (levels.input(), showsInput ? analysedColumns : 0, inputColumns);
+    readStream (levels.output(), showsOutput ? analysedColumns : 0, outputColumns);
+}
 
-    for (auto* values : { &inputDb, &inputPeakDb, &outputDb, &outputPeakDb })
-        values->clear();
+void SpectrumColumns::readStream (const SpectrumLevels::Stream& stream, size_t count, Stream& columns) const
+{
+    columns.levelDb.resize (count);
+    columns.peakDb.resize (count);
 
-    if (showsInput)
-        readStream (levels.input(), points, tilts, inputDb, inputPeakDb);
+    for (size_t i = 0; i < count; ++i)
+    {
+        columns.levelDb[i] = levelAt (stream.latest, points[i]) + tilts[i];
+        columns.peakDb[i] = levelAt (stream.peaks, points[i]) + tilts[i];
+    }
 
-    if (showsOutput)
-        readStream (levels.output(), points, tilts, outputDb, outputPeakDb);
-
-    hasSignal = levels.hasSignal();
+    trace.cross (columns.levelDb, columns.line);
+    trace.cross (columns.peakDb, columns.peaks);
 }
 
 juce::String csvOf (const SpectrumColumns& columns)
 {
-    const auto field = [&columns] (const std::vector<float>& decibels, size_t i)
-    {
-        return columns.hasSignal && i < decibels.size() ? juce::String (decibels[i], 2) : juce::String();
-    };
+    const auto field = [] (const std::vector<float>& levelsDb, size_t i) { return i < levelsDb.size() ? juce::String (levelsDb[i], 2) : juce::String(); };
+    const auto& frequencies = columns.frequencies();
 
     juce::String text ("frequency_hz,input_db,output_db\n");
 
-    for (size_t i = 0; i < columns.frequencyHz.size(); ++i)
-        text << juce::String (columns.frequencyHz[i], 2) << ',' << field (columns.inputDb, i) << ',' << field (columns.outputDb, i) << '\n';
+    for (size_t i = 0; i < frequencies.size(); ++i)
+        text << juce::String (frequencies[i], 2) << ',' << field (columns.input().levelDb, i) << ',' << field (columns.output().levelDb, i) << '\n';
 
     return text;
-}
-
-float spectrumLevelOf (float db, const DisplayChoices& choices)
-{
-    return juce::jlimit (0.0f, 1.0f, (db + choices.spectrumRangeDb) / choices.spectrumRangeDb);
 }

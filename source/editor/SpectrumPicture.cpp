@@ -40,13 +40,6 @@ juce::Range<float> reachOf (const SpectrumTrace::Crossing& line, const SpectrumT
     return { std::min (line.top - lineHalf, peak.top - peakHalf), std::max (line.bottom + lineHalf, peak.bottom + peakHalf) };
 }
 
-std::vector<float> levelsOf (const std::vector<float>& decibels, const DisplayChoices& choices)
-{
-    std::vector<float> levels (decibels.size());
-    std::transform (decibels.begin(), decibels.end(), levels.begin(), [&choices] (float db) { return spectrumLevelOf (db, choices); });
-    return levels;
-}
-
 // Gathers the changed columns, left to right, into a few rectangles: a column joins the rectangle
 // before it when that adds less area than another rectangle would cost.
 class ChangedArea
@@ -86,97 +79,75 @@ private:
 };
 } // namespace
 
-SpectrumPicture::SpectrumPicture (const SpectrumLevels& levelsToShow, const DisplayChoices& choicesToUse, const PlotGeometry& plotToUse,
+SpectrumPicture::SpectrumPicture (const SpectrumLevels& levelsToShow, const PlotGeometry& plotToUse, const DisplayChoices& choices,
                                   int widthToUse, int heightToUse)
     : levels (levelsToShow),
-      choices (choicesToUse),
       plot (plotToUse),
       width (widthToUse),
       height (heightToUse),
-      trace (plot)
+      latest (plotToUse, choices)
 {
-    layOut (plotToUse, widthToUse, heightToUse);
+    show();
 }
 
-void SpectrumPicture::layOut (const PlotGeometry& newPlot, int newWidth, int newHeight)
+void SpectrumPicture::layOut (const PlotGeometry& newPlot, const DisplayChoices& choices, int newWidth, int newHeight)
 {
     plot = newPlot;
     width = newWidth;
     height = newHeight;
-    trace = SpectrumTrace (plot);
+    latest = SpectrumColumns (plot, choices);
     show();
 }
 
 void SpectrumPicture::show()
 {
-    readLatest();
-    signalShown = latestColumns.hasSignal;
-    shownInput = latestInput;
-    shownOutput = latestOutput;
+    latest.read (levels);
+    showLatest();
 }
 
-void SpectrumPicture::readLatest()
+void SpectrumPicture::showLatest()
 {
-    latestColumns.read (levels, plot, choices);
-    cross (latestColumns.inputDb, latestColumns.inputPeakDb, latestInput);
-    cross (latestColumns.outputDb, latestColumns.outputPeakDb, latestOutput);
-}
-
-void SpectrumPicture::cross (const std::vector<float>& lineDb, const std::vector<float>& peakDb, Traced& traced) const
-{
-    if (lineDb.empty())
-    {
-        traced = {};
-        return;
-    }
-
-    trace.cross (levelsOf (lineDb, choices), traced.line);
-    trace.cross (levelsOf (peakDb, choices), traced.peaks);
+    signalShown = latest.hasSignal();
+    shownInput = { latest.input().line, latest.input().peaks };
+    shownOutput = { latest.output().line, latest.output().peaks };
 }
 
 juce::RectangleList<int> SpectrumPicture::follow()
 {
-    if (levels.hasSignal() != signalShown)
+    latest.read (levels);
+
+    // The signal coming or going changes the whole picture, as does a new rate, which moves where the
+    // spectra end.
+    if (latest.hasSignal() != signalShown || latest.input().line.size() != shownInput.line.size()
+        || latest.output().line.size() != shownOutput.line.size())
     {
-        show();
-        return juce::Rectangle<int> (width, height);
-    }
-
-    if (! signalShown)
-        return {};
-
-    readLatest();
-
-    // A new rate moves where the spectra end.
-    if (latestInput.line.size() != shownInput.line.size() || latestOutput.line.size() != shownOutput.line.size())
-    {
-        show();
+        showLatest();
         return juce::Rectangle<int> (width, height);
     }
 
     ChangedArea changed;
-    const std::pair<Traced*, const Traced*> spectra[] = { { &shownInput, &latestInput }, { &shownOutput, &latestOutput } };
+    const std::pair<Shown*, const SpectrumColumns::Stream*> spectra[] = { { &shownInput, &latest.input() }, { &shownOutput, &latest.output() } };
 
-    for (size_t i = 0; i < static_cast<size_t> (trace.columns().getLength()); ++i)
+    for (size_t i = 0; i < latest.frequencies().size(); ++i)
     {
         std::optional<juce::Range<float>> rows;
 
-        for (const auto& [shown, latest] : spectra)
+        for (const auto& [shown, read] : spectra)
         {
-            if (i >= shown->line.size() || (! movedVisibly (shown->line[i], latest->line[i]) && ! movedVisibly (shown->peaks[i], latest->peaks[i])))
+            if (i >= shown->line.size() || (! movedVisibly (shown->line[i], read->line[i]) && ! movedVisibly (shown->peaks[i], read->peaks[i])))
                 continue;
 
-            const auto reach = reachOf (shown->line[i], shown->peaks[i]).getUnionWith (reachOf (latest->line[i], latest->peaks[i]));
+            const auto reach = reachOf (shown->line[i], shown->peaks[i]).getUnionWith (reachOf (read->line[i], read->peaks[i]));
             rows = rows.has_value() ? rows->getUnionWith (reach) : reach;
-            shown->line[i] = latest->line[i];
-            shown->peaks[i] = latest->peaks[i];
+            shown->line[i] = read->line[i];
+            shown->peaks[i] = read->peaks[i];
         }
 
         if (! rows.has_value())
             continue;
 
         const auto top = static_cast<int> (std::floor (rows->getStart()));
-        changed.add ({ trace.columns().getStart() + static_cast<int> (i), top, 1, static_cast<int> (std::ceil (rows->getEnd())) - top });
+        changed.add ({ latest.firstColumn() + static_cast<int> (i), top, 1, static_cast<int> (std::ceil (rows->getEnd())) - top });
     }
 
     return changed.finish();
@@ -212,7 +183,7 @@ void SpectrumPicture::fillUnderTrace (juce::Graphics& g)
 
     const auto area = plot.area();
     const auto& line = shownInput.line;
-    const auto firstX = static_cast<float> (trace.columns().getStart());
+    const auto firstX = static_cast<float> (latest.firstColumn());
     const auto endX = firstX + static_cast<float> (line.size());
 
     g.setColour (SK::bg);
@@ -245,8 +216,8 @@ void SpectrumPicture::fillUnderTrace (juce::Graphics& g)
 // spans' fractional ends. The output goes last, over the input it differs from.
 void SpectrumPicture::paintTraces (juce::Graphics& g) const
 {
-    const auto paintSpans = [&g, firstColumn = static_cast<float> (trace.columns().getStart())] (const Crossings& crossings,
-                                                                                                  float thickness, juce::Colour colour)
+    const auto paintSpans = [&g, firstColumn = static_cast<float> (latest.firstColumn())] (const SpectrumColumns::Crossings& crossings,
+                                                                                          float thickness, juce::Colour colour)
     {
         g.setColour (colour);
         auto x = firstColumn;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "SpectrumColumns.h"
-#include "SpectrumTrace.h"
 
 #include <vector>
 
@@ -9,14 +8,16 @@
 // the editor's background: the input as a quiet fill with a faint edge, the output as a line over it, each in a
 // colour of its own so that the two are told apart and the bands' curve and nodes stand out over both;
 // a tick changes, and asks to repaint, only the columns where a spectrum moved visibly. It reads the
-// levels it is given whenever its columns are laid out anew, so a resize shows them at once.
+// levels it is given, which outlive it, also whenever its columns are laid out anew, so a resize shows
+// them at once.
 class SpectrumPicture
 {
 public:
-    SpectrumPicture (const SpectrumLevels&, const DisplayChoices&, const PlotGeometry&, int width, int height);
+    SpectrumPicture (const SpectrumLevels&, const PlotGeometry&, const DisplayChoices&, int width, int height);
 
-    // Lays the columns out for this plot in an editor of this size, and shows the levels in all.
-    void layOut (const PlotGeometry&, int width, int height);
+    // Lays the columns out for this plot and these choices in an editor of this size, and shows the
+    // levels in all.
+    void layOut (const PlotGeometry&, const DisplayChoices&, int width, int height);
 
     // Shows the levels in every column.
     void show();
@@ -28,7 +29,7 @@ public:
     bool showsSignal() const noexcept { return signalShown; }
 
     // The spectra at each column as the latest tick read them.
-    const SpectrumColumns& columns() const noexcept { return latestColumns; }
+    const SpectrumColumns& columns() const noexcept { return latest; }
 
     // The editor's background, with the fill beneath the input while it is shown and there is a signal.
     void paintBackground (juce::Graphics&);
@@ -36,34 +37,28 @@ public:
     void paintTraces (juce::Graphics&) const;
 
 private:
-    using Crossings = std::vector<SpectrumTrace::Crossing>;
-
-    // One spectrum as traced: its line and held peaks at each column; empty while it is not shown.
-    struct Traced
+    // One spectrum as shown: its line and held peaks at each column; empty while it is not shown.
+    struct Shown
     {
-        Crossings line, peaks;
+        SpectrumColumns::Crossings line, peaks;
 
         bool empty() const noexcept { return line.empty(); }
     };
 
-    void readLatest();
-    void cross (const std::vector<float>& lineDb, const std::vector<float>& peakDb, Traced&) const;
+    void showLatest();
     void paintPlainBackground (juce::Graphics&) const;
     void fillUnderTrace (juce::Graphics&);
     const juce::Image& filledBackdrop (float pixelsPerUnit);
 
     const SpectrumLevels& levels;
-    const DisplayChoices& choices;
     PlotGeometry plot;
     int width;
     int height;
-    SpectrumTrace trace;
 
-    // The spectra as shown, and as the latest tick has them.
+    // The spectra as the latest tick read them, and as shown.
+    SpectrumColumns latest;
     bool signalShown = false;
-    Traced shownInput, shownOutput;
-    Traced latestInput, latestOutput;
-    SpectrumColumns latestColumns;
+    Shown shownInput, shownOutput;
 
     // The background with the input's gradient over the plot below the header, at the display's own
     // pixel size.

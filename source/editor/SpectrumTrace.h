@@ -5,8 +5,8 @@
 #include <vector>
 
 // A spectrum's line through a point at the centre of each pixel column of the plot, drawn column by
-// column: in each column the line runs between the heights it takes there, and the area beneath fills
-// the column from the line's mean height there down.
+// column: in each column the line spans the rows it passes there, and the area beneath fills the
+// column from the line's mean y there down.
 class SpectrumTrace
 {
 public:
@@ -21,14 +21,16 @@ public:
     // The pixel columns the line reaches: every column the plot touches.
     juce::Range<int> columns() const noexcept { return reached; }
 
-    // Where the line at these levels, one per column from the first and from 0 (the plot's bottom) to 1
-    // (its top), crosses each of those columns, left to right; past its end points it runs level. Levels
-    // that stop short of the last column, as a spectrum does at half the rate, leave the rest uncrossed.
-    void cross (const std::vector<float>& levels, std::vector<Crossing>&) const;
+    // The x of a column's centre, where the line has its point, counted from the first column.
+    float centreOf (size_t column) const noexcept;
+
+    // Where the line through these levels in dB, one per column from the first, crosses each of those
+    // columns, left to right; past its end points it runs flat. Levels that stop short of the last
+    // column, as a spectrum does at half the rate, leave the rest uncrossed.
+    void cross (const std::vector<float>& levelsDb, std::vector<Crossing>&) const;
 
 private:
-    float heightAt (const std::vector<float>& heights, float x, size_t firstPointRight) const;
-    float xOf (size_t point) const noexcept;
+    float yAt (const std::vector<float>& ys, float x, size_t firstPointRight) const;
 
     PlotGeometry geometry;
     juce::Range<int> reached;

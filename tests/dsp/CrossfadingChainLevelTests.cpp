@@ -18,14 +18,14 @@ struct LaterRequest
 {
     double afterSeconds;
     std::vector<Band> bands;
-    bool active = true;
+    bool engaged = true;
 };
 
 struct Transition
 {
     juce::String name;
     std::vector<Band> from, to;
-    bool activeBefore = true, activeAfter = true;
+    bool engagedBefore = true, engagedAfter = true;
     std::vector<LaterRequest> later {};
 };
 
@@ -53,8 +53,8 @@ std::vector<Transition> transitions()
           { band (Band::Bell, 1000.0f, 12.0f, 4.0f), band (Band::LowShelf, 20.0f) } },
         { "a restored state", { band (Band::LowCut, 25.0f), band (Band::Bell, 900.0f, -6.0f, 2.0f), band (Band::HighShelf, 8000.0f, 3.0f) },
           { band (Band::LowShelf, 20.0f, -6.0f), band (Band::Bell, 1100.0f, 9.0f, 6.0f), band (Band::HighCut, 15000.0f) } },
-        { "the equaliser switched out", { band (Band::Bell, 1000.0f, 12.0f, 4.0f) }, { band (Band::Bell, 1000.0f, 12.0f, 4.0f) }, true, false },
-        { "the equaliser switched in", { band (Band::Bell, 1000.0f, 12.0f, 4.0f) }, { band (Band::Bell, 1000.0f, 12.0f, 4.0f) }, false, true },
+        { "the equaliser disengaged", { band (Band::Bell, 1000.0f, 12.0f, 4.0f) }, { band (Band::Bell, 1000.0f, 12.0f, 4.0f) }, true, false },
+        { "the equaliser engaged", { band (Band::Bell, 1000.0f, 12.0f, 4.0f) }, { band (Band::Bell, 1000.0f, 12.0f, 4.0f) }, false, true },
     };
 
     // A resonant band started from rest near the tone beats against it as it settles.
@@ -111,7 +111,7 @@ juce::AudioBuffer<float> renderAcross (const Transition& t, double rate, int blo
         auto* samples = buffer.getWritePointer (0) + start;
         const auto changed = start >= change;
         chain.process (&samples, 1, juce::jmin (blockSize, length - start), changed ? after : before,
-                       changed ? t.activeAfter : t.activeBefore);
+                       changed ? t.engagedAfter : t.engagedBefore);
     }
 
     return buffer;
@@ -134,7 +134,7 @@ TEST (CrossfadingChain, NoChangeRisesMoreThan1DbAboveTheSettledLevels)
             for (const auto& t : transitions())
             {
                 const auto across = renderAcross (t, rate, blockSize, change, length);
-                const Transition steady { t.name, t.to, t.to, t.activeAfter, t.activeAfter };
+                const Transition steady { t.name, t.to, t.to, t.engagedAfter, t.engagedAfter };
                 const auto settledAfter = peakOf (renderAcross (steady, rate, blockSize, change, length), length - window, length);
                 const auto settledBefore = peakOf (across, change - window, change);
                 const auto overshootDb = juce::Decibels::gainToDecibels (peakOf (across, change, length) / juce::jmax (settledBefore, settledAfter));
@@ -154,7 +154,7 @@ TEST (CrossfadingChain, NoChangeRisesMoreThan1DbAboveTheSettledLevels)
 
 // The same over the whole band range, every shape, frequency, gain and Q, at every rate from 44.1
 // to 192 kHz, with a sine anywhere within an octave of the band and within the audible range: a
-// slot started from rest (switched in, switched on, added, given another shape) rings in as it
+// slot started from rest (engaged, switched on, added, given another shape) rings in as it
 // settles, however slowly a sharp band in the bass does, and a small step that keeps its memories
 // stays as smooth.
 namespace
@@ -200,7 +200,7 @@ double chainRing (const Cascade& cascade)
 struct Sound
 {
     Cascade cascade;
-    bool active;
+    bool engaged;
     int from;
 };
 
@@ -224,10 +224,10 @@ Across across (const Transition& t, double rate, double toneHz, int blockSize)
     };
     const auto first = cascadeFor (t.from, rate);
     const auto change = (settling (first) / blockSize + 1) * blockSize;
-    std::vector<Sound> sounds { { first, t.activeBefore, 0 }, { cascadeFor (t.to, rate), t.activeAfter, change } };
+    std::vector<Sound> sounds { { first, t.engagedBefore, 0 }, { cascadeFor (t.to, rate), t.engagedAfter, change } };
 
     for (const auto& request : t.later)
-        sounds.push_back ({ cascadeFor (request.bands, rate), request.active, change + juce::roundToInt (request.afterSeconds * rate / blockSize) * blockSize });
+        sounds.push_back ({ cascadeFor (request.bands, rate), request.engaged, change + juce::roundToInt (request.afterSeconds * rate / blockSize) * blockSize });
 
     CrossfadingChain chain;
     chain.prepare (1, rate);
@@ -249,7 +249,7 @@ Across across (const Transition& t, double rate, double toneHz, int blockSize)
         }
 
         const auto& sound = *std::find_if (sounds.rbegin(), sounds.rend(), [start] (const Sound& s) { return s.from <= start; });
-        chain.process (&samples, 1, blockSize, sound.cascade, sound.active);
+        chain.process (&samples, 1, blockSize, sound.cascade, sound.engaged);
 
         if (start >= change)
             for (size_t i = 0; i < block.size(); ++i)
@@ -268,7 +268,7 @@ Across across (const Transition& t, double rate, double toneHz, int blockSize)
     auto settled = juce::Decibels::decibelsToGain (-120.0, -200.0);
 
     for (const auto& sound : sounds)
-        settled = juce::jmax (settled, toneAmplitude * magnitudeAt (sound.cascade, sound.active, toneHz, rate));
+        settled = juce::jmax (settled, toneAmplitude * magnitudeAt (sound.cascade, sound.engaged, toneHz, rate));
 
     return { juce::Decibels::gainToDecibels (peakAfter / settled), (lastWet + 1 - lastRequest) / rate };
 }
@@ -351,12 +351,12 @@ std::vector<DomainCase> domainCases()
     std::mt19937 random (2212);
     std::vector<DomainCase> cases;
 
-    // What users met: a sharp bass bell switched in by the host's bypass, one switched on again.
-    cases.push_back ({ { "a +18 dB bell at 60 Hz, Q 6, switched in", { peak (60.0f, 18.0f, 6.0f) }, { peak (60.0f, 18.0f, 6.0f) }, false, true }, 48000.0, 50.0, 512 });
-    cases.push_back ({ { "a +18 dB bell at 45 Hz, Q 10, switched in", { peak (45.0f, 18.0f, 10.0f) }, { peak (45.0f, 18.0f, 10.0f) }, false, true }, 48000.0, 40.0, 512 });
+    // What users met: a sharp bass bell engaged again as the host's bypass ended, one switched on again.
+    cases.push_back ({ { "a +18 dB bell at 60 Hz, Q 6, engaged", { peak (60.0f, 18.0f, 6.0f) }, { peak (60.0f, 18.0f, 6.0f) }, false, true }, 48000.0, 50.0, 512 });
+    cases.push_back ({ { "a +18 dB bell at 45 Hz, Q 10, engaged", { peak (45.0f, 18.0f, 10.0f) }, { peak (45.0f, 18.0f, 10.0f) }, false, true }, 48000.0, 40.0, 512 });
     cases.push_back ({ { "a +18 dB bell at 1100 Hz, Q 10, switched on", { Band { 1100.0f, 18.0f, 10.0f, Band::Bell, false } }, { peak (1100.0f, 18.0f, 10.0f) } }, 48000.0, 1000.0, 512 });
 
-    // The sharpest bands in the bass switched in, the tone swept across them in steps of a sixth of
+    // The sharpest bands in the bass engaged, the tone swept across them in steps of a sixth of
     // an octave.
     for (int shape = Band::Bell; shape <= Band::HighCut; ++shape)
         for (const auto slope : slopesOf (shape))
@@ -365,7 +365,7 @@ std::vector<DomainCase> domainCases()
                     for (int step = -6; step <= 6; ++step)
                     {
                         const Band band { frequency, gain, 10.0f, shape, true, slope };
-                        cases.push_back ({ { "switched in: shape " + juce::String (shape) + " of " + juce::String (slope) + " dB/oct, " + juce::String (frequency)
+                        cases.push_back ({ { "engaged: shape " + juce::String (shape) + " of " + juce::String (slope) + " dB/oct, " + juce::String (frequency)
                                                  + " Hz, " + juce::String (gain) + " dB, Q 10",
                                              { band }, { band }, false, true },
                                            48000.0, juce::jmax (20.0, frequency * std::pow (2.0, step / 6.0)), 64 });
@@ -407,13 +407,13 @@ std::vector<DomainCase> domainCases()
         const auto blockSize = blockSizes[std::uniform_int_distribution<size_t> (0, std::size (blockSizes) - 1) (random)];
 
         const Transition kinds[] = {
-            { "switched in", { band }, { band }, false, true },
+            { "engaged", { band }, { band }, false, true },
             { "switched on", { off }, { band } },
             { "added to an empty list", {}, { band } },
             { "given another shape", { otherShape }, { band } },
             { "given another slope", { otherSlope }, { band } },
             { "a small step", { smallStepFrom (band, random) }, { band } },
-            { "switched out", { band }, { band }, true, false },
+            { "disengaged", { band }, { band }, true, false },
         };
 
         const auto& kind = kinds[i / std::size (rates) % std::size (kinds)];
@@ -443,15 +443,15 @@ std::vector<DomainCase> domainCases()
         cases.push_back ({ inChain, rate, chainTone, blockSize });
     }
 
-    // The equaliser switched out and in quickly, over sharp bands.
+    // The equaliser disengaged and engaged again quickly, over sharp bands.
     for (size_t i = 0; i < 120; ++i)
     {
         const auto bands = between (sharpBassBands (random), { bandFrom (random) }, sharpBassBands (random));
-        Transition toggles { "switched out and in " + describe (bands), bands, bands, true, false };
-        auto active = false;
+        Transition toggles { "disengaged and engaged again " + describe (bands), bands, bands, true, false };
+        auto engaged = false;
 
         for (auto at = 0.0; at < 0.02; at += std::uniform_real_distribution<double> (0.0005, 0.004) (random))
-            toggles.later.push_back ({ at + 0.001, bands, active = ! active });
+            toggles.later.push_back ({ at + 0.001, bands, engaged = ! engaged });
 
         cases.push_back ({ toggles, rates[i % std::size (rates)], static_cast<double> (bands.front().frequencyHz), 16 });
     }
@@ -480,7 +480,7 @@ TEST (CrossfadingChain, NoChangeOverTheWholeBandRangeRisesMoreThan1DbAboveTheSet
 
         EXPECT_LE (result.riseDb, 1.0) << description;
 
-        const auto endsOut = c.transition.later.empty() ? ! c.transition.activeAfter : ! c.transition.later.back().active;
+        const auto endsOut = c.transition.later.empty() ? ! c.transition.engagedAfter : ! c.transition.later.back().engaged;
 
         if (endsOut)
         {
@@ -490,7 +490,7 @@ TEST (CrossfadingChain, NoChangeOverTheWholeBandRangeRisesMoreThan1DbAboveTheSet
     }
 
     std::cout << "the largest rise above the settled levels over the band range: " << juce::String (worst, 2) << " dB, " << worstCase
-              << "; switched out, dry after " << juce::String (slowestToDry * 1000.0, 1) << " ms at most" << std::endl;
+              << "; disengaged, dry after " << juce::String (slowestToDry * 1000.0, 1) << " ms at most" << std::endl;
 }
 
 namespace

@@ -9,7 +9,7 @@ namespace
 {
 constexpr double sampleRate = 48000.0;
 constexpr int fadeLength = 240;
-constexpr int switchFadeLength = 960;
+constexpr int engageFadeLength = 960;
 
 struct Sound
 {
@@ -26,7 +26,7 @@ const Sound nudged { cascadeFor ({ peak (1000.0f, 8.0f) }, sampleRate), true };
 const Sound bellAndLowPass { cascadeFor ({ peak (1000.0f, 12.0f), { 3000.0f, 0.0f, 0.7f, Band::HighCut, true } }, sampleRate), true };
 const Sound highBell { cascadeFor ({ peak (6000.0f, 9.0f, 2.0f) }, sampleRate), true };
 
-Sound switchedOut (Sound sound)
+Sound disengaged (Sound sound)
 {
     sound.engaged = false;
     return sound;
@@ -148,8 +148,8 @@ int firstDifference (const juce::AudioBuffer<float>& output, const juce::AudioBu
 } // namespace
 
 // A small move glides at once from the old design's memories; a design started from rest warms up
-// unheard, the old sound playing on exactly, and then glides over a short fade; the equaliser's
-// switch glides between the dry and the filtered sound, which has run all along.
+// unheard, the old sound playing on exactly, and then glides over a short fade; the equaliser engaged
+// or disengaged glides between the filtered and the dry sound, which has run all along.
 TEST (CrossfadingChain, GlidesFromTheOldSoundToTheNewThenPlaysTheNewSet)
 {
     struct Case
@@ -164,8 +164,8 @@ TEST (CrossfadingChain, GlidesFromTheOldSoundToTheNewThenPlaysTheNewSet)
         { "a gain step", bell, nudged, fadeLength, false },
         { "a gain jump, the slot started from rest", bell, cut, fadeLength, true },
         { "a slot taken for the first time, started from rest", bell, bellAndLowPass, fadeLength, true },
-        { "switched out", bell, switchedOut (bell), switchFadeLength, false },
-        { "switched in", switchedOut (bell), bell, switchFadeLength, false },
+        { "disengaged", bell, disengaged (bell), engageFadeLength, false },
+        { "engaged", disengaged (bell), bell, engageFadeLength, false },
     };
 
     constexpr int change = 640, length = 8192;
@@ -222,9 +222,9 @@ TEST (CrossfadingChain, RequestsDuringAGlideTurnItBackOrWaitForItsEnd)
     EXPECT_TRUE (sameSamples (turnedBack, bellAlone, 704 + fadeLength, 4096));
 }
 
-// A resonant band switched out while a sine plays rings out unheard, so that coming back in after
-// a silence it adds nothing audible.
-TEST (CrossfadingChain, SwitchedInOverSilenceStaysSilent)
+// A resonant band disengaged while a sine plays rings out unheard, so that engaged again after a
+// silence it adds nothing audible.
+TEST (CrossfadingChain, EngagedOverSilenceStaysSilent)
 {
     const Sound lowBell { cascadeFor ({ peak (50.0f, 12.0f, 4.0f) }, sampleRate), true };
     constexpr int playing = 48000, silent = 48000;
@@ -239,7 +239,7 @@ TEST (CrossfadingChain, SwitchedInOverSilenceStaysSilent)
 
         CrossfadingChain chain;
         chain.prepare (1, sampleRate);
-        const Timeline timeline { { 0, lowBell }, { playing, switchedOut (lowBell) }, { playing + silent, comingIn } };
+        const Timeline timeline { { 0, lowBell }, { playing, disengaged (lowBell) }, { playing + silent, comingIn } };
         const auto output = render (input, timeline, { 512 }, [&] (float* const* channels, int numChannels, int size, const Sound& sound)
         {
             chain.process (channels, numChannels, size, sound.cascade, sound.engaged);
@@ -284,10 +284,10 @@ TEST (CrossfadingChain, ChangesThatAreNotHeardTakeOverAtOnce)
     }
 }
 
-// While the equaliser is out, the slots glide unheard: the output is the dry input throughout.
-TEST (CrossfadingChain, ChangesWhileSwitchedOutLeaveTheSignalDry)
+// While the equaliser is disengaged, the slots glide unheard: the output is the dry input throughout.
+TEST (CrossfadingChain, ChangesWhileDisengagedLeaveTheSignalDry)
 {
-    const auto output = renderFading ({ { 0, switchedOut (bell) }, { 640, switchedOut (highBell) }, { 704, switchedOut (bellAndLowPass) } }, 4096);
+    const auto output = renderFading ({ { 0, disengaged (bell) }, { 640, disengaged (highBell) }, { 704, disengaged (bellAndLowPass) } }, 4096);
     EXPECT_TRUE (sameSamples (output, dryNoise (4096), 0, 4096));
 }
 
@@ -295,7 +295,7 @@ TEST (CrossfadingChain, ChangesWhileSwitchedOutLeaveTheSignalDry)
 TEST (CrossfadingChain, GlidesTheSameWhateverTheBlockSizes)
 {
     for (const auto& [name, timeline] : { std::pair { "a warm-up and a glide", Timeline { { 0, bell }, { 4096, highBell } } },
-                                          std::pair { "the switch out", Timeline { { 0, bell }, { 4096, switchedOut (bell) } } } })
+                                          std::pair { "disengaging", Timeline { { 0, bell }, { 4096, disengaged (bell) } } } })
     {
         const auto expected = renderFading (timeline, 8192);
 

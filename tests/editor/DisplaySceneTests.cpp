@@ -256,7 +256,7 @@ TEST_F (DisplaySceneTest, TonePeaksAtItsFrequencyAndAtItsLevelRelativeToFullScal
             // Shown with the default slope, which tilts it around 1 kHz.
             const DisplayChoices shown;
             const auto shownDb = -20.0f + shown.spectrumSlopeDbPerOctave * std::log2 (static_cast<float> (binFrequency) / 1000.0f);
-            EXPECT_NEAR (static_cast<float> (topY), plot().levelToY (spectrumLevelOf (shownDb, shown)), 4.0f);
+            EXPECT_NEAR (static_cast<float> (topY), plot().spectrumLevelToY (shownDb), 4.0f);
         }
     }
 }
@@ -361,8 +361,8 @@ TEST_F (DisplaySceneTest, EachChoiceShowsItsSpectraToldApart)
 
         const auto bellX = static_cast<int> (plot().frequencyToX (2500.0f));
         const auto bellFrequency = plot().xToFrequency (static_cast<float> (bellX) + 0.5f);
-        const auto inputY = plot().spectrumDbToY (inputDb);
-        const auto outputY = plot().spectrumDbToY (scene.spectrumColumns().outputDb.empty() ? inputDb - 9.0f
+        const auto inputY = plot().spectrumLevelToY (inputDb);
+        const auto outputY = plot().spectrumLevelToY (scene.spectrumColumns().output().levelDb.empty() ? inputDb - 9.0f
                                                                                             : inputDb + designedDb ({ bell }, bellFrequency, sampleRate));
         ASSERT_GT (outputY - inputY, 35.0f) << "the bell parts them";
 
@@ -390,8 +390,8 @@ TEST_F (DisplaySceneTest, EachChoiceShowsItsSpectraToldApart)
         EXPECT_EQ (strongest (image, aloneX, inputY, blueness) > 10, ! c.output);
 
         // The peaks held 20 dB higher, each in its spectrum's colour.
-        EXPECT_EQ (strongest (image, bellX, plot().spectrumDbToY (-20.0f), blueness) > 0, c.input);
-        EXPECT_EQ (strongest (image, bellX, outputY + plot().spectrumDbToY (-20.0f) - inputY, warmth) > 0, c.output);
+        EXPECT_EQ (strongest (image, bellX, plot().spectrumLevelToY (-20.0f), blueness) > 0, c.input);
+        EXPECT_EQ (strongest (image, bellX, outputY + plot().spectrumLevelToY (-20.0f) - inputY, warmth) > 0, c.output);
 
         setSpectrum ([] (size_t) { return 0.0f; });
         tick();
@@ -824,7 +824,8 @@ TEST_F (DisplaySceneTest, EveryGainRangeMapsThePlotItsLabelsAndItsMarks)
 }
 
 // The spectrum's level runs from 0 dBFS at the top down the chosen range, labelled right of the plot
-// on the grid's lines, and a level below the range lies on the bottom edge.
+// on the grid's lines, and a level below the range lies on the bottom edge; the spectra are drawn on
+// that scale.
 TEST_F (DisplaySceneTest, TheSpectrumsLevelScaleFollowsItsRange)
 {
     struct Case
@@ -847,9 +848,9 @@ TEST_F (DisplaySceneTest, TheSpectrumsLevelScaleFollowsItsRange)
         scene.setChoices (choices);
         const auto area = plot().area();
 
-        EXPECT_FLOAT_EQ (plot().spectrumDbToY (0.0f), area.getY());
-        EXPECT_FLOAT_EQ (plot().spectrumDbToY (-c.rangeDb / 3.0f), area.getY() + area.getHeight() / 3.0f);
-        EXPECT_FLOAT_EQ (plot().spectrumDbToY (-c.rangeDb - 10.0f), area.getBottom());
+        EXPECT_FLOAT_EQ (plot().spectrumLevelToY (0.0f), area.getY());
+        EXPECT_FLOAT_EQ (plot().spectrumLevelToY (-c.rangeDb / 3.0f), area.getY() + area.getHeight() / 3.0f);
+        EXPECT_FLOAT_EQ (plot().spectrumLevelToY (-c.rangeDb - 10.0f), area.getBottom());
 
         juce::StringArray rightLabels;
 
@@ -861,10 +862,23 @@ TEST_F (DisplaySceneTest, TheSpectrumsLevelScaleFollowsItsRange)
             rightLabels.add (label.text);
             EXPECT_LE (label.bounds.getRight(), static_cast<float> (width)) << label.text;
             const auto level = label.text.getFloatValue();
-            EXPECT_NEAR (label.bounds.getCentreY(), plot().spectrumDbToY (level), 1.0f) << label.text;
+            EXPECT_NEAR (label.bounds.getCentreY(), plot().spectrumLevelToY (level), 1.0f) << label.text;
         }
 
         EXPECT_EQ (rightLabels, c.levelLabels);
+
+        levels = {};
+        setSpectrum ([] (size_t) { return 1024.0f * juce::Decibels::decibelsToGain (-30.0f); });
+        tick (50);
+        const auto image = picture();
+        const auto x = static_cast<int> (plot().frequencyToX (1000.0f));
+        auto lineRow = static_cast<int> (area.getY());
+
+        for (auto y = lineRow; y < static_cast<int> (area.getBottom()); ++y)
+            if (warmth (image.getPixelAt (x, y)) > warmth (image.getPixelAt (x, lineRow)))
+                lineRow = y;
+
+        EXPECT_NEAR (static_cast<float> (lineRow) + 0.5f, plot().spectrumLevelToY (-30.0f), 1.0f) << "the output's line at -30 dB";
     }
 }
 
@@ -931,7 +945,7 @@ struct Scene
     std::vector<Band> bands;
     float scale = 1.0f; // a host drawing at more than one pixel per point
     double rate = 48000.0;
-    bool ownBypass = false, hostBypass = false;
+    bool disengaged = false, hostBypass = false;
     DisplayChoices::Spectra spectra = DisplayChoices::Spectra::both;
 };
 
@@ -992,7 +1006,7 @@ TEST_F (DisplaySceneTest, PictureMatchesThePlainDrawing)
         resize (c.width, c.height);
         scene.setSampleRate (c.rate);
         showBands (c.bands, c.rate);
-        scene.setOutOfPlay (c.ownBypass, c.hostBypass);
+        scene.setOutOfPlay (c.disengaged, c.hostBypass);
         showSpectra (c.spectra);
         levels = {};
         const std::function<float (size_t)> settled = [&c] (size_t k)
@@ -1004,7 +1018,7 @@ TEST_F (DisplaySceneTest, PictureMatchesThePlainDrawing)
         reference.height = c.height;
         reference.sampleRate = c.rate;
         reference.bands = c.bands;
-        reference.ownBypass = c.ownBypass;
+        reference.disengaged = c.disengaged;
         reference.hostBypass = c.hostBypass;
         reference.spectra = c.spectra;
 

@@ -20,8 +20,24 @@ TEST (PlotGeometry, RangesEndOnThePlotEdgesAtEveryEditorSize)
         EXPECT_FLOAT_EQ (plot.gainToY (18.0f), 56.0f);
         EXPECT_FLOAT_EQ (plot.gainToY (-18.0f), bottom);
         EXPECT_FLOAT_EQ (plot.gainToY (0.0f), (56.0f + bottom) / 2.0f);
-        EXPECT_FLOAT_EQ (plot.levelToY (1.0f), 56.0f);
-        EXPECT_FLOAT_EQ (plot.levelToY (0.0f), bottom);
+        EXPECT_FLOAT_EQ (plot.spectrumLevelToY (0.0f), 56.0f);
+        EXPECT_FLOAT_EQ (plot.spectrumLevelToY (-90.0f), bottom);
+    }
+}
+
+TEST (PlotGeometry, SpectrumLevelsMapOntoTheChosenRangeFromFullScaleDown)
+{
+    for (const auto range : offeredSpectrumRanges)
+    {
+        DisplayChoices choices;
+        choices.spectrumRangeDb = range;
+        const auto plot = PlotGeometry::forEditorSize (800, 500, choices);
+        const auto area = plot.area();
+
+        EXPECT_FLOAT_EQ (plot.spectrumLevelToY (0.0f), area.getY());
+        EXPECT_FLOAT_EQ (plot.spectrumLevelToY (6.0f), area.getY());
+        EXPECT_FLOAT_EQ (plot.spectrumLevelToY (-0.5f * range), area.getCentreY());
+        EXPECT_FLOAT_EQ (plot.spectrumLevelToY (-range - 10.0f), area.getBottom());
     }
 }
 

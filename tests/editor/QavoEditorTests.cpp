@@ -276,7 +276,7 @@ TEST_F (EditorShell, HostsReadTheSpectraThePlotShowsWhileItIsOpen)
         tick (60);
         const auto shown = csvOf (editor->display().spectrumColumns()).toStdString();
 
-        ASSERT_TRUE (editor->display().spectrumColumns().hasSignal);
+        ASSERT_TRUE (editor->display().spectrumColumns().hasSignal());
         EXPECT_EQ (engine_test::spectrumTextOf (processor), shown);
     }
 
@@ -684,7 +684,7 @@ juce::Range<int> textColumns (const juce::Image& image, juce::Rectangle<int> str
 struct OutOfPlayChange
 {
     const char* name;
-    bool own, host;
+    bool disengaged, hostBypass;
     const char* word; // over the plot, none when empty
 };
 } // namespace
@@ -713,14 +713,14 @@ TEST_F (EditorPicture, DisengagedOrBypassedTheBandsFadeAndAWordSaysWhy)
     {
         SCOPED_TRACE (change.name);
 
-        if (change.own == processor.getProject().isEngaged())
+        if (change.disengaged == processor.getProject().isEngaged())
             engageButton().onClick();
 
         juce::AudioBuffer<float> buffer (2, blockSize);
         juce::MidiBuffer midi;
         buffer.clear();
 
-        if (change.host)
+        if (change.hostBypass)
             processor.processBlockBypassed (buffer, midi);
         else
             processor.processBlock (buffer, midi);

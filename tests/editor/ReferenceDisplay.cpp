@@ -2,7 +2,6 @@
 #include "dsp/CascadeDesign.h"
 #include "editor/ResponseCurve.h"
 #include "editor/SpectrumColumns.h"
-#include "editor/SpectrumTrace.h"
 #include "editor/ValueText.h"
 #include "look/Palette.h"
 
@@ -93,21 +92,9 @@ void ReferenceDisplay::paint (juce::Graphics& g) const
     {
         DisplayChoices choices;
         choices.spectra = spectra;
-        SpectrumColumns columns;
-        columns.read (levels, plot, choices);
-        const SpectrumTrace trace (plot);
-        const auto firstColumn = static_cast<float> (trace.columns().getStart());
-        const auto crossingsOf = [&] (const std::vector<float>& decibels)
-        {
-            std::vector<float> heights;
-
-            for (const auto db : decibels)
-                heights.push_back (spectrumLevelOf (db, choices));
-
-            std::vector<SpectrumTrace::Crossing> crossings;
-            trace.cross (heights, crossings);
-            return crossings;
-        };
+        SpectrumColumns columns (plot, choices);
+        columns.read (levels);
+        const auto firstColumn = static_cast<float> (columns.firstColumn());
         const auto fillSpans = [&] (const std::vector<SpectrumTrace::Crossing>& crossings, float thickness, juce::Colour colour, int alphaByte)
         {
             g.setColour (withAlphaByte (colour, alphaByte));
@@ -117,10 +104,8 @@ void ReferenceDisplay::paint (juce::Graphics& g) const
                                                     crossings[i].bottom - crossings[i].top + thickness));
         };
 
-        if (! columns.inputDb.empty())
+        if (const auto& line = columns.input().line; ! line.empty())
         {
-            const auto line = crossingsOf (columns.inputDb);
-
             // The gradient over the trace's columns, and the background again above each column's fill: the
             // quiet fill shows through the line, so its edge must round as the editor's does.
             g.setGradientFill (juce::ColourGradient (withAlphaByte (SK::spectrumInput, 0x38), 0.0f, area.getY(),
@@ -134,14 +119,14 @@ void ReferenceDisplay::paint (juce::Graphics& g) const
                                                                          firstColumn + static_cast<float> (i + 1), line[i].mean));
 
             fillSpans (line, 1.0f, SK::spectrumInput, 0x80);
-            fillSpans (crossingsOf (columns.inputPeakDb), 0.8f, SK::spectrumInput, 0x33);
+            fillSpans (columns.input().peaks, 0.8f, SK::spectrumInput, 0x33);
         }
 
         // The output's line over the input it differs from.
-        if (! columns.outputDb.empty())
+        if (const auto& output = columns.output(); ! output.line.empty())
         {
-            fillSpans (crossingsOf (columns.outputPeakDb), 0.8f, SK::spectrumOutput, 0x40);
-            fillSpans (crossingsOf (columns.outputDb), 1.0f, SK::spectrumOutput, 0x80);
+            fillSpans (output.peaks, 0.8f, SK::spectrumOutput, 0x40);
+            fillSpans (output.line, 1.0f, SK::spectrumOutput, 0x80);
         }
     }
 
@@ -185,7 +170,7 @@ void ReferenceDisplay::paint (juce::Graphics& g) const
         g.fillRect (juce::Rectangle<float>::leftTopRightBottom (halfRateX, area.getY(), area.getRight(), area.getBottom()));
     }
 
-    const auto bypassed = ownBypass || hostBypass;
+    const auto bypassed = disengaged || hostBypass;
 
     if (! bands.empty())
     {
@@ -258,7 +243,7 @@ void ReferenceDisplay::paint (juce::Graphics& g) const
     {
         g.setFont (juce::FontOptions ("Helvetica Neue", 16.0f, juce::Font::bold));
         g.setColour (SK::text);
-        g.drawText (ownBypass && hostBypass ? "BYPASSED + HOST BYPASS" : ownBypass ? "BYPASSED" : "HOST BYPASS",
+        g.drawText (disengaged && hostBypass ? "BYPASSED + HOST BYPASS" : disengaged ? "BYPASSED" : "HOST BYPASS",
                     juce::Rectangle<float> (area.getX(), area.getY() + 4.0f, area.getWidth(), 24.0f), juce::Justification::centred, false);
     }
 

@@ -16,7 +16,7 @@ struct ReferenceDisplay
     int height = 500;
     double sampleRate = 44100.0;
     std::vector<Band> bands;
-    bool ownBypass = false, hostBypass = false;
+    bool disengaged = false, hostBypass = false;
     DisplayChoices::Spectra spectra = DisplayChoices::Spectra::both;
     SpectrumLevels levels;
 

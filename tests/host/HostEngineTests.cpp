@@ -126,7 +126,7 @@ TEST (HostEngine, MonoInStereoOutCarriesTheInputOnBothOutputs)
     };
 
     for (const auto& [name, expected, from] : { Expected { "filtered.wav", mono, 0 },
-                                                Expected { "bypassed.wav", dry, juce::roundToInt (CrossfadingChain::switchFadeSeconds * 48000.0) } })
+                                                Expected { "bypassed.wav", dry, juce::roundToInt (CrossfadingChain::engageFadeSeconds * 48000.0) } })
     {
         const auto output = readWav (scratch.file (name)).audio;
         ASSERT_EQ (output.getNumChannels(), 2) << name;
@@ -149,11 +149,11 @@ struct Change
 {
     double seconds;
     std::vector<Band> bands;
-    bool active = true;
+    bool engaged = true;
     std::optional<bool> hostBypass;
 };
 
-Change stateAt (double seconds, std::vector<Band> bands, bool active) { return { seconds, std::move (bands), active, std::nullopt }; }
+Change stateAt (double seconds, std::vector<Band> bands, bool engaged) { return { seconds, std::move (bands), engaged, std::nullopt }; }
 Change hostBypassAt (double seconds, bool on) { return { seconds, {}, true, on }; }
 
 struct ArtefactCase
@@ -164,11 +164,11 @@ struct ArtefactCase
     bool measureThroughout; // from the first change to 50 ms after the last, rather than 50 ms after each
 };
 
-juce::MemoryBlock stateWith (const std::vector<Band>& bands, bool active)
+juce::MemoryBlock stateWith (const std::vector<Band>& bands, bool engaged)
 {
     auto processor = engine_test::makeProcessor();
     engine_test::setBands (*processor, bands);
-    engine_test::setEngaged (*processor, active);
+    engine_test::setEngaged (*processor, engaged);
     juce::MemoryBlock state;
     processor->getStateInformation (state);
     return state;
@@ -249,7 +249,7 @@ juce::AudioBuffer<float> switchedInstantly (const juce::AudioBuffer<float>& dry,
                 else
                 {
                     reference.setBands (change->bands, artefactRate);
-                    engaged = change->active;
+                    engaged = change->engaged;
                 }
             }
 
@@ -309,7 +309,7 @@ TEST (HostEngine, ChangesDuringARenderLeaveAtLeast30DbLessAbove2kHzThanAnInstant
     const ArtefactCase cases[] = {
         { "a 1 kHz bell's gain jumps from +12 to -12 dB", { bell }, { stateAt (0.5, { peak (1000.0f, -12.0f) }, true) }, false },
         { "a +12 dB bell jumps from 200 Hz to 5 kHz", { peak (200.0f, 12.0f) }, { stateAt (0.5, { peak (5000.0f, 12.0f) }, true) }, false },
-        { "the equaliser switched out and in again", { bell }, { stateAt (0.5, { bell }, false), stateAt (0.8, { bell }, true) }, false },
+        { "the equaliser disengaged and engaged again", { bell }, { stateAt (0.5, { bell }, false), stateAt (0.8, { bell }, true) }, false },
         { "the host's bypass switched on and off again", { bell }, { hostBypassAt (0.5, true), hostBypassAt (0.8, false) }, false },
         drag,
     };
@@ -318,9 +318,9 @@ TEST (HostEngine, ChangesDuringARenderLeaveAtLeast30DbLessAbove2kHzThanAnInstant
     {
         SCOPED_TRACE (testCase.name);
         ScratchFolder scratch;
-        const auto writeState = [&] (const juce::String& name, const std::vector<Band>& bands, bool active)
+        const auto writeState = [&] (const juce::String& name, const std::vector<Band>& bands, bool engaged)
         {
-            const auto state = stateWith (bands, active);
+            const auto state = stateWith (bands, engaged);
             EXPECT_TRUE (scratch.file (name).replaceWithData (state.getData(), state.getSize()));
             return scratch.path (name);
         };
@@ -340,7 +340,7 @@ TEST (HostEngine, ChangesDuringARenderLeaveAtLeast30DbLessAbove2kHzThanAnInstant
             if (change.hostBypass.has_value())
                 arguments.addArray ({ "--bypass-at", at, *change.hostBypass ? "on" : "off" });
             else
-                arguments.addArray ({ "--change-at", at, writeState ("change" + juce::String (i) + ".state", change.bands, change.active) });
+                arguments.addArray ({ "--change-at", at, writeState ("change" + juce::String (i) + ".state", change.bands, change.engaged) });
         }
 
         arguments.addArray ({ "--render", scratch.path ("glide.wav") });

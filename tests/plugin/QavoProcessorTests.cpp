@@ -323,8 +323,8 @@ void runAgainstReference (const BitIdentityCase& testCase, std::mt19937& random)
     // included, and blocks that a change reaches are not compared. A band after one that glides
     // hears the glide, not the reference's switch, so until what that left in its memories has died
     // away (twenty of the bands' time constants together, below a float's last bit) it is not
-    // compared either. The reference, like the plug-in, runs its filters while switched out.
-    const auto switchLength = juce::roundToInt (CrossfadingChain::switchFadeSeconds * testCase.sampleRate);
+    // compared either. The reference, like the plug-in, runs its filters while disengaged.
+    const auto engageLength = juce::roundToInt (CrossfadingChain::engageFadeSeconds * testCase.sampleRate);
     std::vector<Band> heardBands;
     auto changeLength = 0;
     auto samplesSinceChange = 0;
@@ -341,23 +341,23 @@ void runAgainstReference (const BitIdentityCase& testCase, std::mt19937& random)
             reference.setBands (heardBands, testCase.sampleRate);
             const auto after = cascadeFor (heardBands, testCase.sampleRate);
             const auto ringing = std::accumulate (after.begin(), after.end(), 0.0, [] (double sum, const FilterSlot& slot) { return sum + (slot.unused ? 0.0 : slot.ringTimeConstant()); });
-            changeLength = juce::jmax (switchLength, CrossfadingChain::longestChange (before, after, testCase.sampleRate)) + juce::roundToInt (20.0 * ringing);
+            changeLength = juce::jmax (engageLength, CrossfadingChain::longestChange (before, after, testCase.sampleRate)) + juce::roundToInt (20.0 * ringing);
             samplesSinceChange = 0;
         }
         else if (mayChange && event (random) == 0)
         {
             setEngaged (*processor, ! processor->getProject().isEngaged());
-            changeLength = switchLength;
+            changeLength = engageLength;
             samplesSinceChange = 0;
         }
         else if (mayChange && event (random) == 0)
         {
             bypassedByHost = ! bypassedByHost;
-            changeLength = switchLength;
+            changeLength = engageLength;
             samplesSinceChange = 0;
         }
 
-        // Either switch out leaves the input dry.
+        // Disengaged or bypassed by the host, the equaliser leaves the input dry.
         reference.engaged = processor->getProject().isEngaged() && ! bypassedByHost;
 
         juce::AudioBuffer<float> buffer (numChannels, blockSize (random));
@@ -437,7 +437,7 @@ TEST (ProcessorAudio, LeavesTheAudioUntouchedWhenNothingFilters)
     }
 }
 
-// A +12 dB bell at 50 Hz, Q 4, switched out while a 50 Hz sine plays and back in after a second
+// A +12 dB bell at 50 Hz, Q 4, disengaged while a 50 Hz sine plays and engaged again after a second
 // of silence, has rung out unheard meanwhile, whichever way it went: it adds nothing audible.
 TEST (ProcessorAudio, ComesBackInOverSilenceSilent)
 {

@@ -129,7 +129,7 @@ TEST (HandOffStress, SwitchingAndCommittingFromTheEditorStaysSafe)
     stress (false, std::chrono::milliseconds (2500));
 }
 
-// A restored state that is switched out must never be heard switched in, not even for one block.
+// A restored state that is disengaged must never be heard engaged, not even for one block.
 // Each state's first band says which flag it goes with: +6 dB when engaged, -6 dB when not; the
 // audio side checks every request it takes against that.
 TEST (HandOffStress, EverySetArrivesWithTheEngagedFlagItWasPublishedWith)

@@ -14,7 +14,7 @@ namespace engine_test
 // The equaliser written plainly: per channel, each slot's biquads in transposed direct form II in
 // double precision, section after section over the whole block, rounded to single precision once at the
 // end. What the chain must equal, to within rounding (see matchesReference). As the plug-in does,
-// the filters run while switched out too, leaving the signal dry.
+// the filters run while disengaged too, leaving the signal dry.
 class ReferenceEqualiser
 {
 public:
