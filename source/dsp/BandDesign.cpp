@@ -110,7 +110,7 @@ bool keepsMemoriesAcross (const Band& from, const Band& to) noexcept
     // over 1 dB from a step of an eighth of an octave: such a cut starts from rest after any change.
     const auto isOneSection = ! to.usesSlope() || BandRange::holdSlope (to.slopeDbPerOctave) == BandRange::slopesDbPerOctave.front();
 
-    return from.shape == to.shape && from.enabled && to.enabled && isOneSection
+    return from.shape == to.shape && from.placement == to.placement && from.enabled && to.enabled && isOneSection
         && (! to.usesSlope() || from.slopeDbPerOctave == to.slopeDbPerOctave)
         && octavesApart (from.frequencyHz, to.frequencyHz) <= largestStepInOctaves
         && octavesApart (from.q, to.q) <= largestStepInOctaves

@@ -23,8 +23,9 @@ BandSections designBand (const Band& band, double sampleRate);
 double magnitudeOf (const BandSections& sections, double frequencyHz, double sampleRate);
 
 // Whether a slot's memories, shaped by the design of `from`, suit the design of `to`: a small move
-// of one shape of a single section, as a drag or a turn of the wheel makes. Memories left by a design far from the new
-// one turn into a loud, slow transient, so after any other change the new design starts from rest.
+// of one shape of a single section on the same part of the signal, as a drag or a turn of the wheel makes. Memories
+// left by a design far from the new one turn into a loud, slow transient, so after any other change the new design
+// starts from rest; so does a band placed elsewhere, whose memories held another signal.
 bool keepsMemoriesAcross (const Band& from, const Band& to) noexcept;
 
 // The samples a biquad with these feedback terms takes, once what drives it changes, for its

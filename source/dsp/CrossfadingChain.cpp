@@ -350,7 +350,9 @@ size_t CrossfadingChain::lastReached (const ChainStages& next, size_t index) noe
 // A change heard over a short glide spreads from each tone it alters to the frequencies around; a
 // band after it that rings longer than the glide picks up what falls within its resonance, which it
 // plays louder than the tone by as much as its response there stands above the tone's. Whether that
-// comes to more than a small share of the tone, at any tone.
+// comes to more than a small share of the tone, at any tone. Placements are not read: each band is
+// judged as a stereo one on a centred signal, which carries a band on another channel than the change
+// along though nothing reaches it.
 bool CrossfadingChain::stirs (size_t stage, size_t laterStage, bool laterTarget) noexcept
 {
     const auto& later = laterTarget ? resonances[laterStage].second : resonances[laterStage].first;

@@ -1,5 +1,26 @@
 #include "FilterChain.h"
 
+namespace
+{
+// Passes its input unchanged: the section a band leaves a lane it does not act on to.
+constexpr FilterSlot::Terms identity { 1.0, 0.0, 0.0, 0.0, 0.0 };
+
+bool isMidSide (juce::int32 placement) noexcept { return placement == Band::Mid || placement == Band::Side; }
+
+// Left or mid in lane 0, right or side in lane 1; lanes beyond hold further channels, as stereo.
+bool actsOnLane (juce::int32 placement, size_t lane) noexcept
+{
+    switch (placement)
+    {
+        case Band::Left:
+        case Band::Mid:   return lane != 1;
+        case Band::Right:
+        case Band::Side:  return lane != 0;
+        default:          return true;
+    }
+}
+} // namespace
+
 FilterChain::FilterChain()
 {
     prepare (2);
@@ -67,26 +88,25 @@ void FilterChain::rearrange (const std::array<int, maxStages>& sources) noexcept
 void FilterChain::process (float* const* channels, int numChannels, int numSamples, const Cascade& cascade) noexcept
 {
     clearIdleMemories (cascade.size(), [&] (size_t slot) -> const FilterSlot& { return cascade[slot]; });
-    run (channels, numChannels, numSamples, findLiveSections (cascade));
+    play (channels, numChannels, numSamples, cascade);
 }
 
 void FilterChain::process (float* const* channels, int numChannels, int numSamples, const ChainStages& stages) noexcept
 {
     clearIdleMemories (stages.size, [&] (size_t stage) -> const FilterSlot& { return stages.stages[stage].playing; });
-    run (channels, numChannels, numSamples, findLiveSections (stages));
+    play (channels, numChannels, numSamples, stages);
 }
 
-void FilterChain::run (float* const* channels, int numChannels, int numSamples, const LiveSections& live) noexcept
+void FilterChain::run (float* const* channels, int numChannels, int numSamples, const LiveSections& firstGroup,
+                       const LiveSections& otherGroups) noexcept
 {
-    numChannels = juce::jmin (numChannels, preparedChannels);
-
     // A non-finite sample spoils the memories it passes through; they restart from zero right
     // after its run of bad samples, so what follows comes out finite. Clean blocks run in one piece.
     for (int start = 0; start < numSamples;)
     {
         const auto bad = findNonFinite (channels, numChannels, start, numSamples);
         const auto end = findEndOfBadRun (channels, numChannels, bad, numSamples);
-        processRange (channels, numChannels, start, end - start, live);
+        processRange (channels, numChannels, start, end - start, firstGroup, otherGroups);
 
         if (bad < numSamples)
             for (auto& group : groups)
@@ -96,12 +116,12 @@ void FilterChain::run (float* const* channels, int numChannels, int numSamples, 
     }
 }
 
-FilterChain::LiveSections FilterChain::findLiveSections (const Cascade& cascade) noexcept
+FilterChain::LiveSections FilterChain::findLiveSections (const Cascade& cascade, bool placing) noexcept
 {
     LiveSections live;
 
     for (size_t slot = 0; slot < cascade.size(); ++slot)
-        addSections (live, cascade[slot], slot * maxSectionsPerBand);
+        addSections (live, cascade[slot], slot * maxSectionsPerBand, placing);
 
     live.steps[0].end = live.size;
     live.numSteps = 1;
@@ -109,7 +129,7 @@ FilterChain::LiveSections FilterChain::findLiveSections (const Cascade& cascade)
 }
 
 // Steady stages next to each other run as one step, so a chain with no glide under way runs as a cascade does.
-FilterChain::LiveSections FilterChain::findLiveSections (const ChainStages& stages) noexcept
+FilterChain::LiveSections FilterChain::findLiveSections (const ChainStages& stages, bool placing) noexcept
 {
     LiveSections live;
     Step run;
@@ -120,7 +140,7 @@ FilterChain::LiveSections FilterChain::findLiveSections (const ChainStages& stag
 
         if (glide.isSteady())
         {
-            addSections (live, stages.stages[first].playing, first * maxSectionsPerBand);
+            addSections (live, stages.stages[first].playing, first * maxSectionsPerBand, placing);
             run.end = live.size;
             continue;
         }
@@ -133,12 +153,12 @@ FilterChain::LiveSections FilterChain::findLiveSections (const ChainStages& stag
         gliding.begin = live.size;
 
         for (auto stage = first; stage <= last; ++stage)
-            addSections (live, stages.stages[stage].playing, stage * maxSectionsPerBand);
+            addSections (live, stages.stages[stage].playing, stage * maxSectionsPerBand, placing);
 
         gliding.end = gliding.sideBegin = live.size;
 
         for (auto stage = first; stage <= last; ++stage)
-            addSections (live, stages.stages[stage].glide.incoming, incomingMemories + stage * maxSectionsPerBand);
+            addSections (live, stages.stages[stage].glide.incoming, incomingMemories + stage * maxSectionsPerBand, placing);
 
         gliding.sideEnd = live.size;
         gliding.hasSide = true;
@@ -157,16 +177,29 @@ FilterChain::LiveSections FilterChain::findLiveSections (const ChainStages& stag
     return live;
 }
 
-void FilterChain::addSections (LiveSections& live, const FilterSlot& slot, size_t firstMemory) noexcept
+void FilterChain::addSections (LiveSections& live, const FilterSlot& slot, size_t firstMemory, bool placing) noexcept
 {
     if (slot.unused)
         return;
 
+    const auto placement = placing ? slot.placement : Band::Stereo;
+    live.placesBands = live.placesBands || placement != Band::Stereo;
+
     for (size_t i = 0; i < slot.numSections; ++i)
     {
-        const auto& t = slot.sections[i];
-        live.sections[live.size++] = { Lanes::expand (t[0]), Lanes::expand (t[1]), Lanes::expand (t[2]),
-                                       Lanes::expand (t[3]), Lanes::expand (t[4]), firstMemory + i };
+        std::array<Lanes, identity.size()> terms;
+
+        for (size_t term = 0; term < terms.size(); ++term)
+        {
+            alignas (sizeof (Lanes)) std::array<double, static_cast<size_t> (lanesPerGroup)> lanes;
+
+            for (size_t lane = 0; lane < lanes.size(); ++lane)
+                lanes[lane] = actsOnLane (placement, lane) ? slot.sections[i][term] : identity[term];
+
+            terms[term] = Lanes::fromRawArray (lanes.data());
+        }
+
+        live.sections[live.size++] = { terms[0], terms[1], terms[2], terms[3], terms[4], firstMemory + i, isMidSide (placement) };
     }
 }
 
@@ -225,7 +258,7 @@ int FilterChain::findEndOfBadRun (const float* const* channels, int numChannels,
 }
 
 void FilterChain::processRange (float* const* channels, int numChannels, int start, int numSamples,
-                                const LiveSections& live) noexcept
+                                const LiveSections& firstGroup, const LiveSections& otherGroups) noexcept
 {
     // Unused lanes stay at zero, so their memories stay at zero too.
     alignas (sizeof (Lanes)) std::array<double, static_cast<size_t> (framesPerChunk * lanesPerGroup)> interleaved {};
@@ -234,6 +267,7 @@ void FilterChain::processRange (float* const* channels, int numChannels, int sta
     {
         auto& group = groups[static_cast<size_t> (first / lanesPerGroup)];
         const auto groupChannels = juce::jmin (lanesPerGroup, numChannels - first);
+        const auto& live = first == 0 ? firstGroup : otherGroups;
 
         for (int chunkStart = start; chunkStart < start + numSamples; chunkStart += framesPerChunk)
         {
@@ -274,11 +308,54 @@ void FilterChain::runChunk (ChannelGroup& group, double* interleaved, int numFra
     }
 }
 
+// Each run of sections in one domain converts the pair into it once, so that a chain of stereo bands
+// never converts at all.
+void FilterChain::runSections (ChannelGroup& group, double* interleaved, int numFrames, const LiveSection* sections, const LiveSection* end) noexcept
+{
+    while (sections != end)
+    {
+        const auto midSide = sections->midSide;
+        const auto* runEnd = std::find_if (sections, end, [midSide] (const LiveSection& section) { return section.midSide != midSide; });
+
+        if (midSide)
+            toMidSide (interleaved, numFrames);
+
+        runPasses (group, interleaved, numFrames, sections, runEnd);
+
+        if (midSide)
+            toLeftRight (interleaved, numFrames);
+
+        sections = runEnd;
+    }
+}
+
+// Mid is (L + R) / 2 and side (L - R) / 2; L = R gives its samples exactly as mid and a side of
+// zero, and back again.
+void FilterChain::toMidSide (double* interleaved, int numFrames) noexcept
+{
+    for (auto* pair = interleaved; pair < interleaved + numFrames * lanesPerGroup; pair += lanesPerGroup)
+    {
+        const auto left = pair[0], right = pair[1];
+        pair[0] = (left + right) * 0.5;
+        pair[1] = (left - right) * 0.5;
+    }
+}
+
+void FilterChain::toLeftRight (double* interleaved, int numFrames) noexcept
+{
+    for (auto* pair = interleaved; pair < interleaved + numFrames * lanesPerGroup; pair += lanesPerGroup)
+    {
+        const auto mid = pair[0], side = pair[1];
+        pair[0] = mid + side;
+        pair[1] = mid - side;
+    }
+}
+
 // A few sections at a time over the whole chunk rather than one frame through every section: a
 // frame through 32 sections is one long chain of dependent steps, which the processor cannot overlap
 // with the next frame's, while a pass over a few keeps their memories in registers and lets frames
 // overlap. Each section still sees the same samples in the same order, so the output is the same.
-void FilterChain::runSections (ChannelGroup& group, double* interleaved, int numFrames, const LiveSection* sections, const LiveSection* end) noexcept
+void FilterChain::runPasses (ChannelGroup& group, double* interleaved, int numFrames, const LiveSection* sections, const LiveSection* end) noexcept
 {
     for (; end - sections >= sectionsPerPass; sections += sectionsPerPass)
         runPass<sectionsPerPass> (group, interleaved, numFrames, sections);

@@ -12,6 +12,11 @@
 // precision adds audible noise and DC. The channels run side by side in SIMD lanes, a group of
 // channels (as many as a register holds doubles: two on SSE2 and NEON) at a time, a few live
 // sections at a time over a chunk of frames.
+//
+// Each band acts on its placement in the first two channels, left in lane 0 and right in lane 1: a
+// left or right band passes the other lane through an identity section, and a run of mid or side
+// bands turns the pair into mid and side before it and back after it, its memories living in that
+// domain. With fewer than two channels, and on channels beyond them, every band acts as stereo.
 class FilterChain
 {
 public:
@@ -50,6 +55,7 @@ public:
 private:
     using Lanes = juce::dsp::SIMDRegister<double>;
     static constexpr int lanesPerGroup = static_cast<int> (Lanes::SIMDNumElements);
+    static_assert (lanesPerGroup >= 2, "a band's placement needs left and right side by side");
     static constexpr int framesPerChunk = 64;
     // As many sections as keep their memories in registers beside the terms' and samples' own.
     static constexpr std::ptrdiff_t sectionsPerPass = 4;
@@ -70,6 +76,7 @@ private:
     {
         Lanes b0, b1, b2, a1, a2;
         size_t memory;
+        bool midSide;
     };
 
     // A run of sections in place, and for a slot under way, its incoming design's sections on a copy
@@ -89,15 +96,31 @@ private:
         size_t size = 0;
         std::array<Step, 2 * maxStages + 1> steps;
         size_t numSteps = 0;
+        // Whether any band acts on less than every lane, or in mid and side.
+        bool placesBands = false;
     };
 
-    static LiveSections findLiveSections (const Cascade&) noexcept;
-    static LiveSections findLiveSections (const ChainStages&) noexcept;
-    static void addSections (LiveSections&, const FilterSlot&, size_t firstMemory) noexcept;
+    // With `placing`, each band on its placement in the first two lanes; without, every band as stereo.
+    static LiveSections findLiveSections (const Cascade&, bool placing) noexcept;
+    static LiveSections findLiveSections (const ChainStages&, bool placing) noexcept;
+    static void addSections (LiveSections&, const FilterSlot&, size_t firstMemory, bool placing) noexcept;
     static int findNonFinite (const float* const* channels, int numChannels, int start, int end) noexcept;
     static int findEndOfBadRun (const float* const* channels, int numChannels, int start, int end) noexcept;
 
-    void run (float* const* channels, int numChannels, int numSamples, const LiveSections&) noexcept;
+    // The first group of channels plays the bands on their placements, the others every band as stereo.
+    template <typename Slots>
+    void play (float* const* channels, int numChannels, int numSamples, const Slots& slots) noexcept
+    {
+        numChannels = juce::jmin (numChannels, preparedChannels);
+        const auto firstPair = findLiveSections (slots, numChannels >= 2);
+
+        if (firstPair.placesBands && numChannels > lanesPerGroup)
+            run (channels, numChannels, numSamples, firstPair, findLiveSections (slots, false));
+        else
+            run (channels, numChannels, numSamples, firstPair, firstPair);
+    }
+
+    void run (float* const* channels, int numChannels, int numSamples, const LiveSections& firstGroup, const LiveSections& otherGroups) noexcept;
 
     // A section that comes back into the chain starts from rest, not from what it held when it left.
     template <typename PlayingOf>
@@ -113,9 +136,13 @@ private:
                 std::fill (group.begin() + first, group.begin() + end, SectionMemory {});
         }
     }
-    void processRange (float* const* channels, int numChannels, int start, int numSamples, const LiveSections&) noexcept;
+    void processRange (float* const* channels, int numChannels, int start, int numSamples, const LiveSections& firstGroup,
+                       const LiveSections& otherGroups) noexcept;
     static void runChunk (ChannelGroup&, double* interleaved, int numFrames, int firstFrame, const LiveSections&) noexcept;
     static void runSections (ChannelGroup&, double* interleaved, int numFrames, const LiveSection* begin, const LiveSection* end) noexcept;
+    static void runPasses (ChannelGroup&, double* interleaved, int numFrames, const LiveSection* begin, const LiveSection* end) noexcept;
+    static void toMidSide (double* interleaved, int numFrames) noexcept;
+    static void toLeftRight (double* interleaved, int numFrames) noexcept;
     static void mixSide (double* interleaved, const double* side, int numFrames, int firstFrame, const Step&) noexcept;
     template <size_t numSections>
     static void runPass (ChannelGroup&, double* interleaved, int numFrames, const LiveSection*) noexcept;

@@ -1,13 +1,14 @@
 #pragma once
 
 #include "BandDesign.h"
+#include "model/BandPlacement.h"
 
 #include <array>
 #include <complex>
 
 // A slot: one band's designed biquad sections as the chain reads them, each the normalised terms
-// b0, b1, b2, a1, a2 of a juce::dsp::IIR::Coefficients<double>, the band they were designed from,
-// and whether the slot is out of the chain.
+// b0, b1, b2, a1, a2 of a juce::dsp::IIR::Coefficients<double>, the part of the signal they act on,
+// the band they were designed from, and whether the slot is out of the chain.
 struct FilterSlot
 {
     using Terms = std::array<double, 5>;
@@ -21,6 +22,8 @@ struct FilterSlot
         slot.unused = false;
         slot.ringTime = ::ringTimeConstant (design);
         slot.numSections = juce::jmin (design.size(), maxSectionsPerBand);
+        // As an unknown shape is designed as a bell, an unknown placement acts as stereo.
+        slot.placement = BandPlacement::find (band.placement) != nullptr ? band.placement : Band::Stereo;
 
         for (size_t i = 0; i < slot.numSections; ++i)
         {
@@ -79,19 +82,21 @@ struct FilterSlot
 
     std::array<Terms, maxSectionsPerBand> sections {};
     size_t numSections = 0;
+    juce::int32 placement = Band::Stereo;
     double ringTime = 0.0;
     Band band;
     bool unused = true;
 };
 
-// The same design, term for term, or both unused: a band that did not change.
+// The same design, term for term and on the same part of the signal, or both unused: a band that
+// did not change.
 inline bool sameDesign (const FilterSlot& a, const FilterSlot& b) noexcept
 {
     const auto sameTerms = [] (const FilterSlot::Terms& x, const FilterSlot::Terms& y)
     { return std::equal (x.begin(), x.end(), y.begin(), [] (double p, double q) { return juce::exactlyEqual (p, q); }); };
 
     return a.unused == b.unused
-        && (a.unused || (a.numSections == b.numSections
+        && (a.unused || (a.numSections == b.numSections && a.placement == b.placement
                          && std::equal (a.sections.begin(), a.sections.begin() + static_cast<std::ptrdiff_t> (a.numSections), b.sections.begin(), sameTerms)));
 }
 

@@ -46,11 +46,12 @@ void QavoProcessor::process (juce::AudioBuffer<float>& buffer, bool hostBypassed
     clearOutputsWithoutInput (buffer);
     spectrumAnalysis.writeInput (buffer);
 
+    spreadMonoInput (buffer);
+
     const auto& request = bandStore.latestRequest();
-    filters.process (buffer.getArrayOfWritePointers(), numFilteredChannels (buffer), buffer.getNumSamples(),
+    filters.process (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), buffer.getNumSamples(),
                      request.cascade, request.engaged && ! hostBypassed);
 
-    spreadMonoInput (buffer);
     spectrumAnalysis.writeOutput (buffer);
 }
 
@@ -61,8 +62,8 @@ void QavoProcessor::clearOutputsWithoutInput (juce::AudioBuffer<float>& buffer) 
         buffer.clear (channel, 0, buffer.getNumSamples());
 }
 
-// A mono track on a stereo output is heard on every side, so the one filtered input is copied
-// rather than each output filtered again.
+// A mono track on a stereo output is heard on every side, and then each band on its placement: the
+// input is copied to every output before the filters, which run the first two side by side anyway.
 void QavoProcessor::spreadMonoInput (juce::AudioBuffer<float>& buffer) const noexcept
 {
     if (getTotalNumInputChannels() != 1)
@@ -70,12 +71,6 @@ void QavoProcessor::spreadMonoInput (juce::AudioBuffer<float>& buffer) const noe
 
     for (int channel = 1; channel < juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels()); ++channel)
         buffer.copyFrom (channel, 0, buffer, 0, 0, buffer.getNumSamples());
-}
-
-// Outputs beyond a mono input are filled afterwards, so only its own channel is filtered.
-int QavoProcessor::numFilteredChannels (const juce::AudioBuffer<float>& buffer) const noexcept
-{
-    return getTotalNumInputChannels() == 1 ? 1 : buffer.getNumChannels();
 }
 
 // Whatever bands play, the host keeps what they ring with after the input stops.

@@ -64,7 +64,6 @@ private:
     void process (juce::AudioBuffer<float>& buffer, bool hostBypassed) noexcept;
     void clearOutputsWithoutInput (juce::AudioBuffer<float>& buffer) const noexcept;
     void spreadMonoInput (juce::AudioBuffer<float>& buffer) const noexcept;
-    int numFilteredChannels (const juce::AudioBuffer<float>& buffer) const noexcept;
     void prepareFilters (double sampleRate);
 
     BandStore bandStore;

@@ -26,6 +26,13 @@ const Sound nudged { cascadeFor ({ peak (1000.0f, 8.0f) }, sampleRate), true };
 const Sound bellAndLowPass { cascadeFor ({ peak (1000.0f, 12.0f), { 3000.0f, 0.0f, 0.7f, Band::HighCut, true } }, sampleRate), true };
 const Sound highBell { cascadeFor ({ peak (6000.0f, 9.0f, 2.0f) }, sampleRate), true };
 
+Sound placedBell (juce::int32 placement, float gainDb = 12.0f)
+{
+    auto band = peak (1000.0f, gainDb);
+    band.placement = placement;
+    return { cascadeFor ({ band }, sampleRate), true };
+}
+
 Sound disengaged (Sound sound)
 {
     sound.engaged = false;
@@ -56,8 +63,12 @@ juce::AudioBuffer<float> render (juce::AudioBuffer<float> buffer, const Timeline
             if (from <= start)
                 requested = sound;
 
-        auto* samples = buffer.getWritePointer (0) + start;
-        process (&samples, 1, size, requested);
+        std::vector<float*> samples;
+
+        for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+            samples.push_back (buffer.getWritePointer (channel) + start);
+
+        process (samples.data(), buffer.getNumChannels(), size, requested);
         start += size;
     }
 
@@ -66,33 +77,36 @@ juce::AudioBuffer<float> render (juce::AudioBuffer<float> buffer, const Timeline
 
 // Each request takes over at once, the filters running whether or not the equaliser is in, a slot
 // whose band moves far from rest; the output is dry while the equaliser is out.
-juce::AudioBuffer<float> renderInstantly (const Timeline& timeline, int numSamples, int blockSize = 64)
+juce::AudioBuffer<float> renderInstantly (const Timeline& timeline, int numSamples, int blockSize = 64, int numChannels = 1)
 {
     FilterChain chain;
-    chain.prepare (1);
+    chain.prepare (numChannels);
     Cascade previous;
-    juce::AudioBuffer<float> scratch (1, blockSize);
+    juce::AudioBuffer<float> scratch (numChannels, blockSize);
 
-    return render (noise (1, numSamples), timeline, { blockSize }, [&] (float* const* channels, int numChannels, int size, const Sound& sound)
+    return render (noise (numChannels, numSamples), timeline, { blockSize }, [&] (float* const* channels, int, int size, const Sound& sound)
     {
         for (size_t slot = 0; slot < previous.size(); ++slot)
             if (! keepsMemoriesAcross (previous[slot].band, sound.cascade[slot].band))
                 chain.restartSlot (slot);
 
         previous = sound.cascade;
-        scratch.copyFrom (0, 0, channels[0], size);
+
+        for (int channel = 0; channel < numChannels; ++channel)
+            scratch.copyFrom (channel, 0, channels[channel], size);
+
         chain.process (sound.engaged ? channels : scratch.getArrayOfWritePointers(), numChannels, size, sound.cascade);
     });
 }
 
 juce::AudioBuffer<float> dryNoise (int numSamples) { return noise (1, numSamples); }
 
-juce::AudioBuffer<float> renderFading (const Timeline& timeline, int numSamples, const std::vector<int>& blockSizes = { 64 })
+juce::AudioBuffer<float> renderFading (const Timeline& timeline, int numSamples, const std::vector<int>& blockSizes = { 64 }, int numChannels = 1)
 {
     CrossfadingChain chain;
-    chain.prepare (1, sampleRate);
+    chain.prepare (numChannels, sampleRate);
 
-    return render (noise (1, numSamples), timeline, blockSizes, [&] (float* const* channels, int numChannels, int size, const Sound& sound)
+    return render (noise (numChannels, numSamples), timeline, blockSizes, [&] (float* const* channels, int, int size, const Sound& sound)
     {
         chain.process (channels, numChannels, size, sound.cascade, sound.engaged);
     });
@@ -100,48 +114,63 @@ juce::AudioBuffer<float> renderFading (const Timeline& timeline, int numSamples,
 
 ::testing::AssertionResult sameSamples (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, int start, int end)
 {
-    for (int i = start; i < end; ++i)
-        if (std::memcmp (a.getReadPointer (0) + i, b.getReadPointer (0) + i, sizeof (float)) != 0)
-            return ::testing::AssertionFailure() << "sample " << i << ": " << a.getSample (0, i) << " against " << b.getSample (0, i);
+    for (int channel = 0; channel < a.getNumChannels(); ++channel)
+        for (int i = start; i < end; ++i)
+            if (std::memcmp (a.getReadPointer (channel) + i, b.getReadPointer (channel) + i, sizeof (float)) != 0)
+                return ::testing::AssertionFailure() << "channel " << channel << ", sample " << i << ": " << a.getSample (channel, i) << " against " << b.getSample (channel, i);
 
     return ::testing::AssertionSuccess();
 }
 
 // Over the fade, each sample lies between the old and the new sound, and the new one's share
-// rises from nothing to all of it without going back.
+// rises from nothing to all of it without going back: on every channel the two sounds differ on.
 ::testing::AssertionResult glides (const juce::AudioBuffer<float>& output, const juce::AudioBuffer<float>& oldSound,
                                    const juce::AudioBuffer<float>& newSound, int start, int length = fadeLength)
 {
-    auto previousShare = 0.0;
+    auto anyDiffers = false;
 
-    for (int i = start; i < start + length; ++i)
+    for (int channel = 0; channel < output.getNumChannels(); ++channel)
     {
-        const auto oldSample = static_cast<double> (oldSound.getSample (0, i));
-        const auto difference = static_cast<double> (newSound.getSample (0, i)) - oldSample;
+        auto previousShare = 0.0;
+        auto differs = false;
 
-        if (std::abs (difference) < 1.0e-3)
-            continue;
+        for (int i = start; i < start + length; ++i)
+        {
+            const auto oldSample = static_cast<double> (oldSound.getSample (channel, i));
+            const auto difference = static_cast<double> (newSound.getSample (channel, i)) - oldSample;
 
-        const auto share = (static_cast<double> (output.getSample (0, i)) - oldSample) / difference;
-        const auto limit = i == start ? 0.01 : 1.0 + 1.0e-4;
+            if (std::abs (difference) < 1.0e-3)
+                continue;
 
-        if (share < previousShare - 1.0e-4 || share > limit)
-            return ::testing::AssertionFailure() << "the new sound's share is " << share << " at sample " << i
-                                                 << ", after " << previousShare;
+            const auto share = (static_cast<double> (output.getSample (channel, i)) - oldSample) / difference;
+            const auto limit = i == start ? 0.01 : 1.0 + 1.0e-4;
 
-        previousShare = share;
+            if (share < previousShare - 1.0e-4 || share > limit)
+                return ::testing::AssertionFailure() << "channel " << channel << ": the new sound's share is " << share << " at sample " << i
+                                                     << ", after " << previousShare;
+
+            previousShare = share;
+            differs = true;
+        }
+
+        if (differs && previousShare < 0.99)
+            return ::testing::AssertionFailure() << "channel " << channel << ": the fade ends with the new sound's share at " << previousShare;
+
+        anyDiffers = anyDiffers || differs;
     }
 
-    if (previousShare < 0.99)
-        return ::testing::AssertionFailure() << "the fade ends with the new sound's share at " << previousShare;
+    if (! anyDiffers)
+        return ::testing::AssertionFailure() << "the old and the new sound do not differ over the fade";
 
     return ::testing::AssertionSuccess();
 }
 
 int firstDifference (const juce::AudioBuffer<float>& output, const juce::AudioBuffer<float>& expected, int from)
 {
-    while (from < output.getNumSamples() && std::memcmp (output.getReadPointer (0) + from, expected.getReadPointer (0) + from, sizeof (float)) == 0)
-        ++from;
+    for (; from < output.getNumSamples(); ++from)
+        for (int channel = 0; channel < output.getNumChannels(); ++channel)
+            if (std::memcmp (output.getReadPointer (channel) + from, expected.getReadPointer (channel) + from, sizeof (float)) != 0)
+                return from;
 
     return from;
 }
@@ -149,7 +178,8 @@ int firstDifference (const juce::AudioBuffer<float>& output, const juce::AudioBu
 
 // A small move glides at once from the old design's memories; a design started from rest warms up
 // unheard, the old sound playing on exactly, and then glides over a short fade; the equaliser engaged
-// or disengaged glides between the filtered and the dry sound, which has run all along.
+// or disengaged glides between the dry and the filtered sound, which has run all along. A band placed
+// elsewhere starts from rest, its memories having held another part of the signal. On stereo noise.
 TEST (CrossfadingChain, GlidesFromTheOldSoundToTheNewThenPlaysTheNewSet)
 {
     struct Case
@@ -166,17 +196,21 @@ TEST (CrossfadingChain, GlidesFromTheOldSoundToTheNewThenPlaysTheNewSet)
         { "a slot taken for the first time, started from rest", bell, bellAndLowPass, fadeLength, true },
         { "disengaged", bell, disengaged (bell), engageFadeLength, false },
         { "engaged", disengaged (bell), bell, engageFadeLength, false },
+        { "a left band's gain step", placedBell (Band::Left), placedBell (Band::Left, 8.0f), fadeLength, false },
+        { "a bell placed left, started from rest", bell, placedBell (Band::Left), fadeLength, true },
+        { "a mid band placed side, started from rest", placedBell (Band::Mid), placedBell (Band::Side), fadeLength, true },
+        { "a right band placed stereo, started from rest", placedBell (Band::Right), bell, fadeLength, true },
     };
 
-    constexpr int change = 640, length = 8192;
+    constexpr int change = 640, length = 8192, numChannels = 2;
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
         const Timeline timeline { { 0, c.before }, { change, c.after } };
-        const auto output = renderFading (timeline, length);
-        const auto oldSound = renderInstantly ({ { 0, c.before } }, length);
-        const auto newSound = renderInstantly (timeline, length);
+        const auto output = renderFading (timeline, length, { 64 }, numChannels);
+        const auto oldSound = renderInstantly ({ { 0, c.before } }, length, 64, numChannels);
+        const auto newSound = renderInstantly (timeline, length, 64, numChannels);
         const auto glideStart = c.warmsUp ? firstDifference (output, oldSound, change) : change;
 
         // A 1 kHz bell settles within a few milliseconds.

@@ -85,6 +85,105 @@ TEST (FilterChain, EqualsThePlainDoublePrecisionEqualiser)
     }
 }
 
+namespace
+{
+Band placed (Band band, juce::int32 placement)
+{
+    band.placement = placement;
+    return band;
+}
+
+// Noise on the left, and on the right the same, its negative or noise of its own.
+enum class Pair
+{
+    same,
+    opposite,
+    independent
+};
+
+juce::AudioBuffer<float> noisePair (Pair pair)
+{
+    std::mt19937 random (29);
+    juce::AudioBuffer<float> buffer (2, 4096);
+    fillWithNoise (buffer, random, 0.5f);
+
+    if (pair != Pair::independent)
+        buffer.copyFrom (1, 0, buffer.getReadPointer (0), buffer.getNumSamples(), pair == Pair::same ? 1.0f : -1.0f);
+
+    return buffer;
+}
+
+juce::AudioBuffer<float> filtered (juce::AudioBuffer<float> buffer, const std::vector<Band>& bands, double rate)
+{
+    FilterChain chain;
+    chain.prepare (buffer.getNumChannels());
+    const auto cascade = cascadeFor (bands, rate);
+
+    for (int start = 0; start < buffer.getNumSamples(); start += 1000)
+    {
+        juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, juce::jmin (1000, buffer.getNumSamples() - start));
+        process (chain, block, cascade);
+    }
+
+    return buffer;
+}
+
+bool sameChannel (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, int channel)
+{
+    return std::memcmp (a.getReadPointer (channel), b.getReadPointer (channel), sizeof (float) * static_cast<size_t> (a.getNumSamples())) == 0;
+}
+} // namespace
+
+// Between stereo bands, a placed band acts on its part of the signal alone: a left band leaves the
+// right channel bit for bit as the stereo bands alone leave it, and a side band a signal with L = R;
+// where its part holds the whole signal, it acts exactly as a stereo band. Every shape and slope, at
+// every rate.
+TEST (FilterChain, EachPlacementActsOnItsPartOfTheSignalAloneExactly)
+{
+    struct Case
+    {
+        const char* name;
+        Pair input;
+        juce::int32 placement;
+        // Whether each channel comes out as through the band as a stereo one, or as without it.
+        bool leftFiltered, rightFiltered;
+    };
+
+    const Case cases[] = {
+        { "a left band", Pair::independent, Band::Left, true, false },
+        { "a right band", Pair::independent, Band::Right, false, true },
+        { "a mid band on L = R", Pair::same, Band::Mid, true, true },
+        { "a side band on L = R", Pair::same, Band::Side, false, false },
+        { "a mid band on L = -R", Pair::opposite, Band::Mid, false, false },
+        { "a side band on L = -R", Pair::opposite, Band::Side, true, true },
+    };
+
+    const auto before = peak (300.0f, 6.0f, 0.7f), after = Band { 6000.0f, -4.0f, 0.71f, Band::HighShelf, true };
+
+    for (const auto rate : { 44100.0, 48000.0, 96000.0, 192000.0 })
+    {
+        for (const auto& known : bandShapes)
+        {
+            for (const auto slope : slopesOf (known.shape))
+            {
+                const Band band { 1000.0f, 9.0f, 2.0f, known.shape, true, slope };
+
+                for (const auto& c : cases)
+                {
+                    SCOPED_TRACE (juce::String (c.name) + ": " + known.name + " of " + juce::String (slope) + " dB/oct at " + juce::String (rate) + " Hz");
+                    const auto input = noisePair (c.input);
+                    const auto output = filtered (input, { before, placed (band, c.placement), after }, rate);
+                    const auto withBand = filtered (input, { before, band, after }, rate);
+                    const auto withoutBand = filtered (input, { before, after }, rate);
+
+                    EXPECT_TRUE (sameChannel (output, c.leftFiltered ? withBand : withoutBand, 0));
+                    EXPECT_TRUE (sameChannel (output, c.rightFiltered ? withBand : withoutBand, 1));
+                }
+            }
+        }
+    }
+}
+
 // What follows a bad sample, or a run of them, reaches the next plug-ins in the chain, many of
 // which never recover from a non-finite value; the other channels carry on exactly as without it.
 TEST (FilterChain, EverythingAfterARunOfNonFiniteSamplesIsFinite)

@@ -69,8 +69,9 @@ Band randomBand (std::mt19937& random)
     std::uniform_int_distribution<int> shape (-1, 7);
     // Beyond 12 to 48 as well, which a cut is held to.
     std::uniform_int_distribution<int> slopeSteps (0, 5);
+    std::uniform_int_distribution<int> placement (-1, 5);
     return { 20.0f * std::pow (1000.0f, unit (random)), -18.0f + 36.0f * unit (random),
-             0.1f * std::pow (100.0f, unit (random)), shape (random), unit (random) < 0.8f, 12 * slopeSteps (random) };
+             0.1f * std::pow (100.0f, unit (random)), shape (random), unit (random) < 0.8f, 12 * slopeSteps (random), placement (random) };
 }
 
 std::vector<Band> randomBands (std::mt19937& random, int maxBands)

@@ -38,7 +38,7 @@ Cascade cascadeFor (const std::vector<Band>& bands, double sampleRate);
 // shape without slopes.
 std::vector<juce::int32> slopesOf (juce::int32 shape);
 
-// Any shape, including unknown ones, over and beyond the editor's ranges; one in five disabled.
+// Any shape and placement, including unknown ones, over and beyond the editor's ranges; one in five disabled.
 Band randomBand (std::mt19937& random);
 std::vector<Band> randomBands (std::mt19937& random, int maxBands = 10);
 

@@ -11,10 +11,12 @@
 
 namespace engine_test
 {
-// The equaliser written plainly: per channel, each slot's biquads in transposed direct form II in
-// double precision, section after section over the whole block, rounded to single precision once at the
-// end. What the chain must equal, to within rounding (see matchesReference). As the plug-in does,
-// the filters run while disengaged too, leaving the signal dry.
+// The equaliser written plainly: band after band, each slot's biquads in transposed direct form II in
+// double precision, section after section over the whole block, on the channels its placement
+// names, rounded to single precision once at the end. A mid or side band turns the first two channels
+// into mid (L + R) / 2 and side (L - R) / 2 and back around itself; with one channel, and on channels
+// beyond two, every band acts as stereo. What the chain must equal, to within rounding (see
+// matchesReference). As the plug-in does, the filters run while disengaged too, leaving the signal dry.
 class ReferenceEqualiser
 {
 public:
@@ -38,9 +40,11 @@ private:
 
     using SlotMemories = std::array<Memory, maxSectionsPerBand>;
 
+    static void filter (std::vector<double>& channelSamples, const BandSections& sections, SlotMemories& slotMemories);
+
     std::vector<std::pair<Band, BandSections>> heard;
     std::vector<std::array<SlotMemories, numHeardBands>> memories;
-    std::vector<double> samples;
+    std::vector<std::vector<double>> samples;
 };
 
 // The chain computes what the reference does, in the same order, so on most machines the two
