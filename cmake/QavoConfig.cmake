@@ -29,6 +29,7 @@ set(QAVO_SOURCES
     source/editor/SpectrumColumns.cpp
     source/editor/SpectrumTrace.cpp
     source/editor/ResponseCurve.cpp
+    source/editor/PlacedCurves.cpp
     source/editor/PlacedText.cpp
     source/editor/PlotLabels.cpp
     source/editor/SpectrumPicture.cpp

@@ -94,10 +94,10 @@ std::optional<BandEdit> BandGestures::wheel (const std::vector<Band>& bands, juc
 }
 
 std::optional<BandGestures::MenuSpot> BandGestures::menuAt (const std::vector<Band>& bands, juce::Point<float> position, const PlotGeometry& plot,
-                                                            const DisplayChoices& choices)
+                                                            const DisplayChoices& choices, bool monoBus)
 {
     if (const auto index = bandUnder (bands, position, plot))
-        return MenuSpot { index, bands[*index], 0.0f, 0.0f, BandMenu::forBand (bands, *index) };
+        return MenuSpot { index, bands[*index], 0.0f, 0.0f, BandMenu::forBand (bands, *index, monoBus) };
 
     if (! plot.contains (position))
         return std::nullopt;

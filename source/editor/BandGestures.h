@@ -59,9 +59,10 @@ public:
         std::vector<BandMenu::Item> items;
     };
 
-    // Nothing beside the plot. An empty spot's menu also offers the display choices.
+    // Nothing beside the plot. An empty spot's menu also offers the display choices; a band's menu on a
+    // mono bus offers no placement.
     static std::optional<MenuSpot> menuAt (const std::vector<Band>&, juce::Point<float> position, const PlotGeometry&,
-                                           const DisplayChoices& = {});
+                                           const DisplayChoices& = {}, bool monoBus = false);
 
     // The band the menu was opened for, while the list still holds it as it was then.
     static std::optional<size_t> bandOf (const std::vector<Band>&, const MenuSpot&);

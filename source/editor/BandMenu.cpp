@@ -19,6 +19,11 @@ const BandShape* shapeOf (int chosenId)
     return BandShape::find (chosenId - 1);
 }
 
+const BandPlacement* placementOf (int chosenId)
+{
+    return BandPlacement::find (chosenId - firstPlacement);
+}
+
 std::optional<juce::int32> slopeOf (int chosenId)
 {
     const auto index = static_cast<size_t> (chosenId - firstSlope);
@@ -53,6 +58,22 @@ void addSlopeItems (std::vector<Item>& items, const Band& band)
         const auto slope = BandRange::slopesDbPerOctave[i];
         items.push_back ({ firstSlope + static_cast<int> (i), ValueText::slope (slope), band.slopeDbPerOctave == slope });
     }
+}
+
+Item placementMenu (const Band& band, bool monoBus)
+{
+    Item placement { 0, "Placement" };
+
+    for (const auto& known : bandPlacements)
+        placement.subMenu.push_back ({ firstPlacement + known.placement, known.name, band.placement == known.placement, ! monoBus });
+
+    if (monoBus)
+    {
+        placement.subMenu.push_back ({});
+        placement.subMenu.push_back ({ monoNote, "Mono: bands act on the one channel", false, false });
+    }
+
+    return placement;
 }
 
 void addUnheardNote (std::vector<Item>& items)
@@ -106,7 +127,7 @@ std::optional<Value> chosenIn (int chosenId, int firstId, const std::array<Value
 }
 } // namespace
 
-std::vector<Item> forBand (const std::vector<Band>& bands, size_t index)
+std::vector<Item> forBand (const std::vector<Band>& bands, size_t index, bool monoBus)
 {
     if (index >= bands.size())
         return {};
@@ -117,6 +138,8 @@ std::vector<Item> forBand (const std::vector<Band>& bands, size_t index)
     if (band.usesSlope())
         addSlopeItems (items, band);
 
+    items.push_back ({});
+    items.push_back (placementMenu (band, monoBus));
     items.push_back ({});
     items.push_back ({ onOff, "On", band.enabled });
     items.push_back ({});
@@ -183,6 +206,9 @@ std::optional<BandEdit> editOf (const std::vector<Band>& bands, size_t index, in
     // Only a cut's menu offers slopes.
     if (const auto slope = slopeOf (chosenId))
         return ! band.usesSlope() || band.slopeDbPerOctave == *slope ? std::nullopt : std::optional (BandEdit::setSlope (index, *slope));
+
+    if (const auto* placement = placementOf (chosenId))
+        return band.placement == placement->placement ? std::nullopt : std::optional (BandEdit::setPlacement (index, placement->placement));
 
     if (chosenId == onOff)
         return BandEdit::switchOn (index, ! band.enabled);

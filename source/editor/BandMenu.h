@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/BandEdit.h"
+#include "model/BandPlacement.h"
 #include "model/BandShape.h"
 #include "model/DisplayChoices.h"
 
@@ -25,8 +26,11 @@ enum ItemId : int
     remove,
     unheardNote,
     typeValues,
+    monoNote,
     // Then one for each slope, gentlest first.
     firstSlope = 20,
+    // A placement's id is this plus its value.
+    firstPlacement = 30,
     // Each display choice's id is its group's first plus its place among what the group offers.
     firstSpectra = 100,
     firstSpectrumSlope = 110,
@@ -44,9 +48,11 @@ struct Item
     std::vector<Item> subMenu {}; // shown as a submenu named by the text when not empty
 };
 
-// Its shape, its slope for a cut, whether it is on, removing it, typing its values, and for a band
-// past the filter slots why it is not heard. Typing values makes no edit here: the editor opens a box for them.
-std::vector<Item> forBand (const std::vector<Band>& bands, size_t index);
+// Its shape, its slope for a cut, its placement, whether it is on, removing it, typing its values, and
+// for a band past the filter slots why it is not heard. Typing values makes no edit here: the editor
+// opens a box for them. On a mono bus every band acts on the one channel, as a stereo band: the
+// placements are shown but not offered, and a note says why.
+std::vector<Item> forBand (const std::vector<Band>& bands, size_t index, bool monoBus = false);
 
 // The shapes a band can be added in, then how the plot shows the spectra and the bands, the current
 // choices ticked.

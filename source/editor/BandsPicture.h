@@ -4,9 +4,10 @@
 
 #include <optional>
 
-// The bands on the plot: the response curve, the marks where it goes beyond the plot's range, each
-// band's node with its labels, and the readout of the band in hand. The curve's outline, as a stroke
-// gives it at one display scale, is kept until the curve changes.
+// The bands on the plot: the response curves, the stereo one over the others, each placed curve named,
+// the marks where a curve goes beyond the plot's range, each band's node with its labels and, for a
+// placed band, its placement's letter, and the readout of the band in hand. The curves' outlines, as a
+// stroke gives them at one display scale, are kept until the curves change.
 class BandsPicture
 {
 public:
@@ -22,17 +23,25 @@ public:
         juce::Colour accent;
     };
 
-    void setCurve (const juce::Path&);
+    void setCurves (const std::vector<PlacedCurve>&, const PlotGeometry&);
 
     void paint (juce::Graphics&, const Content&);
 
 private:
-    void paintCurve (juce::Graphics&, juce::Colour);
+    struct Stroke
+    {
+        juce::int32 placement;
+        juce::Path path;
+        juce::Path outline;
+    };
+
+    void paintCurves (juce::Graphics&, juce::Colour accent, float opacity);
+    static void paintCurveLabels (juce::Graphics&, const PlotLabels&, juce::Colour accent, float opacity);
     static void paintExcursionMarks (juce::Graphics&, const PlotLabels&, float opacity);
     static void paintNodes (juce::Graphics&, const Content&, float opacity);
     static void paintNode (juce::Graphics&, const Band&, juce::Point<float> centre, juce::Colour, float opacity);
 
-    juce::Path curvePath;
-    juce::Path curveOutline;
-    float curveOutlineScale = 0.0f;
+    // The stereo curve last, so it lies over the others.
+    std::vector<Stroke> strokes;
+    float outlineScale = 0.0f;
 };

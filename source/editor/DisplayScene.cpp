@@ -49,8 +49,8 @@ void DisplayScene::setSampleRate (double newSampleRate)
 void DisplayScene::setBands (const std::vector<Band>& bands, const Cascade& designs)
 {
     shownBands = bands;
-    curve = ResponseCurve (designs, sampleRate);
-    showCurve();
+    curves = placedCurves (designs, sampleRate);
+    showCurves();
     layOutLabels();
 }
 
@@ -76,18 +76,18 @@ void DisplayScene::layOutPlot()
 {
     plot = PlotGeometry::forEditorSize (width, height, choices);
     spectrum.layOut (plot, choices, width, height);
-    showCurve();
+    showCurves();
     layOutLabels();
 }
 
-void DisplayScene::showCurve()
+void DisplayScene::showCurves()
 {
-    bandsPicture.setCurve (curve.path (plot));
+    bandsPicture.setCurves (curves, plot);
 }
 
 void DisplayScene::layOutLabels()
 {
-    labels.layOut ({ plot, width, shownBands, curve, disengaged, hostBypass });
+    labels.layOut ({ plot, width, shownBands, curves, disengaged, hostBypass });
 }
 
 std::vector<ShownText> DisplayScene::axisLabelsShown() const
@@ -98,6 +98,32 @@ std::vector<ShownText> DisplayScene::axisLabelsShown() const
 std::vector<ShownText> DisplayScene::nodeLabelsShown (size_t bandIndex) const
 {
     return PlacedText::shown (labels.nodeLabels (bandIndex));
+}
+
+std::optional<ShownText> DisplayScene::nodeMarkShown (size_t bandIndex) const
+{
+    const auto& mark = labels.nodeMark (bandIndex);
+    return mark.has_value() ? std::optional (mark->shown()) : std::nullopt;
+}
+
+std::vector<juce::int32> DisplayScene::curvePlacements() const
+{
+    std::vector<juce::int32> placements;
+
+    for (const auto& placed : curves)
+        placements.push_back (placed.placement);
+
+    return placements;
+}
+
+std::vector<ShownText> DisplayScene::curveLabelsShown() const
+{
+    std::vector<ShownText> shown;
+
+    for (const auto& label : labels.curveLabels())
+        shown.push_back (label.text.shown());
+
+    return shown;
 }
 
 std::vector<ShownText> DisplayScene::excursionLabelsShown() const

@@ -8,8 +8,8 @@
 #include <vector>
 
 // The editor's picture: the header strip and, below it, the plot: the spectrum, the grid with both
-// axes' labels, the response curve, marked where it goes beyond the plot's range, and the band nodes,
-// the band in hand with its exact values; the plot above half the rate, where no filter acts, is
+// axes' labels, the response curve of each part of the signal the bands are placed on, marked where it
+// goes beyond the plot's range, and the band nodes, the band in hand with its exact values; the plot above half the rate, where no filter acts, is
 // dimmed. While there is no signal a message says so in the header's free corner; while the equaliser
 // is out of play, the bands fade and a word says why. Drawn with plain juce::Graphics calls in the accent
 // it is given, the same at every display scale; what changes only on an edit, a resize or a new rate
@@ -23,7 +23,8 @@ public:
     void setSize (int width, int height);
     // The rate the filters run at; the designs shown next are made for it.
     void setSampleRate (double sampleRate);
-    // The bands as the nodes show them, and the designs the audio thread plays them with.
+    // The bands as the nodes show them, and the designs the audio thread plays them with, which the
+    // curves are worked out from.
     void setBands (const std::vector<Band>& bands, const Cascade& designs);
 
     // The scales the plot maps and labels, and which spectra it shows.
@@ -45,7 +46,14 @@ public:
     std::vector<ShownText> axisLabelsShown() const;
     // A band's frequency, then its gain where it has one.
     std::vector<ShownText> nodeLabelsShown (size_t bandIndex) const;
-    // The furthest gain of each stretch of the curve beyond the plot's range, left to right.
+    // The letter beside a placed band's node; nothing for a stereo band.
+    std::optional<ShownText> nodeMarkShown (size_t bandIndex) const;
+    // The placements of the curves drawn, stereo first where it is one of them.
+    std::vector<juce::int32> curvePlacements() const;
+    // The name of each curve but the stereo one, in the curves' order.
+    std::vector<ShownText> curveLabelsShown() const;
+    // The furthest gain of each stretch of a curve beyond the plot's range, left to right, curve by curve,
+    // each stretch marked once.
     std::vector<ShownText> excursionLabelsShown() const;
 
     // Shows the spectrum in every column.
@@ -59,7 +67,7 @@ public:
 
 private:
     void layOutPlot();
-    void showCurve();
+    void showCurves();
     void layOutLabels();
     void paintGrid (juce::Graphics&) const;
     void paintAxisLabels (juce::Graphics&) const;
@@ -75,7 +83,7 @@ private:
     std::optional<size_t> bandInHand;
     bool disengaged = false, hostBypass = false;
     PlotGeometry plot;
-    ResponseCurve curve;
+    std::vector<PlacedCurve> curves;
     SpectrumPicture spectrum;
     PlotLabels labels;
     BandsPicture bandsPicture;

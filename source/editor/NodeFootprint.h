@@ -20,6 +20,10 @@ inline constexpr float pickUpDistance = 12.0f;
 // Between the centre and the nearer edge of a node's label: clear of its dot.
 inline constexpr float labelGap = 8.0f;
 
+// Between the centre and the nearer edge of the letter beside a placed band's node: just past the rings,
+// at the node's height, where its labels above and below leave room.
+inline constexpr float markGap = reach + 1.0f;
+
 // Between the centre and the value box opened beside it: past the node's labels, which reach 22 px
 // either side of it.
 inline constexpr float valueBoxGap = 26.0f;

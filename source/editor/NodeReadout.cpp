@@ -31,6 +31,9 @@ juce::StringArray linesFor (const Band& band, size_t place)
 
     lines.add ("Q " + readout.q);
 
+    if (readout.placement.isNotEmpty())
+        lines.add (readout.placement);
+
     if (! band.enabled)
         lines.add ("off");
 

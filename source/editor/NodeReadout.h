@@ -3,9 +3,9 @@
 #include "PlotGeometry.h"
 
 // The exact values of the band in hand (under the pointer, dragged or turned), in a small box near
-// its node: shape, frequency, gain (none for a cut), slope (only a cut's) and Q, then whether it is off and, past the
-// bands that are heard, that it is not heard and why. The box lies inside the plot and clear of
-// the node, on whichever side has room.
+// its node: shape, frequency, gain (none for a cut), slope (only a cut's), Q and, unless it is stereo,
+// its placement, then whether it is off and, past the bands that are heard, that it is not heard and
+// why. The box lies inside the plot and clear of the node, on whichever side has room.
 class NodeReadout
 {
 public:

@@ -2,8 +2,10 @@
 #include "NodeFootprint.h"
 #include "ValueText.h"
 #include "look/Fonts.h"
+#include "model/BandPlacement.h"
 
 #include <algorithm>
+#include <tuple>
 
 namespace
 {
@@ -17,6 +19,10 @@ constexpr float outOfPlayWordHeight = 16.0f;
 constexpr float excursionStripThickness = 2.0f;
 // Between the plot's edge and the gain written beside a stretch of the curve beyond it.
 constexpr float excursionLabelGap = 4.0f;
+// Between a curve's end and its name.
+constexpr float curveLabelGap = 3.0f;
+// Between a text and what it was slid past.
+constexpr float slidSpace = 3.0f;
 
 juce::String frequencyLabel (int frequencyHz)
 {
@@ -54,7 +60,8 @@ juce::String outOfPlayText (bool disengaged, bool hostBypass)
     return disengaged ? "BYPASSED" : "HOST BYPASS";
 }
 
-// Slid sideways past whatever it meets, right first, then left; where it is when nothing clear is found.
+// Slid sideways past whatever it meets, right first, then left, a space apart from it so that two texts
+// slid side by side read as two; where it is when nothing clear is found.
 juce::Rectangle<float> clearOf (const std::vector<juce::Rectangle<float>>& taken, juce::Rectangle<float> box, juce::Rectangle<float> within)
 {
     for (const auto right : { true, false })
@@ -66,11 +73,18 @@ juce::Rectangle<float> clearOf (const std::vector<juce::Rectangle<float>>& taken
             if (hit == taken.end())
                 return slid;
 
-            slid = right ? slid.withX (hit->getRight()) : slid.withRightX (hit->getX());
+            slid = right ? slid.withX (hit->getRight() + slidSpace) : slid.withRightX (hit->getX() - slidSpace);
         }
     }
 
     return box;
+}
+
+// Nothing for a stereo band, which has no letter.
+const char* letterOf (juce::int32 placement)
+{
+    const auto* known = BandPlacement::find (placement);
+    return known != nullptr && *known->letter != 0 ? known->letter : nullptr;
 }
 } // namespace
 
@@ -83,6 +97,7 @@ void PlotLabels::layOut (const Content& content)
     for (const auto& band : content.bands)
         nodeTexts.push_back (placeNodeLabels (content.plot, band));
 
+    placeNodeMarks (content);
     word.reset();
 
     // At the top of the plot, where the eye finds it first.
@@ -90,7 +105,9 @@ void PlotLabels::layOut (const Content& content)
         word.emplace (outOfPlayFont(), outOfPlayText (content.disengaged, content.hostBypass),
                       content.plot.area().withHeight (outOfPlayWordHeight + 8.0f).translated (0.0f, 4.0f), juce::Justification::centred);
 
-    placeExcursionMarks (content);
+    auto taken = takenByNodesAndWord (content);
+    placeCurveLabels (content, taken);
+    placeExcursionMarks (content, taken);
 }
 
 void PlotLabels::placeAxisLabels (const PlotGeometry& plot, int editorWidth)
@@ -124,9 +141,9 @@ void PlotLabels::placeAxisLabels (const PlotGeometry& plot, int editorWidth)
     }
 }
 
-// The curve runs along the edge wherever the response goes beyond the plot's range: a strip on the edge
-// marks the stretch, and its furthest gain is written beside it, clear of the nodes and their labels.
-void PlotLabels::placeExcursionMarks (const Content& content)
+// Beside the node's rings at its height, where its labels above and below leave room, right of it where
+// the plot has room and else left; slid clear of every node's labels and dot and of the letters placed before.
+void PlotLabels::placeNodeMarks (const Content& content)
 {
     const auto& plot = content.plot;
     const auto area = plot.area();
@@ -134,33 +151,120 @@ void PlotLabels::placeExcursionMarks (const Content& content)
 
     for (size_t i = 0; i < content.bands.size(); ++i)
     {
-        taken.push_back (NodeFootprint::ringsAround (plot.nodeCentre (content.bands[i])));
+        taken.push_back (juce::Rectangle<float> (NodeFootprint::dotDiameter, NodeFootprint::dotDiameter).withCentre (plot.nodeCentre (content.bands[i])));
 
         for (const auto& label : nodeTexts[i])
             taken.push_back (label.area);
     }
 
+    nodeMarks.clear();
+
+    for (const auto& band : content.bands)
+    {
+        auto& mark = nodeMarks.emplace_back();
+        const auto* letter = letterOf (band.placement);
+
+        if (letter == nullptr)
+            continue;
+
+        mark.emplace (nodeFont(), letter, nodeLabelHeight);
+        const auto size = mark->area.getWidth();
+        const auto centre = plot.nodeCentre (band);
+        const auto top = juce::jlimit (area.getY(), area.getBottom() - nodeLabelHeight, centre.y - nodeLabelHeight / 2.0f);
+        const auto right = mark->area.withPosition (centre.x + NodeFootprint::markGap, top);
+        mark->area = clearOf (taken, area.contains (right) ? right : right.withX (centre.x - NodeFootprint::markGap - size), area);
+        taken.push_back (mark->area);
+    }
+}
+
+std::vector<juce::Rectangle<float>> PlotLabels::takenByNodesAndWord (const Content& content) const
+{
+    std::vector<juce::Rectangle<float>> taken;
+
+    for (size_t i = 0; i < content.bands.size(); ++i)
+    {
+        taken.push_back (NodeFootprint::ringsAround (content.plot.nodeCentre (content.bands[i])));
+
+        for (const auto& label : nodeTexts[i])
+            taken.push_back (label.area);
+
+        if (nodeMarks[i].has_value())
+            taken.push_back (nodeMarks[i]->area);
+    }
+
     if (word.has_value())
         taken.push_back (word->shown().bounds);
 
+    return taken;
+}
+
+// Above the end of each placed curve, at half the rate or the plot's right edge, or below it where the
+// plot ends above; slid clear of the nodes, their labels and letters and the names placed before.
+void PlotLabels::placeCurveLabels (const Content& content, std::vector<juce::Rectangle<float>>& taken)
+{
+    const auto& plot = content.plot;
+    const auto area = plot.area();
+    curveTexts.clear();
+
+    for (const auto& [placement, curve] : content.curves)
+    {
+        const auto* known = BandPlacement::find (placement);
+
+        if (placement == Band::Stereo || known == nullptr || curve.numPointsUpToHalfRate() == 0)
+            continue;
+
+        const auto last = curve.numPointsUpToHalfRate() - 1;
+        const auto endX = plot.frequencyToX (ResponseCurve::frequencyOfPoint (last));
+        const auto endY = juce::jlimit (area.getY(), area.getBottom(), plot.gainToY (curve.gainDbAt (last)));
+        auto& label = curveTexts.emplace_back (CurveLabel { placement, PlacedText (nodeFont(), known->name, nodeLabelHeight) });
+        const auto width = label.text.area.getWidth();
+        const auto above = endY - curveLabelGap - nodeLabelHeight;
+        const auto top = above >= area.getY() ? above : endY + curveLabelGap;
+        const auto left = juce::jmax (area.getX(), endX - curveLabelGap - width);
+        label.text.area = clearOf (taken, label.text.area.withPosition (left, top), area);
+        taken.push_back (label.text.area);
+    }
+}
+
+// A curve runs along the edge wherever its response goes beyond the plot's range: a strip on the edge
+// marks the stretch, and its furthest gain is written beside it, clear of the nodes, their labels and
+// the curves' names. A stretch a curve before it marked alike, as a stereo band's takes every curve
+// there, is not marked again.
+void PlotLabels::placeExcursionMarks (const Content& content, std::vector<juce::Rectangle<float>>& taken)
+{
+    const auto& plot = content.plot;
+    const auto area = plot.area();
     strips.clear();
     excursionTexts.clear();
+    std::vector<std::tuple<size_t, size_t, juce::String>> marked;
 
-    for (const auto& excursion : content.curve.excursionsBeyond (plot.gainRange()))
+    for (const auto& [placement, curve] : content.curves)
     {
-        const auto above = excursion.peakDb > plot.gainRange().getEnd();
-        const auto left = plot.frequencyToX (ResponseCurve::frequencyOfPoint (excursion.firstPoint));
-        const auto right = plot.frequencyToX (ResponseCurve::frequencyOfPoint (excursion.lastPoint));
-        const auto stripTop = above ? area.getY() : area.getBottom() - excursionStripThickness;
-        strips.push_back (juce::Rectangle<float>::leftTopRightBottom (left - 1.0f, stripTop, right + 1.0f, stripTop + excursionStripThickness)
-                              .getIntersection (area));
+        const auto* letter = letterOf (placement);
+        const auto heading = letter != nullptr ? juce::String (letter) + " " : juce::String();
 
-        auto& text = excursionTexts.emplace_back (nodeFont(), ValueText::gain (excursion.peakDb), nodeLabelHeight);
-        const auto textWidth = text.area.getWidth();
-        const auto top = above ? area.getY() + excursionLabelGap : area.getBottom() - excursionLabelGap - nodeLabelHeight;
-        const auto centred = juce::jlimit (area.getX(), area.getRight() - textWidth, plot.frequencyToX (excursion.peakHz) - textWidth / 2.0f);
-        text.area = clearOf (taken, text.area.withPosition (centred, top), area);
-        taken.push_back (text.area);
+        for (const auto& excursion : curve.excursionsBeyond (plot.gainRange()))
+        {
+            const auto stretch = std::make_tuple (excursion.firstPoint, excursion.lastPoint, ValueText::gain (excursion.peakDb));
+
+            if (std::find (marked.begin(), marked.end(), stretch) != marked.end())
+                continue;
+
+            marked.push_back (stretch);
+            const auto above = excursion.peakDb > plot.gainRange().getEnd();
+            const auto left = plot.frequencyToX (ResponseCurve::frequencyOfPoint (excursion.firstPoint));
+            const auto right = plot.frequencyToX (ResponseCurve::frequencyOfPoint (excursion.lastPoint));
+            const auto stripTop = above ? area.getY() : area.getBottom() - excursionStripThickness;
+            strips.push_back (juce::Rectangle<float>::leftTopRightBottom (left - 1.0f, stripTop, right + 1.0f, stripTop + excursionStripThickness)
+                                  .getIntersection (area));
+
+            auto& text = excursionTexts.emplace_back (nodeFont(), heading + std::get<juce::String> (stretch), nodeLabelHeight);
+            const auto textWidth = text.area.getWidth();
+            const auto top = above ? area.getY() + excursionLabelGap : area.getBottom() - excursionLabelGap - nodeLabelHeight;
+            const auto centred = juce::jlimit (area.getX(), area.getRight() - textWidth, plot.frequencyToX (excursion.peakHz) - textWidth / 2.0f);
+            text.area = clearOf (taken, text.area.withPosition (centred, top), area);
+            taken.push_back (text.area);
+        }
     }
 }
 

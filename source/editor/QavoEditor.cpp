@@ -11,6 +11,28 @@ juce::Point<float> positionOf (const juce::MouseEvent& e)
 {
     return { static_cast<float> (e.x), static_cast<float> (e.y) };
 }
+
+bool hasMonoBus (const QavoProcessor& processor)
+{
+    return processor.getTotalNumOutputChannels() == 1;
+}
+
+// As a mono bus plays them: each band acts on the one channel, as a stereo band does.
+std::vector<Band> asStereo (std::vector<Band> bands)
+{
+    for (auto& band : bands)
+        band.placement = Band::Stereo;
+
+    return bands;
+}
+
+Cascade asStereo (Cascade designs)
+{
+    for (auto& slot : designs)
+        slot.band.placement = Band::Stereo;
+
+    return designs;
+}
 } // namespace
 
 QavoEditor::QavoEditor (QavoProcessor& p, juce::Colour accentToUse)
@@ -21,6 +43,7 @@ QavoEditor::QavoEditor (QavoProcessor& p, juce::Colour accentToUse)
       laf (accent),
       menuLook (std::make_shared<SkarvelLAF> (accent)),
       displayedSampleRate (p.getFilterSampleRate()),
+      monoBus (hasMonoBus (p)),
       spectrumViewer (p.getSpectrumAnalysis()),
       scene (levels, initialWidth, initialHeight, displayedSampleRate, accent)
 {
@@ -145,7 +168,10 @@ void QavoEditor::projectChanged (const ProjectChange& change)
 
 void QavoEditor::showBands()
 {
-    scene.setBands (project.bands(), project.designs());
+    if (monoBus)
+        scene.setBands (asStereo (project.bands()), asStereo (project.designs()));
+    else
+        scene.setBands (project.bands(), project.designs());
 }
 
 //==============================================================================
@@ -237,7 +263,7 @@ void QavoEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWhe
 
 void QavoEditor::showMenuAt (juce::Point<float> position)
 {
-    const auto spot = BandGestures::menuAt (project.bands(), position, geometry(), project.display());
+    const auto spot = BandGestures::menuAt (project.bands(), position, geometry(), project.display(), monoBus);
 
     if (! spot.has_value())
         return;
@@ -295,7 +321,7 @@ void QavoEditor::openValueBox (size_t index)
     valueBox = std::make_unique<ValueEntryBox> (project.bands()[index]);
     valueBox->onApply = [this] (const Band& typed)
     {
-        apply (BandEdit::setValues (valueBoxBand, typed.frequencyHz, typed.gainDb, typed.q, typed.slopeDbPerOctave));
+        apply (BandEdit::setValues (valueBoxBand, typed.frequencyHz, typed.gainDb, typed.q, typed.slopeDbPerOctave, typed.placement));
         closeValueBox();
     };
     valueBox->onDismiss = [this] { closeValueBox(); };
@@ -331,8 +357,9 @@ void QavoEditor::timerCallback()
     if (rateChanged)
         followSampleRate();
 
+    const auto busChanged = followBus();
     const auto outOfPlayChanged = showOutOfPlay();
-    repaintAfterTick (rateChanged || outOfPlayChanged);
+    repaintAfterTick (rateChanged || busChanged || outOfPlayChanged);
 }
 
 void QavoEditor::repaintAfterTick (bool wholeChanged)
@@ -358,6 +385,17 @@ void QavoEditor::followSampleRate()
     displayedSampleRate = processorRef.getFilterSampleRate();
     scene.setSampleRate (displayedSampleRate);
     showBands();
+}
+
+// A host sets the buses while the editor may be open; true when the picture changed.
+bool QavoEditor::followBus()
+{
+    if (hasMonoBus (processorRef) == monoBus)
+        return false;
+
+    monoBus = ! monoBus;
+    showBands();
+    return true;
 }
 
 // Off with no bands, disengaged with bands kept but not heard, equalising with bands heard.

@@ -13,8 +13,8 @@
 
 // The editor window: the header with the title and the UNDO, REDO, CLEAR and BYPASS buttons over the
 // plot. It turns mouse gestures and menu choices into edits of the processor's project, draws the
-// project whenever it changes, whoever changed it, and follows the rate, the host's bypass and, on a
-// timer, the spectra of the input and the output.
+// project whenever it changes, whoever changed it, and follows the rate, the host's bypass, whether
+// the bus is mono and, on a timer, the spectra of the input and the output.
 class QavoEditor : public juce::AudioProcessorEditor,
                    public juce::Timer,
                    private ProjectListener,
@@ -51,6 +51,7 @@ private:
     void showDisplayChoices();
     void showBandInHand (std::optional<size_t> index);
     void followSampleRate();
+    bool followBus();
     void showProcessingState();
     bool showOutOfPlay();
     bool isDisengaged() const;
@@ -86,6 +87,8 @@ private:
     BandGestures gestures;
 
     double displayedSampleRate;
+    // On a mono bus every band acts on the one channel, as a stereo band, and is shown as one.
+    bool monoBus;
     SpectrumAnalysis::Viewer spectrumViewer;
     SpectrumLevels levels;
     DisplayScene scene;

@@ -10,7 +10,7 @@ namespace
 constexpr int padding = 8;
 constexpr int rowHeight = 24;
 constexpr int rowGap = 6;
-constexpr int labelWidth = 40;
+constexpr int labelWidth = 62;
 constexpr int fieldWidth = 84;
 constexpr float cornerSize = 4.0f;
 
@@ -25,18 +25,20 @@ juce::Font fieldFont()
 {
     return juce::FontOptions (13.0f);
 }
-// The box holds every value as a float; a slope is a whole number of them.
-std::optional<float> readSlope (const juce::String& text)
+// The box holds every value as a float; a slope or a placement is a whole number of them.
+template <std::optional<juce::int32> (*read) (const juce::String&)>
+std::optional<float> readWhole (const juce::String& text)
 {
-    if (const auto slope = ValueText::readSlope (text))
-        return static_cast<float> (*slope);
+    if (const auto value = read (text))
+        return static_cast<float> (*value);
 
     return std::nullopt;
 }
 
-juce::String writeSlope (float slope)
+template <juce::String (*write) (juce::int32)>
+juce::String writeWhole (float value)
 {
-    return ValueText::slope (juce::roundToInt (slope));
+    return write (juce::roundToInt (value));
 }
 } // namespace
 
@@ -96,10 +98,15 @@ ValueEntryBox::ValueEntryBox (const Band& bandToEdit)
         entries.push_back (std::make_unique<Entry> (
             Field::slope, "Slope", [] (const Band& b) { return static_cast<float> (b.slopeDbPerOctave); },
             [] (Band& b, float v) { b.slopeDbPerOctave = juce::roundToInt (v); },
-            readSlope, writeSlope));
+            readWhole<ValueText::readSlope>, writeWhole<ValueText::slope>));
 
     entries.push_back (std::make_unique<Entry> (
         Field::q, "Q", [] (const Band& b) { return b.q; }, [] (Band& b, float v) { b.q = v; }, ValueText::readQ, ValueText::q));
+
+    entries.push_back (std::make_unique<Entry> (
+        Field::placement, "Placement", [] (const Band& b) { return static_cast<float> (b.placement); },
+        [] (Band& b, float v) { b.placement = juce::roundToInt (v); }, readWhole<ValueText::readPlacement>,
+        writeWhole<ValueText::placement>));
 
     for (auto& entry : entries)
     {

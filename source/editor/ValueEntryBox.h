@@ -9,8 +9,8 @@
 #include <optional>
 #include <vector>
 
-// A small box of fields in which a band's frequency, gain and Q are typed (a cut has a slope field
-// in place of the gain field).
+// A small box of fields in which a band's frequency, gain, Q and placement are typed (a cut has a
+// slope field in place of the gain field).
 // Return applies it, Escape dismisses it. Nothing is applied while a field cannot be read: that
 // field is marked, and the fields that read show the value they stand for, held to what a band can
 // have. The box takes the keyboard as soon as it is shown.
@@ -22,7 +22,8 @@ public:
         frequency,
         gain,
         slope,
-        q
+        q,
+        placement
     };
 
     explicit ValueEntryBox (const Band&);

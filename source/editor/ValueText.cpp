@@ -1,5 +1,6 @@
 #include "ValueText.h"
 
+#include "model/BandPlacement.h"
 #include "model/BandShape.h"
 #include "model/BandRange.h"
 
@@ -94,12 +95,20 @@ std::optional<float> readValue (const juce::String& typed, const Unit (&units)[n
 
     return std::nullopt;
 }
+
+// A placement that does not exist acts as stereo, and so is shown as it.
+const BandPlacement& placementOf (juce::int32 value)
+{
+    const auto* known = BandPlacement::find (value);
+    return known != nullptr ? *known : bandPlacements.front();
+}
 } // namespace
 
 Readout readout (const Band& band)
 {
     return { BandShape::of (band.shape).name, frequency (band.frequencyHz), band.usesGain() ? gain (band.gainDb) : juce::String(),
-             q (band.q), band.usesSlope() ? slope (band.slopeDbPerOctave) : juce::String() };
+             q (band.q), band.usesSlope() ? slope (band.slopeDbPerOctave) : juce::String(),
+             placementOf (band.placement).placement != Band::Stereo ? placement (band.placement) : juce::String() };
 }
 
 // Rounded before the unit is chosen, so 999.7 Hz reads "1.00 kHz".
@@ -134,6 +143,11 @@ juce::String slope (juce::int32 dbPerOctave)
     return juce::String (dbPerOctave) + " dB/oct";
 }
 
+juce::String placement (juce::int32 value)
+{
+    return placementOf (value).name;
+}
+
 std::optional<float> readFrequency (const juce::String& text)
 {
     return readValue (text, frequencyUnits, BandRange::frequencyHz);
@@ -158,5 +172,16 @@ std::optional<juce::int32> readSlope (const juce::String& text)
         return std::nullopt;
 
     return BandRange::holdSlope (juce::roundToInt (*value));
+}
+
+std::optional<juce::int32> readPlacement (const juce::String& text)
+{
+    const auto typed = text.trim();
+
+    for (const auto& known : bandPlacements)
+        if (typed.equalsIgnoreCase (known.name) || (*known.letter != 0 && typed.equalsIgnoreCase (known.letter)))
+            return known.placement;
+
+    return std::nullopt;
 }
 } // namespace ValueText

@@ -24,6 +24,14 @@ const juce::Colour warning { 0xFFFF5252 };
 const juce::Colour spectrumInput { 0xFF7C8DB0 };
 const juce::Colour spectrumOutput { 0xFFE3C9A0 };
 
+// A band placed on one part of the stereo signal, and the curve of what that part hears, in a colour
+// of that part's own, clear of the accent's blue, the spectra's slate and sand and the warning's red:
+// left and right a warm pair, mid and side a cool one. A stereo band keeps the accent.
+const juce::Colour placedLeft { 0xFFFF9E5E };
+const juce::Colour placedRight { 0xFFFF7FD0 };
+const juce::Colour placedMid { 0xFF8EE59B };
+const juce::Colour placedSide { 0xFFC29BFF };
+
 // The accent an editor is drawn in unless it is given another; each editor hands its own to what
 // draws with it.
 const juce::Colour standardAccent { 0xFF80D8FF };

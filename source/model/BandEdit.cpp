@@ -35,13 +35,15 @@ BandEdit BandEdit::setQ (size_t index, float q)
     return edit;
 }
 
-BandEdit BandEdit::setValues (size_t index, float frequencyHz, float gainDb, float q, std::optional<juce::int32> slopeDbPerOctave)
+BandEdit BandEdit::setValues (size_t index, float frequencyHz, float gainDb, float q, std::optional<juce::int32> slopeDbPerOctave,
+                             std::optional<juce::int32> placement)
 {
     BandEdit edit (Kind::setValues, index, "set the values of " + bandName (index));
     edit.band.frequencyHz = frequencyHz;
     edit.band.gainDb = gainDb;
     edit.band.q = q;
     edit.slope = slopeDbPerOctave;
+    edit.placement = placement;
     return edit;
 }
 
@@ -62,7 +64,7 @@ BandEdit BandEdit::setSlope (size_t index, juce::int32 slopeDbPerOctave)
 BandEdit BandEdit::setPlacement (size_t index, juce::int32 placement)
 {
     BandEdit edit (Kind::setPlacement, index, "change the placement of " + bandName (index));
-    edit.band.placement = placement;
+    edit.placement = placement;
     return edit;
 }
 
@@ -153,6 +155,11 @@ bool BandEdit::changeBands (std::vector<Band>& bands) const
                 target.q = BandRange::q.hold (band.q);
 
             [[fallthrough]];
+        case Kind::setPlacement:
+            if (placement.has_value() && BandPlacement::find (*placement) != nullptr)
+                target.placement = *placement;
+
+            [[fallthrough]];
         case Kind::setSlope:
             if (slope.has_value() && target.usesSlope())
                 target.slopeDbPerOctave = BandRange::holdSlope (*slope);
@@ -163,10 +170,6 @@ bool BandEdit::changeBands (std::vector<Band>& bands) const
             break;
         case Kind::setShape:
             target.shape = band.shape;
-            break;
-        case Kind::setPlacement:
-            if (BandPlacement::find (band.placement) != nullptr)
-                target.placement = band.placement;
             break;
         case Kind::switchOn:
             target.enabled = flag;

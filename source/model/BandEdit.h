@@ -14,10 +14,12 @@ public:
     static BandEdit add (const Band& band);
     static BandEdit move (size_t index, float frequencyHz, float gainDb);
     static BandEdit setQ (size_t index, float q);
-    // Frequency, gain, Q and slope at once, as typed; a cut keeps its gain, and a band without a
-    // slope, or given none, its slope.
+    // Frequency, gain, Q, slope and placement at once, as typed; a cut keeps its gain, a band without
+    // a slope, or given none, its slope, and a band given no placement, or one that does not exist,
+    // its placement.
     static BandEdit setValues (size_t index, float frequencyHz, float gainDb, float q,
-                               std::optional<juce::int32> slopeDbPerOctave = std::nullopt);
+                               std::optional<juce::int32> slopeDbPerOctave = std::nullopt,
+                               std::optional<juce::int32> placement = std::nullopt);
     static BandEdit setShape (size_t index, juce::int32 shape);
     // Only a cut has a slope to set.
     static BandEdit setSlope (size_t index, juce::int32 slopeDbPerOctave);
@@ -63,6 +65,7 @@ private:
     size_t index = 0;
     Band band;
     std::optional<juce::int32> slope;
+    std::optional<juce::int32> placement;
     bool flag = false;
     BandState state;
     juce::String stepName;

@@ -427,9 +427,15 @@ TEST (BandGestures, SecondaryClickOffersTheNodesMenuOrTheEmptySpotsAndNothingBes
         ASSERT_TRUE (spot.has_value());
         EXPECT_EQ (spot->bandIndex.value_or (99), index);
         ASSERT_EQ (spot->items.size(), BandMenu::forBand (bands, index).size());
-        ASSERT_EQ (spot->items[6].text, "On");
-        EXPECT_EQ (spot->items[6].ticked, bands[index].enabled);
+        ASSERT_EQ (spot->items[8].text, "On");
+        EXPECT_EQ (spot->items[8].ticked, bands[index].enabled);
     }
+
+    // On a mono bus, the node's menu shows the placements without offering them.
+    const auto monoSpot = BandGestures::menuAt (bands, plot.nodeCentre (bands[0]), plot, {}, true);
+    ASSERT_TRUE (monoSpot.has_value());
+    ASSERT_EQ (monoSpot->items[6].text, "Placement");
+    EXPECT_FALSE (monoSpot->items[6].subMenu.front().enabled);
 
     const auto empty = gestures.menuAt ({ 300.0f, 200.0f }, plot);
     ASSERT_TRUE (empty.has_value());

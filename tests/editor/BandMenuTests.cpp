@@ -11,6 +11,7 @@ namespace
 {
 const juce::StringArray shapeTexts { "Bell", "Low shelf", "High shelf", "Low cut", "High cut" };
 const juce::StringArray slopeTexts { "12 dB/oct", "24 dB/oct", "36 dB/oct", "48 dB/oct" };
+const juce::StringArray placementTexts { "Stereo", "Left", "Right", "Mid", "Side" };
 const juce::String unheardNote ("Only the first eight bands are heard");
 
 juce::StringArray textsOf (const std::vector<BandMenu::Item>& items)
@@ -80,7 +81,7 @@ TEST (BandMenuContent, ABandsMenuTicksItsShapeItsSlopeAndWhetherItIsOn)
                 expected.addArray (slopeTexts);
             }
 
-            expected.addArray ({ "", "On", "", "Remove", "" });
+            expected.addArray ({ "", "Placement", "", "On", "", "Remove", "" });
             expected.add (juce::String::fromUTF8 ("Type values\xe2\x80\xa6"));
             EXPECT_EQ (textsOf (items), expected);
 
@@ -95,6 +96,48 @@ TEST (BandMenuContent, ABandsMenuTicksItsShapeItsSlopeAndWhetherItIsOn)
 
             for (const auto& item : items)
                 EXPECT_TRUE (item.enabled) << item.text;
+        }
+    }
+}
+
+// The placements in a submenu, the band's own ticked; on a mono bus, where every band acts on the one
+// channel, shown but not offered, and a note says why.
+TEST (BandMenuContent, ThePlacementSubmenuTicksTheBandsPlacementAndOnAMonoBusOffersNone)
+{
+    for (juce::int32 placement = Band::Stereo; placement <= Band::Side; ++placement)
+    {
+        for (const auto monoBus : { false, true })
+        {
+            SCOPED_TRACE (placementTexts[placement] + (monoBus ? ", mono bus" : ""));
+            auto bands = bandsOfShape (Band::LowCut, 1);
+            bands[0].placement = placement;
+            const auto items = BandMenu::forBand (bands, 0, monoBus);
+            const auto submenu = std::find_if (items.begin(), items.end(), [] (const auto& item) { return item.text == "Placement"; });
+            ASSERT_NE (submenu, items.end());
+
+            auto expected = placementTexts;
+
+            if (monoBus)
+                expected.addArray ({ "", "Mono: bands act on the one channel" });
+
+            EXPECT_EQ (textsOf (submenu->subMenu), expected);
+
+            for (juce::int32 offered = Band::Stereo; offered <= Band::Side; ++offered)
+            {
+                const auto& item = submenu->subMenu[static_cast<size_t> (offered)];
+                EXPECT_EQ (item.id, BandMenu::firstPlacement + offered) << item.text;
+                EXPECT_EQ (item.ticked, offered == placement) << item.text;
+                EXPECT_EQ (item.enabled, ! monoBus) << item.text;
+            }
+
+            if (monoBus)
+            {
+                EXPECT_EQ (submenu->subMenu.back().id, BandMenu::monoNote);
+                EXPECT_FALSE (submenu->subMenu.back().enabled);
+            }
+
+            const auto others = BandMenu::forBand (bands, 0, false);
+            EXPECT_EQ (textsOf (items), textsOf (others)) << "the rest of the menu is the same on either bus";
         }
     }
 }
@@ -227,7 +270,8 @@ TEST (BandMenuContent, ThePopupMenuHoldsTheItemsAsListed)
         const auto& item = items[index];
         SCOPED_TRACE (item.text);
 
-        EXPECT_EQ (shown.isSeparator, item.id == 0);
+        EXPECT_EQ (shown.isSeparator, item.id == 0 && item.subMenu.empty());
+        EXPECT_EQ (shown.subMenu != nullptr, ! item.subMenu.empty());
         EXPECT_EQ (shown.itemID, item.id);
         EXPECT_EQ (shown.text, item.text);
         EXPECT_EQ (shown.isTicked, item.ticked);
@@ -284,8 +328,8 @@ struct ChoiceCase
 TEST (BandMenuChoice, EachChoiceOnABandChangesWhatItNamesAndNothingElse)
 {
     const Band bell { 700.0f, 5.0f, 2.0f, Band::Bell, true };
-    const auto with = [&bell] (juce::int32 shape, bool enabled, juce::int32 slope = 12)
-    { return Band { bell.frequencyHz, bell.gainDb, bell.q, shape, enabled, slope }; };
+    const auto with = [&bell] (juce::int32 shape, bool enabled, juce::int32 slope = 12, juce::int32 placement = Band::Stereo)
+    { return Band { bell.frequencyHz, bell.gainDb, bell.q, shape, enabled, slope, placement }; };
 
     const ChoiceCase cases[] = {
         { "bell to low shelf", bell, BandMenu::lowShelf, true, with (Band::LowShelf, true) },
@@ -303,7 +347,16 @@ TEST (BandMenuChoice, EachChoiceOnABandChangesWhatItNamesAndNothingElse)
         { "a steeper cut to a bell keeps its slope for later", with (Band::LowCut, true, 48), BandMenu::bell, true, with (Band::Bell, true, 48) },
         { "a slope for a bell, which has none", bell, BandMenu::firstSlope + 2, false, bell },
         { "past the slopes", with (Band::LowCut, true), BandMenu::firstSlope + 4, false, with (Band::LowCut, true) },
+        { "bell placed on the side", bell, BandMenu::firstPlacement + Band::Side, true, with (Band::Bell, true, 12, Band::Side) },
+        { "a switched-off cut placed on the left keeps its slope", with (Band::LowCut, false, 36), BandMenu::firstPlacement + Band::Left, true,
+          with (Band::LowCut, false, 36, Band::Left) },
+        { "a mid band back to stereo", with (Band::Bell, true, 12, Band::Mid), BandMenu::firstPlacement + Band::Stereo, true, bell },
+        { "a shape change keeps the placement", with (Band::Bell, true, 12, Band::Right), BandMenu::highShelf, true,
+          with (Band::HighShelf, true, 12, Band::Right) },
+        { "its own placement", with (Band::Bell, true, 12, Band::Mid), BandMenu::firstPlacement + Band::Mid, false, with (Band::Bell, true, 12, Band::Mid) },
+        { "past the placements", bell, BandMenu::firstPlacement + 5, false, bell },
         { "the note", bell, BandMenu::unheardNote, false, bell },
+        { "the mono bus's note", bell, BandMenu::monoNote, false, bell },
         { "nothing chosen", bell, 0, false, bell },
         { "an unknown id", bell, 99, false, bell },
     };
@@ -325,6 +378,7 @@ TEST (BandMenuChoice, EachChoiceOnABandChangesWhatItNamesAndNothingElse)
             EXPECT_EQ (actual.gainDb, expected.gainDb);
             EXPECT_EQ (actual.q, expected.q);
             EXPECT_EQ (actual.slopeDbPerOctave, expected.slopeDbPerOctave);
+            EXPECT_EQ (actual.placement, expected.placement);
         }
     }
 }

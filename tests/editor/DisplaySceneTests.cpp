@@ -1,6 +1,7 @@
 #include "dsp/CascadeDesign.h"
 #include "editor/DisplayScene.h"
 #include "editor/HeaderLayout.h"
+#include "editor/NodeFootprint.h"
 #include "editor/PictureChecks.h"
 #include "editor/ReferenceDisplay.h"
 #include "look/Palette.h"
@@ -102,6 +103,18 @@ int countPixels (const juce::Image& image, juce::Rectangle<int> area, Check&& ch
 int countNotBackground (const juce::Image& image, juce::Rectangle<int> area)
 {
     return countPixels (image, area, [] (juce::Colour c) { return ! isBackground (c); });
+}
+
+Band placedOn (Band band, juce::int32 placement)
+{
+    band.placement = placement;
+    return band;
+}
+
+Band switchedOff (Band band)
+{
+    band.enabled = false;
+    return band;
 }
 
 } // namespace
@@ -937,6 +950,306 @@ TEST_F (DisplaySceneTest, SwitchedOffNodeIsHollowAndDimAndACutSitsOnTheZeroDbLin
     }
 }
 
+struct PlacementLook
+{
+    juce::int32 placement;
+    const char* letter; // none for stereo
+    juce::Colour colour;
+};
+
+const PlacementLook placementLooks[] = {
+    { Band::Stereo, nullptr, accent },
+    { Band::Left, "L", SK::placedLeft },
+    { Band::Right, "R", SK::placedRight },
+    { Band::Mid, "M", SK::placedMid },
+    { Band::Side, "S", SK::placedSide },
+};
+
+// A placed band's letter, in its placement's colour, lies beside the node's rings, inside the plot
+// and clear of the node's labels, wherever the node is; a stereo band has none, and nothing of the
+// placements' colours is drawn for it.
+TEST_F (DisplaySceneTest, APlacedBandsNodeShowsItsLetterInItsColourAndAStereoBandsNone)
+{
+    for (const auto& look : placementLooks)
+    {
+        for (const auto& band : { peak (1000.0f, 6.0f), peak (20000.0f, 0.0f), peak (1000.0f, 18.0f), { 30.0f, 0.0f, 0.71f, Band::LowCut, true } })
+        {
+            SCOPED_TRACE (juce::String (look.letter != nullptr ? look.letter : "stereo") + " at " + juce::String (band.frequencyHz) + " Hz, "
+                          + juce::String (band.gainDb) + " dB");
+            showBands ({ placedOn (band, look.placement) });
+            const auto image = picture();
+            const auto mark = scene.nodeMarkShown (0);
+            const auto node = plot().nodeCentre (band);
+            const auto inColour = [&image] (juce::Rectangle<float> box, juce::Colour colour)
+            {
+                return countPixels (image, box.getSmallestIntegerContainer(), [colour] (juce::Colour c) { return shareOf (c, colour, SK::bg) > 0.5f; });
+            };
+
+            if (look.letter == nullptr)
+            {
+                EXPECT_FALSE (mark.has_value());
+
+                for (const auto& placed : placementLooks)
+                {
+                    if (placed.letter != nullptr)
+                    {
+                        EXPECT_EQ (inColour (plot().area(), placed.colour), 0) << placed.letter;
+                    }
+                }
+
+                continue;
+            }
+
+            ASSERT_TRUE (mark.has_value());
+            EXPECT_EQ (mark->text, look.letter);
+            EXPECT_TRUE (plot().area().contains (mark->bounds)) << mark->bounds.toString();
+            EXPECT_FALSE (mark->bounds.intersects (NodeFootprint::ringsAround (node).reduced (1.0f))) << mark->bounds.toString();
+            EXPECT_LT (mark->bounds.getCentre().getDistanceFrom (node), 36.0f) << "beside its node";
+            EXPECT_GT (inColour (mark->bounds, look.colour), 8);
+
+            for (const auto& label : scene.nodeLabelsShown (0))
+                EXPECT_FALSE (mark->bounds.intersects (label.bounds)) << label.text;
+        }
+    }
+}
+
+// A switched-off or unheard placed band keeps its letter, in its node's grey.
+TEST_F (DisplaySceneTest, TheLetterOfAPlacedBandDoingNothingIsGrey)
+{
+    std::vector<Band> bands (8, peak (100.0f, -12.0f));
+    bands.push_back (placedOn (peak (4000.0f, 6.0f), Band::Side));
+    bands.push_back (switchedOff (placedOn (peak (1000.0f, 6.0f), Band::Mid)));
+    showBands (bands);
+    const auto image = picture();
+
+    for (const size_t index : { size_t { 8 }, size_t { 9 } })
+    {
+        const auto mark = scene.nodeMarkShown (index);
+        ASSERT_TRUE (mark.has_value()) << index;
+        const auto box = mark->bounds.getSmallestIntegerContainer();
+        EXPECT_EQ (countPixels (image, box, [] (juce::Colour c) { return isColour (c, SK::placedSide, 40) || isColour (c, SK::placedMid, 40); }), 0);
+        EXPECT_GT (countPixels (image, box, [] (juce::Colour c) { return c.getBrightness() > SK::bg.getBrightness() + 0.1f && std::abs (warmth (c)) < 8; }), 4)
+            << index;
+    }
+}
+
+struct CurvesCase
+{
+    const char* name;
+    std::vector<Band> bands;
+    std::vector<juce::int32> placements;
+};
+
+// A curve for each placement the heard bands use; while every heard band is stereo, or none is heard,
+// the one curve.
+TEST_F (DisplaySceneTest, EachPlacementTheHeardBandsUseHasACurve)
+{
+    const auto stereo = peak (200.0f, 6.0f);
+    const auto side = placedOn (peak (3000.0f, 9.0f, 2.0f), Band::Side);
+    const auto mid = placedOn (peak (800.0f, -9.0f, 2.0f), Band::Mid);
+    std::vector<Band> eightStereoThenMid (8, stereo);
+    eightStereoThenMid.push_back (mid);
+
+    const CurvesCase cases[] = {
+        { "no band", {}, { Band::Stereo } },
+        { "stereo bands", { stereo, peak (3000.0f, 9.0f, 2.0f) }, { Band::Stereo } },
+        { "a side band beside a stereo one", { stereo, side }, { Band::Stereo, Band::Side } },
+        { "mid and side bands beside a stereo one", { side, stereo, mid }, { Band::Stereo, Band::Mid, Band::Side } },
+        { "a side band alone", { side }, { Band::Side } },
+        { "every placement", { placedOn (stereo, Band::Right), side, placedOn (stereo, Band::Left), mid, stereo },
+          { Band::Stereo, Band::Left, Band::Right, Band::Mid, Band::Side } },
+        { "a switched-off mid band", { stereo, switchedOff (mid) }, { Band::Stereo } },
+        { "a mid band past the eighth", eightStereoThenMid, { Band::Stereo } },
+        { "a switched-off stereo band beside a side band", { switchedOff (stereo), side }, { Band::Side } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        showBands (c.bands);
+        EXPECT_EQ (scene.curvePlacements(), c.placements);
+    }
+}
+
+// Each placed curve is what its part of the signal hears, the stereo bands with its own, and is drawn
+// in its placement's colour; the stereo curve is drawn as it would be without the placed bands.
+TEST_F (DisplaySceneTest, APlacedCurveFollowsItsBandsWithTheStereoOnesAndLeavesTheStereoCurveAlone)
+{
+    const auto stereo = peak (200.0f, 6.0f);
+    const auto side = placedOn (peak (3000.0f, 9.0f, 2.0f), Band::Side);
+    const auto mid = placedOn (peak (800.0f, -9.0f, 2.0f), Band::Mid);
+    showBands ({ stereo });
+    const auto stereoAlone = picture();
+    showBands ({ side, stereo, mid });
+    const auto image = picture();
+
+    // Clear of the nodes, whose rings lie over the curves. Where two curves nearly meet, each one's edge
+    // is blended with the other's colour, and only where they part is each curve's centre read.
+    for (const auto hz : { 100.0f, 400.0f, 1500.0f, 2200.0f, 5000.0f, 10000.0f })
+    {
+        SCOPED_TRACE (hz);
+        const auto x = std::floor (plot().frequencyToX (hz)) + 0.5f;
+        const auto at = plot().xToFrequency (x);
+        const auto stereoY = plot().gainToY (designedDb ({ stereo }, at, sampleRate));
+        const auto sideY = plot().gainToY (designedDb ({ stereo, side }, at, sampleRate));
+        const auto midY = plot().gainToY (designedDb ({ stereo, mid }, at, sampleRate));
+        const auto apart = [] (float y, std::initializer_list<float> others)
+        { return std::all_of (others.begin(), others.end(), [y] (float other) { return std::abs (y - other) > 4.0f; }); };
+
+        EXPECT_NEAR (curveYNear (image, x, stereoY, accent, SK::bg), stereoY, 1.0f);
+
+        if (apart (stereoY, { sideY, midY }))
+        {
+            EXPECT_NEAR (curveYNear (image, x, stereoY, accent, SK::bg), curveYNear (stereoAlone, x, stereoY, accent, SK::bg), 0.1f);
+        }
+
+        if (apart (sideY, { stereoY, midY }))
+        {
+            EXPECT_NEAR (curveYNear (image, x, sideY, SK::placedSide, SK::bg), sideY, 1.5f);
+        }
+
+        if (apart (midY, { stereoY, sideY }))
+        {
+            EXPECT_NEAR (curveYNear (image, x, midY, SK::placedMid, SK::bg), midY, 1.5f);
+        }
+    }
+}
+
+// The placed curves' names, at each editor size the layout takes: inside the plot, in their colours,
+// clear of each other, of every node's rings, labels and letter and of the gains beyond the range,
+// which are clear of them all too; a letter is clear of every label and letter.
+TEST_F (DisplaySceneTest, PlacedCurvesNamesAndLettersAreLaidOutClearOfEveryOtherLabel)
+{
+    // Curves that meet at their ends, nodes near the end and side by side, and responses beyond the range.
+    const std::vector<Band> bands {
+        placedOn (peak (1000.0f, 18.0f), Band::Side), placedOn (peak (1000.0f, 18.0f), Band::Side), placedOn (peak (300.0f, -9.0f), Band::Mid),
+        placedOn (peak (340.0f, 4.0f), Band::Left), placedOn (peak (18000.0f, 1.0f), Band::Right), peak (16000.0f, 0.0f, 4.0f),
+        placedOn (peak (19000.0f, -2.0f), Band::Mid), peak (60.0f, -3.0f),
+    };
+
+    for (const auto& [w, h] : { std::pair (800, 500), std::pair (1400, 900), std::pair (500, 300), std::pair (1000, 300), std::pair (640, 480) })
+    {
+        SCOPED_TRACE (std::to_string (w) + "x" + std::to_string (h));
+        resize (w, h);
+        showBands (bands);
+        const auto image = picture();
+        const auto area = plot().area();
+        const auto names = scene.curveLabelsShown();
+        const auto gains = scene.excursionLabelsShown();
+        ASSERT_EQ (names.size(), 4u);
+        juce::StringArray named;
+
+        for (const auto& name : names)
+            named.add (name.text);
+
+        EXPECT_EQ (named, juce::StringArray ("Left", "Right", "Mid", "Side"));
+        ASSERT_FALSE (gains.empty());
+
+        std::vector<ShownText> nodeTexts, letters;
+        std::vector<juce::Rectangle<float>> rings;
+
+        for (size_t i = 0; i < bands.size(); ++i)
+        {
+            rings.push_back (NodeFootprint::ringsAround (plot().nodeCentre (bands[i])));
+
+            for (const auto& label : scene.nodeLabelsShown (i))
+                nodeTexts.push_back (label);
+
+            if (const auto letter = scene.nodeMarkShown (i))
+                letters.push_back (*letter);
+        }
+
+        ASSERT_EQ (letters.size(), 6u);
+
+        for (const auto& letter : letters)
+        {
+            SCOPED_TRACE ("letter " + letter.text);
+            EXPECT_TRUE (area.contains (letter.bounds)) << letter.bounds.toString();
+
+            for (const auto& other : nodeTexts)
+                EXPECT_FALSE (letter.bounds.intersects (other.bounds)) << other.text;
+
+            for (const auto& other : letters)
+                EXPECT_TRUE (&other == &letter || ! letter.bounds.intersects (other.bounds)) << other.text;
+        }
+
+        std::vector<ShownText> placedTexts (names);
+        placedTexts.insert (placedTexts.end(), gains.begin(), gains.end());
+
+        for (size_t i = 0; i < placedTexts.size(); ++i)
+        {
+            const auto& text = placedTexts[i];
+            SCOPED_TRACE (text.text);
+            EXPECT_TRUE (area.contains (text.bounds)) << text.bounds.toString();
+
+            for (const auto& ring : rings)
+                EXPECT_FALSE (text.bounds.intersects (ring)) << ring.toString();
+
+            for (const auto& other : nodeTexts)
+                EXPECT_FALSE (text.bounds.intersects (other.bounds)) << other.text;
+
+            for (const auto& other : letters)
+                EXPECT_FALSE (text.bounds.intersects (other.bounds)) << other.text;
+
+            for (size_t j = 0; j < i; ++j)
+                EXPECT_FALSE (text.bounds.intersects (placedTexts[j].bounds)) << placedTexts[j].text;
+        }
+
+        const std::pair<const char*, juce::Colour> colours[] = { { "Left", SK::placedLeft }, { "Right", SK::placedRight }, { "Mid", SK::placedMid },
+                                                                 { "Side", SK::placedSide } };
+
+        for (size_t i = 0; i < names.size(); ++i)
+            EXPECT_GT (countPixels (image, names[i].bounds.getSmallestIntegerContainer(),
+                                    [colour = colours[i].second] (juce::Colour c) { return isColour (c, colour, 24); }),
+                       8)
+                << colours[i].first;
+    }
+}
+
+struct ExcursionsCase
+{
+    const char* name;
+    std::vector<Band> bands;
+    juce::StringArray gains;
+};
+
+// Each curve beyond the plot's range is marked, the stereo curve's first; a placed curve's gains are
+// headed by its placement's letter, and a stretch a curve before it marked alike is not marked again.
+TEST_F (DisplaySceneTest, EachCurveBeyondThePlotsRangeIsMarkedAndAPlacedOnesGainNamesIt)
+{
+    const auto side = placedOn (peak (1000.0f, 18.0f), Band::Side);
+    const auto deepStereo = peak (5000.0f, -18.0f);
+
+    const ExcursionsCase cases[] = {
+        { "two side boosts", { side, side }, { "S +36.0 dB" } },
+        // The side curve's boost takes in the tail of the stereo cuts, and its cut the boost's.
+        { "two side boosts beside two stereo cuts", { side, deepStereo, side, deepStereo }, { "-36.0 dB", "S +33.7 dB", "S -33.7 dB" } },
+        { "a side and a mid boost, each within the range", { side, placedOn (side, Band::Mid) }, {} },
+        { "two stereo boosts beside a side band that changes nothing", { peak (1000.0f, 18.0f), placedOn (peak (100.0f, 0.0f), Band::Side), peak (1000.0f, 18.0f) },
+          { "+36.0 dB" } },
+        { "the same boosts on mid and on side", { side, placedOn (side, Band::Mid), side, placedOn (side, Band::Mid) }, { "M +36.0 dB" } },
+        { "two left cuts beside a stereo boost", { placedOn (deepStereo, Band::Left), peak (1000.0f, 9.0f), placedOn (deepStereo, Band::Left) },
+          { "L -35.6 dB" } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        showBands (c.bands);
+        juce::StringArray shown;
+
+        for (const auto& label : scene.excursionLabelsShown())
+            shown.add (label.text);
+
+        EXPECT_EQ (shown.joinIntoString (" | "), c.gains.joinIntoString (" | "));
+    }
+
+    showBands ({ side, side });
+    const auto area = plot().area();
+    EXPECT_TRUE (isColour (picture().getPixelAt (static_cast<int> (plot().frequencyToX (700.0f)), static_cast<int> (area.getY())), SK::warning, 12))
+        << "the strip on the edge where the side curve goes beyond it";
+}
+
 struct Scene
 {
     const char* name;
@@ -965,6 +1278,16 @@ TEST_F (DisplaySceneTest, PictureMatchesThePlainDrawing)
     crowded[6].enabled = false;
     crowded[9].enabled = false;
 
+    // Each placement, switched off and past the eighth as well.
+    auto placed = crowded;
+
+    for (size_t i = 0; i < placed.size(); ++i)
+        placed[i].placement = static_cast<juce::int32> (i % 5);
+
+    const std::vector<Band> placedBeyondTheRange { placedOn (peak (1000.0f, 18.0f), Band::Side), placedOn (peak (1000.0f, 18.0f), Band::Side),
+                                                   peak (8000.0f, -18.0f, 3.0f), peak (8000.0f, -18.0f, 3.0f),
+                                                   placedOn (peak (150.0f, -9.0f), Band::Mid), placedOn (peak (19000.0f, 0.0f), Band::Mid) };
+
     const Scene scenes[] = {
         { "silent, no bands", 800, 500, false, {} },
         { "silent, bands", 800, 500, false, crowded },
@@ -992,6 +1315,14 @@ TEST_F (DisplaySceneTest, PictureMatchesThePlainDrawing)
         { "signal, bands, input only", 800, 500, true, crowded, 1.0f, 48000.0, false, false, DisplayChoices::Spectra::input },
         { "signal, bands, output only, double scale", 800, 500, true, crowded, 2.0f, 48000.0, false, false, DisplayChoices::Spectra::output },
         { "signal, bands, both again", 800, 500, true, crowded },
+        { "signal, placed bands", 800, 500, true, placed },
+        { "silent, placed bands, smallest", 500, 300, false, placed },
+        { "signal, placed bands, largest, double scale", 1400, 900, true, placed, 2.0f },
+        { "signal, placed bands, at 22.05 kHz", 800, 500, true, placed, 1.0f, 22050.0 },
+        { "signal, placed bands beyond the range", 800, 500, true, placedBeyondTheRange },
+        { "silent, placed bands beyond the range, smallest", 500, 300, false, placedBeyondTheRange },
+        { "signal, placed bands, host's bypass on", 800, 500, true, placed, 1.0f, 48000.0, false, true },
+        { "signal, stereo bands again", 800, 500, true, crowded },
     };
 
     // The equaliser's output differs from its input from point to point, so each trace is seen on its own.

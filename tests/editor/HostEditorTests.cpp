@@ -1,6 +1,7 @@
 #include "editor/HeaderLayout.h"
 #include "editor/PictureChecks.h"
 #include "editor/PlotGeometry.h"
+#include "look/Palette.h"
 #include "model/SavedState.h"
 #include "plugin/QavoProcessor.h"
 #include "support/EngineTestSupport.h"
@@ -503,8 +504,10 @@ juce::StringArray choose (int itemsAfterTheFirst)
 }
 
 constexpr int lowCutItem = 3, highShelfItem = 2;
-// Past the five shapes, a cut's four slopes come, then On, Remove and Type values.
-constexpr int firstSlopeItem = 5, onItemOfACut = 9, typeValuesItemOfACut = 11;
+// Past the five shapes, a cut's four slopes come, then Placement, On, Remove and Type values; a bell
+// has no slopes.
+constexpr int firstSlopeItem = 5, onItemOfACut = 10, typeValuesItemOfACut = 12;
+constexpr int placementItemOfABell = 5, typeValuesItemOfABell = 8;
 } // namespace
 
 // A node's menu in the real window: each choice is heard at once, told to the host and saved.
@@ -603,6 +606,66 @@ TEST (HostEditor, ACutsSlopeFromTheMenuAndTheValueBoxIsHeardAndSaved)
         EXPECT_EQ (saved[0].shape, Band::LowCut) << name;
         EXPECT_EQ (saved[0].slopeDbPerOctave, slope) << name;
         EXPECT_FLOAT_EQ (saved[0].frequencyHz, 1000.0f) << name;
+    }
+}
+
+// A placement chosen in the real window from the Placement submenu, with the keys a menu takes, is one
+// edit told to the host and saved with the project, and the window shows the band's letter and curve in
+// the placement's colour. On a mono bus the same keys choose nothing: the submenu offers no placement.
+TEST (HostEditor, APlacementFromTheMenusSubmenuIsToldSavedAndShownUnlessTheBusIsMono)
+{
+    struct Bus
+    {
+        const char* channels;
+        juce::int32 placement;
+        int notices;
+    };
+
+    for (const auto& bus : { Bus { "2", Band::Side, 1 }, Bus { "1", Band::Stereo, 0 } })
+    {
+        SCOPED_TRACE (juce::String (bus.channels) + " channels");
+        ScratchFolder scratch;
+        const auto state = stateWithOneBand(); // a +6 dB bell at 1 kHz
+        ASSERT_TRUE (scratch.file ("band.state").replaceWithData (state.getData(), state.getSize()));
+
+        // In silence, so that no spectrum lies under the curve.
+        const auto node = plotPoint (1000.0, 6.0);
+        juce::StringArray arguments { builtBundle().getFullPathName(), "--xvfb", "--signal", "silence", "--channels", bus.channels,
+                                      "--seconds", "2", "--wait", "1.5" };
+        arguments.addArray ({ "--load-component-state", scratch.path ("band.state"), "--right-click", argumentOf (node) });
+
+        for (int i = 0; i <= placementItemOfABell; ++i)
+            arguments.addArray ({ "--key", "Down" });
+
+        // Right opens the submenu on its first placement, stereo; the fourth after it is side.
+        arguments.addArray ({ "--key", "Right", "--key", "Down", "--key", "Down", "--key", "Down", "--key", "Down", "--key", "Return",
+                              "--key", "Escape", "--key", "Escape" });
+        // A press beside the plot leaves no band under the pointer, whose readout would stand for its letter.
+        arguments.addArray ({ "--click", "760,20", "--save-component-state", scratch.path ("placed.state"), "--screenshot", scratch.path ("placed.png") });
+
+        const auto run = runHost (arguments);
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+
+        for (const auto& heard : heardSteps (run.output))
+            EXPECT_EQ (heard.notices, heard.step == "key Return" ? bus.notices : 0) << heard.step;
+
+        const auto saved = bandsSavedIn (scratch.file ("placed.state"));
+        ASSERT_EQ (saved.size(), 1u);
+        EXPECT_EQ (saved[0].placement, bus.placement);
+
+        const auto shot = readPng (scratch.file ("placed.png"));
+        const auto x = static_cast<float> (plotPoint (3000.0, 0.0).x) + 0.5f;
+        const auto expectedY = plot.gainToY (designedDb (saved, plot.xToFrequency (x), 48000.0));
+        const auto curveColour = bus.placement == Band::Side ? SK::placedSide : SK::standardAccent;
+        EXPECT_NEAR (curveYNear (shot, x, expectedY, curveColour, background), expectedY, 1.0f) << "the curve in its placement's colour";
+
+        auto letterPixels = 0;
+
+        for (int y = node.y - 8; y <= node.y + 8; ++y)
+            for (int dx = 17; dx <= 30; ++dx)
+                letterPixels += shareOf (shot.getPixelAt (node.x + dx, y), SK::placedSide, background) > 0.5f ? 1 : 0;
+
+        EXPECT_EQ (letterPixels > 8, bus.placement == Band::Side) << "the letter beside the node";
     }
 }
 
@@ -706,7 +769,7 @@ TEST (HostEditor, ValuesTypedInTheBoxAreOneEditAndTheKeysGoBackToTheHost)
     const auto node = argumentOf (plotPoint (1000.0, 0.0));
     auto arguments = screenshotArguments();
     arguments.addArray ({ "--click", node, "--right-click", node });
-    arguments.addArray (choose (7)); // "Type values..."
+    arguments.addArray (choose (typeValuesItemOfABell));
 
     for (const auto* key : { "2", "k", "Tab", "6", "Tab", "2" })
         arguments.addArray ({ "--key", key });
@@ -758,7 +821,7 @@ TEST (HostEditor, APressOutsideTheBoxAppliesItAndDoesNothingElse)
     const auto elsewhere = argumentOf (plotPoint (100.0, -9.0));
     auto arguments = screenshotArguments();
     arguments.addArray ({ "--click", node, "--right-click", node });
-    arguments.addArray (choose (7));
+    arguments.addArray (choose (typeValuesItemOfABell));
     arguments.addArray ({ "--key", "5", "--key", "0", "--key", "0", "--click", elsewhere,
                           "--save-component-state", scratch.path ("typed.state") });
 

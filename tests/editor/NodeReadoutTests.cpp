@@ -20,6 +20,12 @@ Band switchedOff (Band band)
     band.enabled = false;
     return band;
 }
+
+Band placedOn (Band band, juce::int32 placement)
+{
+    band.placement = placement;
+    return band;
+}
 } // namespace
 
 // Wherever the node lies, at the editor's smallest, first and largest sizes, the readout stays inside
@@ -36,9 +42,10 @@ TEST (NodeReadout, StaysInsideThePlotAndNeverCoversItsNode)
             {
                 for (const auto shape : { Band::Bell, Band::LowCut })
                 {
+                    // The tallest readout is that of a placed band switched off past the eighth.
                     for (const auto& [enabled, place] : { std::pair (true, size_t { 0 }), std::pair (false, numHeardBands) })
                     {
-                        auto band = ofShape (peak (frequencyHz, gainDb), shape);
+                        auto band = placedOn (ofShape (peak (frequencyHz, gainDb), shape), enabled ? Band::Stereo : Band::Side);
                         band.enabled = enabled;
                         const NodeReadout readout (band, place, plot);
                         const auto node = plot.nodeCentre (band);
@@ -63,8 +70,9 @@ struct HeardCase
     juce::StringArray said; // after the band's values
 };
 
-// The first eight bands in the list take the slots, switched off or not; the rest are not heard.
-TEST (NodeReadout, SaysWhenItsBandIsOffOrNotHeard)
+// A placed band says where it acts. The first eight bands in the list take the slots, switched off or
+// not; the rest are not heard.
+TEST (NodeReadout, SaysItsPlacementAndWhenItsBandIsOffOrNotHeard)
 {
     const HeardCase cases[] = {
         { "on, first", peak (1000.0f, 3.0f), 0, {} },
@@ -74,6 +82,11 @@ TEST (NodeReadout, SaysWhenItsBandIsOffOrNotHeard)
         { "a steep cut, ninth", { 80.0f, 0.0f, 0.71f, Band::LowCut, true, 48 }, numHeardBands, { "not heard: eight bands play" } },
         { "on, ninth", peak (1000.0f, 3.0f), numHeardBands, { "not heard: eight bands play" } },
         { "off, tenth", switchedOff (peak (1000.0f, 3.0f)), numHeardBands + 1, { "off", "not heard: eight bands play" } },
+        { "on the side, first", placedOn (peak (1000.0f, 3.0f), Band::Side), 0, { "Side" } },
+        { "a cut on the left, off", switchedOff (placedOn (ofShape (peak (1000.0f, 3.0f), Band::HighCut), Band::Left)), 0, { "Left", "off" } },
+        { "on the mid, off, tenth", switchedOff (placedOn (peak (1000.0f, 3.0f), Band::Mid)), numHeardBands + 1,
+          { "Mid", "off", "not heard: eight bands play" } },
+        { "stereo, as every band starts", placedOn (peak (1000.0f, 3.0f), Band::Stereo), 0, {} },
     };
     const auto plot = PlotGeometry::forEditorSize (800, 500);
 

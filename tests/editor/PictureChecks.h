@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <vector>
 
@@ -43,6 +44,42 @@ inline float curveYNear (const juce::Image& image, float x, float expectedY)
 
     for (int y = static_cast<int> (expectedY) - 20; y <= static_cast<int> (expectedY) + 20; ++y)
         if (const auto w = blueness (image.getPixelAt (column, y)); w > 2)
+        {
+            weighted += w * (y + 0.5);
+            total += w;
+        }
+
+    return total > 0.0 ? static_cast<float> (weighted / total) : -1.0f;
+}
+
+// How much of a colour drawn over the background a pixel holds, from 0 to 1; none where it leans to
+// another colour.
+inline float shareOf (juce::Colour pixel, juce::Colour colour, juce::Colour background)
+{
+    const auto offset = [background] (juce::Colour c)
+    {
+        return std::array<float, 3> { static_cast<float> (c.getRed() - background.getRed()), static_cast<float> (c.getGreen() - background.getGreen()),
+                                      static_cast<float> (c.getBlue() - background.getBlue()) };
+    };
+    const auto p = offset (pixel), c = offset (colour);
+    const auto share = (p[0] * c[0] + p[1] * c[1] + p[2] * c[2]) / (c[0] * c[0] + c[1] * c[1] + c[2] * c[2]);
+    auto strayed = 0.0f;
+
+    for (size_t i = 0; i < 3; ++i)
+        strayed = juce::jmax (strayed, std::abs (p[i] - share * c[i]));
+
+    return strayed <= 12.0f ? juce::jlimit (0.0f, 1.0f, share) : 0.0f;
+}
+
+// The centre of a curve drawn in that colour in one column near where it is expected, from the
+// pixels it lights. The faintest edges are left out: there another colour's edge may pass for it.
+inline float curveYNear (const juce::Image& image, float x, float expectedY, juce::Colour colour, juce::Colour background)
+{
+    double weighted = 0.0, total = 0.0;
+    const auto column = static_cast<int> (x);
+
+    for (int y = static_cast<int> (expectedY) - 20; y <= static_cast<int> (expectedY) + 20; ++y)
+        if (const auto w = shareOf (image.getPixelAt (column, y), colour, background); w > 0.25f)
         {
             weighted += w * (y + 0.5);
             total += w;

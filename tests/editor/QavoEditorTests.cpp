@@ -14,6 +14,12 @@ constexpr float plotCentreX = 402.0f;
 constexpr float plotCentreY = 267.0f;
 const float middleFrequency = 20.0f * std::sqrt (1000.0f);
 
+Band placedOn (Band band, juce::int32 placement)
+{
+    band.placement = placement;
+    return band;
+}
+
 std::vector<std::tuple<float, float, float, int, bool>> fieldsOf (const std::vector<Band>& bands)
 {
     std::vector<std::tuple<float, float, float, int, bool>> fields;
@@ -738,6 +744,48 @@ TEST_F (EditorPicture, DisengagedOrBypassedTheBandsFadeAndAWordSaysWhy)
     }
 }
 
+// On a mono bus every band acts on the one channel as a stereo band, and the editor shows it so: one
+// curve of them all, and no letters; back on a stereo bus, each placement has its curve again. The
+// bands keep their placements throughout.
+TEST_F (EditorPicture, OnAMonoBusEveryBandIsShownAsTheStereoBandItActsAs)
+{
+    const std::vector<Band> bands { placedOn (peak (1000.0f, 9.0f), Band::Side), placedOn (peak (200.0f, -6.0f), Band::Mid) };
+    openWith (bands);
+    const auto mono = juce::AudioChannelSet::mono(), stereo = juce::AudioChannelSet::stereo();
+
+    struct Bus
+    {
+        const char* name;
+        juce::AudioChannelSet channels;
+        std::vector<juce::int32> curves;
+        bool lettered;
+    };
+
+    for (const auto& bus : { Bus { "stereo", stereo, { Band::Mid, Band::Side }, true }, Bus { "mono", mono, { Band::Stereo }, false },
+                             Bus { "stereo again", stereo, { Band::Mid, Band::Side }, true } })
+    {
+        SCOPED_TRACE (bus.name);
+        processor.releaseResources();
+        ASSERT_TRUE (processor.setBusesLayout ({ { bus.channels }, { bus.channels } }));
+        processor.prepareToPlay (sampleRate, blockSize);
+        tick();
+
+        EXPECT_EQ (editor->display().curvePlacements(), bus.curves);
+        EXPECT_EQ (processor.getProject().bands(), bands);
+
+        for (size_t i = 0; i < bands.size(); ++i)
+            EXPECT_EQ (editor->display().nodeMarkShown (i).has_value(), bus.lettered) << i;
+
+        if (! bus.lettered)
+        {
+            // Between the nodes, whose rings lie over the curve.
+            const auto x = std::floor (plot().frequencyToX (500.0f)) + 0.5f;
+            const auto expectedY = plot().gainToY (designedDb (bands, plot().xToFrequency (x), sampleRate));
+            EXPECT_NEAR (curveYNear (snapshot(), x, expectedY, SK::standardAccent, SK::bg), expectedY, 1.0f) << "the one curve of both bands";
+        }
+    }
+}
+
 // Ticks repaint only where the spectra moved, which must hold every pixel they change; the header is
 // left alone, and spectra that no longer move repaint nothing. The output moves apart from the input:
 // in the middle of the plot only the output changes.
@@ -998,6 +1046,60 @@ TEST_F (EditNotices, ADisplayChoiceFromTheMenuIsToldAndShownAndIsNoStep)
     EXPECT_EQ (processor.getProject().bands().size(), 1u) << "no band added";
     EXPECT_EQ (plot().gainRange(), juce::Range<float> (-30.0f, 30.0f));
     EXPECT_EQ (other.geometry().gainRange(), juce::Range<float> (-30.0f, 30.0f));
+}
+
+// A placement chosen from a band's menu is one step, told to the host, drawn at once and taken back by
+// UNDO; typed in the value box with the band's values, it is one step with them.
+TEST_F (EditNotices, APlacementFromTheMenuOrTheValueBoxIsOneStepThatUndoes)
+{
+    const auto band = peak (1000.0f, 6.0f);
+    reopenWith ({ band }, false);
+    const auto node = nodeOf (band);
+    ignoreXProtocolErrors();
+
+    const auto choose = [this, node] (int chosenId)
+    {
+        press (node.x, node.y, 1, juce::ModifierKeys::rightButtonModifier);
+        auto* menu = juce::ModalComponentManager::getInstance()->getModalComponent (0);
+        ASSERT_NE (menu, nullptr);
+        menu->exitModalState (chosenId);
+        MessageLoop::runFor (0.05);
+    };
+
+    choose (BandMenu::firstPlacement + Band::Side);
+    tick (3);
+    EXPECT_EQ (counter.heard, 1);
+    EXPECT_EQ (processor.getProject().bands()[0].placement, Band::Side);
+    EXPECT_EQ (undoButton().getTooltip(), "Undo: change the placement of band 1");
+    EXPECT_EQ (editor->display().curvePlacements(), std::vector<juce::int32> { Band::Side });
+    ASSERT_TRUE (editor->display().nodeMarkShown (0).has_value());
+    EXPECT_EQ (editor->display().nodeMarkShown (0)->text, "S");
+
+    undoButton().onClick();
+    EXPECT_EQ (counter.heard, 2);
+    EXPECT_EQ (processor.getProject().bands(), std::vector<Band> { band });
+    EXPECT_EQ (editor->display().curvePlacements(), std::vector<juce::int32> { Band::Stereo });
+    EXPECT_FALSE (editor->display().nodeMarkShown (0).has_value());
+
+    choose (BandMenu::typeValues);
+    ValueEntryBox* box = nullptr;
+
+    for (auto* child : editor->getChildren())
+        if (auto* found = dynamic_cast<ValueEntryBox*> (child))
+            box = found;
+
+    ASSERT_NE (box, nullptr);
+    box->field (ValueEntryBox::Field::gain)->setText ("+3");
+    box->field (ValueEntryBox::Field::placement)->setText ("m");
+    ASSERT_TRUE (box->applyIfReadable());
+    tick (3);
+
+    EXPECT_EQ (counter.heard, 3);
+    EXPECT_EQ (processor.getProject().bands()[0].placement, Band::Mid);
+    EXPECT_EQ (processor.getProject().bands()[0].gainDb, 3.0f);
+    EXPECT_EQ (undoButton().getTooltip(), "Undo: set the values of band 1");
+    undoButton().onClick();
+    EXPECT_EQ (processor.getProject().bands(), std::vector<Band> { band }) << "the gain and the placement, both in one step";
 }
 
 // Two editors open on one processor: a gesture in either, and an undo, is told once; a drag in one

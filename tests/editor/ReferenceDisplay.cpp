@@ -4,8 +4,10 @@
 #include "editor/SpectrumColumns.h"
 #include "editor/ValueText.h"
 #include "look/Palette.h"
+#include "model/BandPlacement.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace
 {
@@ -47,7 +49,55 @@ std::vector<std::pair<juce::String, juce::Rectangle<float>>> nodeLabels (const B
     return labels;
 }
 
-// Slid right past whatever it meets, or else left; where it was if neither finds room in the plot.
+juce::Colour colourOf (juce::int32 placement)
+{
+    const std::pair<juce::int32, juce::Colour> colours[] = { { Band::Left, SK::placedLeft }, { Band::Right, SK::placedRight },
+                                                             { Band::Mid, SK::placedMid }, { Band::Side, SK::placedSide } };
+
+    for (const auto& [placed, colour] : colours)
+        if (placed == placement)
+            return colour;
+
+    return SK::standardAccent;
+}
+
+// What each part of the signal hears, where the heard bands use it: the first eight bands that are
+// designed, those of its placement with the stereo ones; while none is used, the stereo part's.
+std::vector<std::pair<juce::int32, ResponseCurve>> curvesOf (const std::vector<Band>& bands, double sampleRate)
+{
+    std::vector<Band> heard;
+
+    for (size_t i = 0; i < bands.size() && i < 8; ++i)
+        if (! designBand (bands[i], sampleRate).empty())
+            heard.push_back (bands[i]);
+
+    std::vector<std::pair<juce::int32, ResponseCurve>> curves;
+
+    for (const auto& part : bandPlacements)
+    {
+        std::vector<Band> through;
+
+        for (const auto& band : heard)
+            if (band.placement == Band::Stereo || band.placement == part.placement)
+                through.push_back (band);
+
+        if (std::any_of (heard.begin(), heard.end(), [&part] (const Band& band) { return band.placement == part.placement; }))
+            curves.emplace_back (part.placement, ResponseCurve (designCascade (through, sampleRate), sampleRate));
+    }
+
+    if (curves.empty())
+        curves.emplace_back (Band::Stereo, ResponseCurve (designCascade ({}, sampleRate), sampleRate));
+
+    return curves;
+}
+
+float textWidth (const juce::Font& font, const juce::String& text)
+{
+    return std::ceil (juce::GlyphArrangement::getStringWidth (font, text)) + 2.0f;
+}
+
+// Slid right past whatever it meets, 3 px apart from it, or else left; where it was if neither finds
+// room in the plot.
 juce::Rectangle<float> slidClear (juce::Rectangle<float> box, const std::vector<juce::Rectangle<float>>& taken, juce::Rectangle<float> area)
 {
     for (auto r = box; area.contains (r);)
@@ -57,7 +107,7 @@ juce::Rectangle<float> slidClear (juce::Rectangle<float> box, const std::vector<
         if (hit == taken.end())
             return r;
 
-        r.setX (hit->getRight());
+        r.setX (hit->getRight() + 3.0f);
     }
 
     for (auto r = box; area.contains (r);)
@@ -67,7 +117,7 @@ juce::Rectangle<float> slidClear (juce::Rectangle<float> box, const std::vector<
         if (hit == taken.end())
             return r;
 
-        r.setX (hit->getX() - r.getWidth());
+        r.setX (hit->getX() - 3.0f - r.getWidth());
     }
 
     return box;
@@ -175,39 +225,113 @@ void ReferenceDisplay::paint (juce::Graphics& g) const
     if (! bands.empty())
     {
         const auto faded = [bypassed] (juce::Colour c) { return c.withMultipliedAlpha (bypassed ? 0.3f : 1.0f); };
-        g.setColour (faded (withAlphaByte (SK::standardAccent, 0xE6)));
-        const ResponseCurve curve (designCascade (bands, sampleRate), sampleRate);
-        g.strokePath (curve.path (plot), juce::PathStrokeType (2.0f));
+        const auto curves = curvesOf (bands, sampleRate);
+
+        // The stereo curve over the placed ones.
+        for (auto placed = curves.rbegin(); placed != curves.rend(); ++placed)
+        {
+            const auto stereo = placed->first == Band::Stereo;
+            g.setColour (faded (withAlphaByte (colourOf (placed->first), stereo ? 0xE6 : 0xCC)));
+            g.strokePath (placed->second.path (plot), juce::PathStrokeType (stereo ? 2.0f : 1.5f));
+        }
 
         g.setFont (juce::FontOptions ("Helvetica Neue", 10.0f, juce::Font::bold));
 
-        // Beyond the plot's range: a strip on the edge, and the furthest gain beside it, clear of nodes and labels.
-        std::vector<juce::Rectangle<float>> taken;
+        // A placed band's letter on a backing beside its node's rings at its height, right of them where the
+        // plot has room, else left, slid clear of every node's labels and dot and of the letters before.
+        std::vector<juce::Rectangle<float>> besideNodes;
+        std::vector<std::optional<juce::Rectangle<float>>> marks;
 
         for (const auto& band : bands)
         {
-            taken.push_back (juce::Rectangle<float> (32.0f, 32.0f).withCentre (plot.nodeCentre (band)));
+            besideNodes.push_back (juce::Rectangle<float> (10.0f, 10.0f).withCentre (plot.nodeCentre (band)));
 
             for (const auto& label : nodeLabels (band, plot, g.getCurrentFont()))
-                taken.push_back (label.second);
+                besideNodes.push_back (label.second);
         }
 
-        g.setColour (faded (SK::warning));
-
-        for (const auto& excursion : curve.excursionsBeyond ({ -18.0f, 18.0f }))
+        for (const auto& band : bands)
         {
-            const auto above = excursion.peakDb > 18.0f;
-            const auto left = juce::jmax (area.getX(), plot.frequencyToX (ResponseCurve::frequencyOfPoint (excursion.firstPoint)) - 1.0f);
-            const auto right = juce::jmin (area.getRight(), plot.frequencyToX (ResponseCurve::frequencyOfPoint (excursion.lastPoint)) + 1.0f);
-            g.fillRect (juce::Rectangle<float> (left, above ? area.getY() : area.getBottom() - 2.0f, right - left, 2.0f));
+            const auto letter = juce::String (BandPlacement::find (band.placement)->letter);
+            marks.emplace_back();
 
-            const auto text = ValueText::gain (excursion.peakDb);
-            const auto w = std::ceil (juce::GlyphArrangement::getStringWidth (g.getCurrentFont(), text)) + 2.0f;
-            const juce::Rectangle<float> box (juce::jlimit (area.getX(), area.getRight() - w, plot.frequencyToX (excursion.peakHz) - w / 2.0f),
-                                              above ? area.getY() + 4.0f : area.getBottom() - 16.0f, w, 12.0f);
+            if (letter.isEmpty())
+                continue;
+
+            const auto [x, y] = plot.nodeCentre (band);
+            const auto w = textWidth (g.getCurrentFont(), letter);
+            juce::Rectangle<float> box (x + 17.0f, juce::jlimit (area.getY(), area.getBottom() - 12.0f, y - 6.0f), w, 12.0f);
+
+            if (! area.contains (box))
+                box.setX (x - 17.0f - w);
+
+            marks.back() = slidClear (box, besideNodes, area);
+            besideNodes.push_back (*marks.back());
+        }
+
+        // The names of the placed curves and the gains beyond the plot's range, clear of the nodes, their
+        // labels and letters, and of each other.
+        std::vector<juce::Rectangle<float>> taken;
+
+        for (size_t b = 0; b < bands.size(); ++b)
+        {
+            taken.push_back (juce::Rectangle<float> (32.0f, 32.0f).withCentre (plot.nodeCentre (bands[b])));
+
+            for (const auto& label : nodeLabels (bands[b], plot, g.getCurrentFont()))
+                taken.push_back (label.second);
+
+            if (marks[b].has_value())
+                taken.push_back (*marks[b]);
+        }
+
+        // Above the curve's end, or below it where the plot ends above.
+        for (const auto& [placement, curve] : curves)
+        {
+            if (placement == Band::Stereo)
+                continue;
+
+            const auto name = juce::String (BandPlacement::find (placement)->name);
+            const auto last = curve.numPointsUpToHalfRate() - 1;
+            const auto endX = plot.frequencyToX (ResponseCurve::frequencyOfPoint (last));
+            const auto endY = juce::jlimit (area.getY(), area.getBottom(), plot.gainToY (curve.gainDbAt (last)));
+            const auto w = textWidth (g.getCurrentFont(), name);
+            const juce::Rectangle<float> box (juce::jmax (area.getX(), endX - 3.0f - w), endY - 15.0f >= area.getY() ? endY - 15.0f : endY + 3.0f, w, 12.0f);
             const auto placed = slidClear (box, taken, area);
-            g.drawText (text, placed, juce::Justification::centred, false);
+            g.setColour (faded (colourOf (placement)));
+            g.drawText (name, placed, juce::Justification::centred, false);
             taken.push_back (placed);
+        }
+
+        // Beyond the plot's range: a strip on the edge, and the furthest gain beside it, headed by a placed
+        // curve's letter; once for a stretch curves share, gain and all.
+        g.setColour (faded (SK::warning));
+        juce::StringArray marked;
+
+        for (const auto& [placement, curve] : curves)
+        {
+            const auto heading = placement == Band::Stereo ? juce::String() : juce::String (BandPlacement::find (placement)->letter) + " ";
+
+            for (const auto& excursion : curve.excursionsBeyond ({ -18.0f, 18.0f }))
+            {
+                const auto stretch = juce::String (excursion.firstPoint) + "-" + juce::String (excursion.lastPoint) + " " + ValueText::gain (excursion.peakDb);
+
+                if (marked.contains (stretch))
+                    continue;
+
+                marked.add (stretch);
+                const auto above = excursion.peakDb > 18.0f;
+                const auto left = juce::jmax (area.getX(), plot.frequencyToX (ResponseCurve::frequencyOfPoint (excursion.firstPoint)) - 1.0f);
+                const auto right = juce::jmin (area.getRight(), plot.frequencyToX (ResponseCurve::frequencyOfPoint (excursion.lastPoint)) + 1.0f);
+                g.fillRect (juce::Rectangle<float> (left, above ? area.getY() : area.getBottom() - 2.0f, right - left, 2.0f));
+
+                const auto text = heading + ValueText::gain (excursion.peakDb);
+                const auto w = textWidth (g.getCurrentFont(), text);
+                const juce::Rectangle<float> box (juce::jlimit (area.getX(), area.getRight() - w, plot.frequencyToX (excursion.peakHz) - w / 2.0f),
+                                                  above ? area.getY() + 4.0f : area.getBottom() - 16.0f, w, 12.0f);
+                const auto placed = slidClear (box, taken, area);
+                g.drawText (text, placed, juce::Justification::centred, false);
+                taken.push_back (placed);
+            }
         }
 
         for (size_t b = 0; b < bands.size(); ++b)
@@ -236,6 +360,14 @@ void ReferenceDisplay::paint (juce::Graphics& g) const
 
             for (const auto& [text, box] : nodeLabels (band, plot, g.getCurrentFont()))
                 g.drawText (text, box, juce::Justification::centred, false);
+
+            if (marks[b].has_value())
+            {
+                g.setColour (faded (SK::bg));
+                g.fillRoundedRectangle (*marks[b], 2.0f);
+                g.setColour (faded (b < 8 && band.enabled ? colourOf (band.placement) : colour));
+                g.drawText (BandPlacement::find (band.placement)->letter, *marks[b], juce::Justification::centred, false);
+            }
         }
     }
 

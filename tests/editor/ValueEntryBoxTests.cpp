@@ -74,17 +74,22 @@ TEST_F (ValueEntryBoxFixture, FieldsShowTheBandAndACutHasASlopeFieldInPlaceOfThe
     EXPECT_EQ (shown (Field::frequency), juce::String ("1.23 kHz"));
     EXPECT_EQ (shown (Field::gain), juce::String ("-3.5 dB"));
     EXPECT_EQ (shown (Field::q), juce::String ("0.71"));
+    EXPECT_EQ (shown (Field::placement), juce::String ("Stereo"));
     EXPECT_EQ (box->field (Field::slope), nullptr);
     const auto bellHeight = box->getHeight();
 
-    open (lowCut);
+    auto sideCut = lowCut;
+    sideCut.placement = Band::Side;
+    open (sideCut);
     EXPECT_EQ (box->field (Field::gain), nullptr);
     EXPECT_EQ (shown (Field::frequency), juce::String ("80.0 Hz"));
     EXPECT_EQ (shown (Field::slope), juce::String ("12 dB/oct"));
     EXPECT_EQ (shown (Field::q), juce::String ("0.71"));
+    EXPECT_EQ (shown (Field::placement), juce::String ("Side"));
     EXPECT_EQ (box->getHeight(), bellHeight);
     EXPECT_LT (box->field (Field::frequency)->getBottom(), box->field (Field::slope)->getY());
     EXPECT_LT (box->field (Field::slope)->getBottom(), box->field (Field::q)->getY());
+    EXPECT_LT (box->field (Field::q)->getBottom(), box->field (Field::placement)->getY());
 
     for (auto* child : box->getChildren())
         EXPECT_LE (child->getBottom(), box->getHeight());
@@ -95,7 +100,7 @@ TEST_F (ValueEntryBoxFixture, EachFieldsTextIsDrawnWhole)
     open (bell);
     const auto picture = box->createComponentSnapshot (box->getLocalBounds());
 
-    for (const auto which : { Field::frequency, Field::gain, Field::q })
+    for (const auto which : { Field::frequency, Field::gain, Field::q, Field::placement })
     {
         const auto inside = box->field (which)->getBounds().reduced (2);
         auto lit = 0, litAtTop = 0;
@@ -182,6 +187,50 @@ TEST_F (ValueEntryBoxFixture, ASlopeThatDoesNotReadIsMarkedAndOneBetweenTwoReads
     ASSERT_TRUE (applied.has_value());
     EXPECT_EQ (applied->slopeDbPerOctave, 36);
     EXPECT_EQ (shown (Field::slope), juce::String ("36 dB/oct"));
+}
+
+// A placement typed by name or letter is applied with the values; one that does not read is marked.
+TEST_F (ValueEntryBoxFixture, APlacementTypedByNameOrLetterIsAppliedWithTheValues)
+{
+    struct Case
+    {
+        const char* typed;
+        std::optional<juce::int32> placement; // nothing: marked, and nothing applied
+        const char* shownAfter;
+    };
+
+    const Case cases[] = {
+        { "side", Band::Side, "Side" },
+        { "M", Band::Mid, "Mid" },
+        { " LEFT ", Band::Left, "Left" },
+        { "r", Band::Right, "Right" },
+        { "stereo", Band::Stereo, "Stereo" },
+        { "centre", std::nullopt, "centre" },
+        { "", std::nullopt, "" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String ("\"") + c.typed + "\"");
+        auto placed = bell;
+        placed.placement = Band::Mid;
+        open (placed);
+        applied.reset();
+        type (Field::gain, "+2");
+        type (Field::placement, c.typed);
+
+        EXPECT_EQ (box->applyIfReadable(), c.placement.has_value());
+        EXPECT_EQ (box->isMarked (Field::placement), ! c.placement.has_value());
+        EXPECT_EQ (shown (Field::placement), juce::String (c.shownAfter));
+        ASSERT_EQ (applied.has_value(), c.placement.has_value());
+
+        if (applied.has_value())
+        {
+            EXPECT_EQ (applied->placement, *c.placement);
+            EXPECT_EQ (applied->gainDb, 2.0f);
+            EXPECT_EQ (applied->frequencyHz, bell.frequencyHz);
+        }
+    }
 }
 
 TEST_F (ValueEntryBoxFixture, AFieldThatDoesNotReadIsMarkedAndNothingAppliesUntilItReads)

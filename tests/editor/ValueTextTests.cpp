@@ -86,6 +86,27 @@ TEST (ValueTextWriting, TheReadoutNamesTheShapeAsTheMenuDoesAndGivesACutASlopeIn
     }
 }
 
+// A stereo band, every band's default, has no placement to show; a placement that does not exist acts
+// as stereo.
+TEST (ValueTextWriting, TheReadoutNamesAPlacementAsTheMenuDoesAndNoneForStereo)
+{
+    struct Case
+    {
+        juce::int32 placement;
+        const char* inReadout;
+        const char* written;
+    };
+
+    for (const auto& [placement, inReadout, written] : { Case { Band::Stereo, "", "Stereo" }, { Band::Left, "Left", "Left" },
+                                                         { Band::Right, "Right", "Right" }, { Band::Mid, "Mid", "Mid" },
+                                                         { Band::Side, "Side", "Side" }, { 7, "", "Stereo" } })
+    {
+        SCOPED_TRACE (placement);
+        EXPECT_EQ (ValueText::readout ({ 1250.0f, 3.5f, 0.71f, Band::Bell, true, 12, placement }).placement, juce::String (inReadout));
+        EXPECT_EQ (ValueText::placement (placement), juce::String (written));
+    }
+}
+
 TEST (ValueTextReading, FrequenciesInHertzOrKilohertz)
 {
     expectReadings (ValueText::readFrequency,
@@ -141,4 +162,22 @@ TEST (ValueTextReading, SlopesInDecibelsPerOctaveAsTheNearestACutHas)
                       { "30", 24.0f }, { "31", 36.0f }, { "6", 12.0f }, { "0", 12.0f }, { "-24", 12.0f }, { "96", 48.0f }, { "23,5", 24.0f },
                       { "", refused }, { "abc", refused }, { "24 Hz", refused }, { "dB/oct", refused }, { "24 dB/s", refused },
                       { "nan", refused } });
+}
+
+TEST (ValueTextReading, PlacementsByNameOrLetterInAnyCase)
+{
+    const auto readPlacement = [] (const juce::String& text) -> std::optional<float>
+    {
+        if (const auto placement = ValueText::readPlacement (text))
+            return static_cast<float> (*placement);
+
+        return std::nullopt;
+    };
+
+    expectReadings (readPlacement,
+                    { { "stereo", Band::Stereo }, { "Stereo", Band::Stereo }, { "left", Band::Left }, { "L", Band::Left },
+                      { "right", Band::Right }, { "r", Band::Right }, { "mid", Band::Mid }, { "M", Band::Mid }, { "MID", Band::Mid },
+                      { "side", Band::Side }, { " s ", Band::Side }, { "Side", Band::Side },
+                      { "", refused }, { " ", refused }, { "st", refused }, { "mids", refused }, { "m s", refused }, { "3", refused },
+                      { "centre", refused }, { "l r", refused } });
 }
