@@ -127,8 +127,9 @@ juce::RectangleList<int> SpectrumPicture::follow()
 
     ChangedArea changed;
     const std::pair<Shown*, const SpectrumColumns::Stream*> spectra[] = { { &shownInput, &latest.input() }, { &shownOutput, &latest.output() } };
+    const auto shownColumns = std::max (shownInput.line.size(), shownOutput.line.size());
 
-    for (size_t i = 0; i < latest.frequencies().size(); ++i)
+    for (size_t i = 0; i < shownColumns; ++i)
     {
         std::optional<juce::Range<float>> rows;
 
