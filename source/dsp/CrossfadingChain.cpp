@@ -233,7 +233,6 @@ void CrossfadingChain::takeUp (const Cascade& requested) noexcept
 void CrossfadingChain::begin (size_t first, size_t last, const std::array<FilterSlot, maxStages>& targets) noexcept
 {
     const auto shortest = juce::jmax (1, fadeLengthAt (sampleRate));
-    auto warmUp = 0.0;
     auto smallMoveAlone = false;
 
     for (auto index = first; index <= last; ++index)
@@ -252,14 +251,12 @@ void CrossfadingChain::begin (size_t first, size_t last, const std::array<Filter
         stage.glide = {};
         stage.glide.stage = SlotGlide::Stage::carried;
         stage.glide.incoming = target;
-
-        if (! (target.unused || smallMoveAlone))
-            warmUp = juce::jmax (warmUp, target.ringTimeConstant() * (warmUpTimeConstants + depthInNepers (index, stays)));
     }
 
     auto& glide = stages.stages[first].glide;
     glide.span = last - first;
     glide.progress.length = shortest;
+    const auto warmUp = smallMoveAlone ? 0.0 : warmUpOf (first, last, targets);
 
     if (smallMoveAlone)
     {
@@ -274,6 +271,33 @@ void CrossfadingChain::begin (size_t first, size_t last, const std::array<Filter
     {
         startGlide (glide, shortest);
     }
+}
+
+// Each stage of the span settles over its design's time constants until what it rings with lies below
+// the quietest tone it lets through; the stages after it in the span raise that ringing by their gain
+// where it rings, so it falls that much further first.
+double CrossfadingChain::warmUpOf (size_t first, size_t last, const std::array<FilterSlot, maxStages>& targets) noexcept
+{
+    auto warmUp = 0.0;
+
+    for (auto index = first; index <= last; ++index)
+    {
+        const auto& target = targets[index];
+
+        if (target.unused)
+            continue;
+
+        const auto ringsAt = resonances[index].second.frequencyHz;
+        auto raised = 0.0;
+
+        for (auto later = index + 1; later <= last; ++later)
+            raised += std::log (juce::jmax (1.0, std::abs (targets[later].responseAt (ringsAt, sampleRate))));
+
+        const auto stays = sameDesign (target, stages.stages[index].playing);
+        warmUp = juce::jmax (warmUp, target.ringTimeConstant() * (warmUpTimeConstants + depthInNepers (index, stays) + raised));
+    }
+
+    return warmUp;
 }
 
 void CrossfadingChain::startGlide (SlotGlide& glide, int length) noexcept
@@ -350,15 +374,20 @@ size_t CrossfadingChain::lastReached (const ChainStages& next, size_t index) noe
 // A change heard over a short glide spreads from each tone it alters to the frequencies around; a
 // band after it that rings longer than the glide picks up what falls within its resonance, which it
 // plays louder than the tone by as much as its response there stands above the tone's. Whether that
-// comes to more than a small share of the tone, at any tone. Placements are not read: each band is
-// judged as a stereo one on a centred signal, which carries a band on another channel than the change
-// along though nothing reaches it.
+// comes to more than a small share of the tone, at any tone. Each band is judged as a stereo one on
+// a centred signal, which carries a band on another channel than the change along though nothing
+// reaches it; but a band placed elsewhere moves its response to another part of the signal, which
+// its response alone does not tell, so it reaches every band after it that rings long.
 bool CrossfadingChain::stirs (size_t stage, size_t laterStage, bool laterTarget) noexcept
 {
     const auto& later = laterTarget ? resonances[laterStage].second : resonances[laterStage].first;
 
     if (! (later.ringLength > fadeLengthAt (sampleRate)))
         return false;
+
+    if (const auto& from = lineUp.next.stages[stage].playing, & to = lineUp.targets[stage];
+        ! from.unused && ! to.unused && from.placement != to.placement)
+        return true;
 
     measureAcrossTones (stage);
     measureAcrossTones (laterStage);

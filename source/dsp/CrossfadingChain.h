@@ -31,6 +31,7 @@ public:
     // A design started from rest warms up unheard over this many time constants, and one more for
     // each neper that a tone may lie below its input in the old and the new response: in a deep
     // stop band the settled level is tiny, and what the start from rest rings with must fall below it.
+    // The bands it carries add one more for each neper they raise that ringing by where it rings.
     static constexpr double warmUpTimeConstants = 8.0;
 
     // A change that would set a band after it ringing by more than this share of a tone carries that
@@ -102,6 +103,7 @@ private:
     void startAfresh (const Cascade& requested, bool requestedEngaged) noexcept;
     void takeUp (const Cascade& requested) noexcept;
     void begin (size_t first, size_t last, const std::array<FilterSlot, maxStages>& targets) noexcept;
+    double warmUpOf (size_t first, size_t last, const std::array<FilterSlot, maxStages>& targets) noexcept;
     void startGlide (SlotGlide&, int length) noexcept;
     void glideTowardsEngaged (bool engaged) noexcept;
     int samplesUntilAWarmUpEnds() const noexcept;

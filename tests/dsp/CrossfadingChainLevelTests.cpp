@@ -27,7 +27,18 @@ struct Transition
     std::vector<Band> from, to;
     bool engagedBefore = true, engagedAfter = true;
     std::vector<LaterRequest> later {};
+    // The right channel's tone against the left's, in level and phase.
+    std::complex<double> right { 1.0, 0.0 };
 };
+
+Band placed (Band band, juce::int32 placement)
+{
+    band.placement = placement;
+    return band;
+}
+
+// Neither channel silent, nor the mid or the side.
+constexpr std::complex<double> offCentre { -0.3, 0.5 };
 
 std::vector<Transition> transitions()
 {
@@ -84,41 +95,62 @@ std::vector<Transition> transitions()
 
     return list;
 }
+
+// Each placement to each other, of bands that ring near the tone or cut it, on a tone off the centre.
+std::vector<Transition> placementTransitions()
+{
+    const Band ringing[] = { peak (1000.0f, 18.0f, 10.0f), peak (1100.0f, -18.0f, 10.0f), { 1000.0f, 18.0f, 10.0f, Band::LowShelf, true },
+                             { 900.0f, 18.0f, 10.0f, Band::HighShelf, true }, { 1000.0f, 0.0f, 10.0f, Band::LowCut, true, 48 },
+                             { 1200.0f, 0.0f, 10.0f, Band::HighCut, true, 24 } };
+    std::vector<Transition> list;
+
+    for (const auto& band : ringing)
+        for (const auto& from : bandPlacements)
+            for (const auto& to : bandPlacements)
+                if (from.placement != to.placement)
+                    list.push_back ({ juce::String (BandShape::of (band.shape).name) + " at " + juce::String (band.frequencyHz) + " Hz from " + from.name + " to " + to.name,
+                                      { placed (band, from.placement) }, { placed (band, to.placement) }, true, true, {}, offCentre });
+
+    return list;
+}
 } // namespace
 
 namespace
 {
-double peakOf (const juce::AudioBuffer<float>& buffer, int start, int end)
+double peakOf (const juce::AudioBuffer<float>& buffer, int channel, int start, int end)
 {
-    return static_cast<double> (buffer.getMagnitude (0, start, end - start));
+    return static_cast<double> (buffer.getMagnitude (channel, start, end - start));
 }
 
-// A 1 kHz sine at -6 dBFS through the chain, the transition's first sound up to `change` and its
-// second from there on, in blocks of one size.
+// A 1 kHz sine at -6 dBFS on the left, and the transition's on the right, through the chain, the
+// transition's first sound up to `change` and its second from there on, in blocks of one size.
 juce::AudioBuffer<float> renderAcross (const Transition& t, double rate, int blockSize, int change, int length)
 {
-    juce::AudioBuffer<float> buffer (1, length);
+    juce::AudioBuffer<float> buffer (2, length);
 
     for (int i = 0; i < length; ++i)
-        buffer.setSample (0, i, static_cast<float> (0.5 * std::sin (juce::MathConstants<double>::twoPi * 1000.0 * i / rate)));
+    {
+        const auto phase = juce::MathConstants<double>::twoPi * 1000.0 * i / rate;
+        buffer.setSample (0, i, static_cast<float> (0.5 * std::sin (phase)));
+        buffer.setSample (1, i, static_cast<float> (0.5 * std::abs (t.right) * std::sin (phase + std::arg (t.right))));
+    }
 
     CrossfadingChain chain;
-    chain.prepare (1, rate);
+    chain.prepare (2, rate);
     const auto before = cascadeFor (t.from, rate), after = cascadeFor (t.to, rate);
 
     for (int start = 0; start < length; start += blockSize)
     {
-        auto* samples = buffer.getWritePointer (0) + start;
+        juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), 2, start, juce::jmin (blockSize, length - start));
         const auto changed = start >= change;
-        chain.process (&samples, 1, juce::jmin (blockSize, length - start), changed ? after : before,
-                       changed ? t.engagedAfter : t.engagedBefore);
+        chain.process (block.getArrayOfWritePointers(), 2, block.getNumSamples(), changed ? after : before, changed ? t.engagedAfter : t.engagedBefore);
     }
 
     return buffer;
 }
-} // namespace
 
-TEST (CrossfadingChain, NoChangeRisesMoreThan1DbAboveTheSettledLevels)
+// The largest rise of either channel over the transitions, each at three rates and two block sizes.
+void expectNoRiseAbove1Db (const std::vector<Transition>& list, const char* what)
 {
     auto worst = -100.0;
     juce::String worstCase;
@@ -131,13 +163,20 @@ TEST (CrossfadingChain, NoChangeRisesMoreThan1DbAboveTheSettledLevels)
             const auto length = change + static_cast<int> (0.5 * rate);
             const auto window = static_cast<int> (0.1 * rate);
 
-            for (const auto& t : transitions())
+            for (const auto& t : list)
             {
                 const auto across = renderAcross (t, rate, blockSize, change, length);
-                const Transition steady { t.name, t.to, t.to, t.engagedAfter, t.engagedAfter };
-                const auto settledAfter = peakOf (renderAcross (steady, rate, blockSize, change, length), length - window, length);
-                const auto settledBefore = peakOf (across, change - window, change);
-                const auto overshootDb = juce::Decibels::gainToDecibels (peakOf (across, change, length) / juce::jmax (settledBefore, settledAfter));
+                const Transition steady { t.name, t.to, t.to, t.engagedAfter, t.engagedAfter, {}, t.right };
+                const auto settled = renderAcross (steady, rate, blockSize, change, length);
+                auto overshootDb = -100.0;
+
+                for (int channel = 0; channel < 2; ++channel)
+                {
+                    const auto settledAfter = peakOf (settled, channel, length - window, length);
+                    const auto settledBefore = peakOf (across, channel, change - window, change);
+                    overshootDb = juce::jmax (overshootDb, juce::Decibels::gainToDecibels (peakOf (across, channel, change, length) / juce::jmax (settledBefore, settledAfter)));
+                }
+
                 if (overshootDb > worst)
                 {
                     worst = overshootDb;
@@ -149,7 +188,18 @@ TEST (CrossfadingChain, NoChangeRisesMoreThan1DbAboveTheSettledLevels)
         }
     }
 
-    std::cout << "the largest rise above the settled levels: " << juce::String (worst, 2) << " dB, " << worstCase << std::endl;
+    std::cout << "the largest rise above the settled levels" << what << ": " << juce::String (worst, 2) << " dB, " << worstCase << std::endl;
+}
+} // namespace
+
+TEST (CrossfadingChain, NoChangeRisesMoreThan1DbAboveTheSettledLevels)
+{
+    expectNoRiseAbove1Db (transitions(), "");
+}
+
+TEST (CrossfadingChain, NoPlacementChangeRisesMoreThan1DbAboveTheSettledLevels)
+{
+    expectNoRiseAbove1Db (placementTransitions(), " of a placement change");
 }
 
 // The same over the whole band range, every shape, frequency, gain and Q, at every rate from 44.1
@@ -161,28 +211,30 @@ namespace
 {
 constexpr double toneAmplitude = 0.5;
 
-double magnitudeAt (const Cascade& cascade, bool engaged, double frequencyHz, double rate)
+// The levels of a unit tone on the left and `right` on the right once through the bands, each on its placement.
+std::array<double, 2> levelsAt (const Cascade& cascade, bool engaged, double frequencyHz, double rate, std::complex<double> right)
 {
-    auto magnitude = 1.0;
+    std::complex<double> l { 1.0, 0.0 }, r = right;
 
-    if (engaged)
+    for (const auto& slot : cascade)
     {
-        const auto z = std::polar (1.0, -juce::MathConstants<double>::twoPi * frequencyHz / rate);
+        if (slot.unused || ! engaged)
+            continue;
 
-        for (const auto& slot : cascade)
+        const auto response = slot.responseAt (frequencyHz, rate);
+        const auto mid = (l + r) / 2.0, side = (l - r) / 2.0;
+
+        switch (slot.placement)
         {
-            if (slot.unused)
-                continue;
-
-            for (size_t i = 0; i < slot.numSections; ++i)
-            {
-                const auto& t = slot.sections[i];
-                magnitude *= std::abs ((t[0] + t[1] * z + t[2] * z * z) / (1.0 + t[3] * z + t[4] * z * z));
-            }
+            case Band::Left:  l *= response; break;
+            case Band::Right: r *= response; break;
+            case Band::Mid:   l = mid * response + side; r = mid * response - side; break;
+            case Band::Side:  l = mid + side * response; r = mid - side * response; break;
+            default:          l *= response; r *= response; break;
         }
     }
 
-    return magnitude;
+    return { std::abs (l), std::abs (r) };
 }
 
 // The bands ring one after another, so the chain takes as long as its bands together.
@@ -216,10 +268,14 @@ struct Across
 // in dB. The first sound plays until it has settled; the last until every glide is over and it has settled.
 Across across (const Transition& t, double rate, double toneHz, int blockSize)
 {
-    // What a sound rang with from rest has to fall below its level at the tone, however deep.
+    const std::array<double, 2> inputLevels { 1.0, std::abs (t.right) };
+
+    // What a sound rang with from rest has to fall below its level at the tone, however deep, on either channel.
     const auto settling = [&] (const Cascade& cascade)
     {
-        const auto depth = -std::log (juce::jmax (magnitudeAt (cascade, true, toneHz, rate), 1.0e-7));
+        const auto levels = levelsAt (cascade, true, toneHz, rate, t.right);
+        const auto gain = juce::jmin (levels[0] / inputLevels[0], levels[1] / inputLevels[1]);
+        const auto depth = -std::log (juce::jmax (gain, 1.0e-7));
         return juce::roundToInt ((12.0 + depth) * chainRing (cascade) + 0.02 * rate);
     };
     const auto first = cascadeFor (t.from, rate);
@@ -230,34 +286,35 @@ Across across (const Transition& t, double rate, double toneHz, int blockSize)
         sounds.push_back ({ cascadeFor (request.bands, rate), request.engaged, change + juce::roundToInt (request.afterSeconds * rate / blockSize) * blockSize });
 
     CrossfadingChain chain;
-    chain.prepare (1, rate);
-    std::vector<float> block (static_cast<size_t> (blockSize)), input (block.size());
-    auto* samples = block.data();
+    chain.prepare (2, rate);
+    juce::AudioBuffer<float> block (2, blockSize), input (2, blockSize);
     const auto turn = std::polar (1.0, juce::MathConstants<double>::twoPi * toneHz / rate);
     std::complex<double> phase { 0.0, toneAmplitude };
-    auto peakAfter = 0.0;
+    std::array<double, 2> peakAfter {};
     auto lastWet = -1;
     const auto lastRequest = sounds.back().from;
     auto settledFor = 0;
 
     for (int start = 0; start < lastRequest || chain.isFading() || settledFor < settling (sounds.back().cascade); start += blockSize)
     {
-        for (size_t i = 0; i < block.size(); ++i)
+        for (int i = 0; i < blockSize; ++i)
         {
-            block[i] = input[i] = static_cast<float> (phase.imag());
+            input.setSample (0, i, static_cast<float> (phase.imag()));
+            input.setSample (1, i, static_cast<float> ((t.right * phase).imag()));
             phase *= turn;
         }
 
+        block.makeCopyOf (input, true);
         const auto& sound = *std::find_if (sounds.rbegin(), sounds.rend(), [start] (const Sound& s) { return s.from <= start; });
-        chain.process (&samples, 1, blockSize, sound.cascade, sound.engaged);
+        chain.process (block.getArrayOfWritePointers(), 2, blockSize, sound.cascade, sound.active);
 
-        if (start >= change)
-            for (size_t i = 0; i < block.size(); ++i)
+        for (int channel = 0; start >= change && channel < 2; ++channel)
+            for (int i = 0; i < blockSize; ++i)
             {
-                peakAfter = juce::jmax (peakAfter, std::abs (static_cast<double> (block[i])));
+                peakAfter[static_cast<size_t> (channel)] = juce::jmax (peakAfter[static_cast<size_t> (channel)], std::abs (static_cast<double> (block.getSample (channel, i))));
 
-                if (std::memcmp (&block[i], &input[i], sizeof (float)) != 0)
-                    lastWet = start + static_cast<int> (i);
+                if (std::memcmp (block.getReadPointer (channel, i), input.getReadPointer (channel, i), sizeof (float)) != 0)
+                    lastWet = juce::jmax (lastWet, start + i);
             }
 
         settledFor = start >= lastRequest && ! chain.isFading() ? settledFor + blockSize : 0;
@@ -265,12 +322,19 @@ Across across (const Transition& t, double rate, double toneHz, int blockSize)
 
     // Far down a stop band the settled level lies below what rounding leaves anyway; nothing below
     // -120 dBFS is heard.
-    auto settled = juce::Decibels::decibelsToGain (-120.0, -200.0);
+    auto riseDb = -200.0;
 
-    for (const auto& sound : sounds)
-        settled = juce::jmax (settled, toneAmplitude * magnitudeAt (sound.cascade, sound.engaged, toneHz, rate));
+    for (size_t channel = 0; channel < 2; ++channel)
+    {
+        auto settled = juce::Decibels::decibelsToGain (-120.0, -200.0);
 
-    return { juce::Decibels::gainToDecibels (peakAfter / settled), (lastWet + 1 - lastRequest) / rate };
+        for (const auto& sound : sounds)
+            settled = juce::jmax (settled, toneAmplitude * levelsAt (sound.cascade, sound.active, toneHz, rate, t.right)[channel]);
+
+        riseDb = juce::jmax (riseDb, juce::Decibels::gainToDecibels (peakAfter[channel] / settled));
+    }
+
+    return { riseDb, (lastWet + 1 - lastRequest) / rate };
 }
 
 struct DomainCase
@@ -310,8 +374,10 @@ Band smallStepFrom (Band band, std::mt19937& random)
 
 juce::String describe (const Band& band)
 {
+    const auto* placement = BandPlacement::find (band.placement);
     return "shape " + juce::String (band.shape) + " of " + juce::String (band.slopeDbPerOctave) + " dB/oct, " + juce::String (band.frequencyHz, 1) + " Hz, "
-         + juce::String (band.gainDb, 1) + " dB, Q " + juce::String (band.q, 2) + (band.enabled ? "" : ", off");
+         + juce::String (band.gainDb, 1) + " dB, Q " + juce::String (band.q, 2) + (band.enabled ? "" : ", off")
+         + (placement == nullptr || band.placement == Band::Stereo ? juce::String() : ", " + juce::String (placement->name).toLowerCase());
 }
 
 juce::String describe (const std::vector<Band>& bands)
@@ -370,6 +436,16 @@ std::vector<DomainCase> domainCases()
                                              { band }, { band }, false, true },
                                            48000.0, juce::jmax (20.0, frequency * std::pow (2.0, step / 6.0)), 64 });
                     }
+
+    // A far change carries the sharp shelves after it, which raise what it rings with where it rings
+    // while the tone lies in their dip.
+    const Band shelves[] = { { 37.5f, 18.0f, 10.0f, Band::LowShelf, true }, { 42.3f, 15.5f, 9.2f, Band::LowShelf, true },
+                             { 46.6f, 18.0f, 2.93f, Band::LowShelf, true } };
+    auto lowered = shelves[0];
+    lowered.gainDb = 10.0f;
+    const Band steepCutBefore { 83.6f, 0.0f, 6.78f, Band::LowCut, true, 48 };
+    cases.push_back ({ { "a sharp shelf lowered far before two more", { steepCutBefore, shelves[0], shelves[1], shelves[2] }, { steepCutBefore, lowered, shelves[1], shelves[2] } },
+                       44100.0, 69.8, 480 });
 
     // What users met: a change that reaches a sharp band after it, and a sharp band's own change undone mid-way.
     for (const auto rate : rates)
@@ -458,15 +534,69 @@ std::vector<DomainCase> domainCases()
 
     return cases;
 }
-} // namespace
+
+// Each placement to each other, of every shape at its sharpest, alone and among sharp bands in the
+// bass placed anywhere, at every rate, on a tone off the centre whose left and right differ.
+std::vector<DomainCase> placementCases()
+{
+    const double rates[] = { 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0 };
+    const int blockSizes[] = { 16, 64, 480, 4096 };
+    std::mt19937 random (3141);
+    std::uniform_real_distribution<double> unit (0.0, 1.0);
+    std::vector<DomainCase> cases;
+
+    const auto placedAnywhere = [&random] (std::vector<Band> bands)
+    {
+        for (auto& band : bands)
+            band.placement = bandPlacements[std::uniform_int_distribution<size_t> (0, bandPlacements.size() - 1) (random)].placement;
+
+        return bands;
+    };
+
+    for (const auto rate : rates)
+    {
+        for (int shape = Band::Bell; shape <= Band::HighCut; ++shape)
+        {
+            for (const auto& from : bandPlacements)
+            {
+                for (const auto& to : bandPlacements)
+                {
+                    if (from.placement == to.placement)
+                        continue;
+
+                    auto band = bandFrom (random);
+                    band.shape = shape;
+                    band.q = 10.0f;
+                    band.gainDb = unit (random) < 0.5 ? -18.0f : 18.0f;
+                    const auto right = std::polar (0.25 + 0.75 * unit (random), juce::MathConstants<double>::twoPi * unit (random));
+                    const auto tone = juce::jlimit (20.0, 0.45 * rate, static_cast<double> (band.frequencyHz) * std::pow (2.0, 2.0 * unit (random) - 1.0));
+                    const auto blockSize = blockSizes[std::uniform_int_distribution<size_t> (0, std::size (blockSizes) - 1) (random)];
+                    const Transition alone { juce::String ("placed ") + from.name + ", then " + to.name + ": " + describe (band),
+                                             { placed (band, from.placement) }, { placed (band, to.placement) }, true, true, {}, right };
+                    cases.push_back ({ alone, rate, tone, blockSize });
+
+                    const auto before = placedAnywhere (sharpBassBands (random)), after = placedAnywhere (sharpBassBands (random));
+                    auto inChain = alone;
+                    inChain.from = between (before, alone.from, after);
+                    inChain.to = between (before, alone.to, after);
+                    inChain.name = alone.name + ", after " + describe (before) + " and before " + describe (after);
+                    const auto& near = before.empty() ? band : before.front();
+                    cases.push_back ({ inChain, rate, juce::jlimit (20.0, 0.45 * rate, static_cast<double> (near.frequencyHz) * std::pow (2.0, unit (random) - 0.5)), blockSize });
+                }
+            }
+        }
+    }
+
+    return cases;
+}
 
 // Bypass reaches the dry signal within 50 ms of the last request, whatever rings.
-TEST (CrossfadingChain, NoChangeOverTheWholeBandRangeRisesMoreThan1DbAboveTheSettledLevels)
+void expectNoRiseOverTheRangeAbove1Db (const std::vector<DomainCase>& cases, const char* what)
 {
     auto worst = -100.0, slowestToDry = 0.0;
     juce::String worstCase;
 
-    for (const auto& c : domainCases())
+    for (const auto& c : cases)
     {
         const auto result = across (c.transition, c.rate, c.toneHz, c.blockSize);
         const auto description = c.transition.name + " under " + juce::String (c.toneHz, 1) + " Hz at " + juce::String (c.rate)
@@ -489,8 +619,19 @@ TEST (CrossfadingChain, NoChangeOverTheWholeBandRangeRisesMoreThan1DbAboveTheSet
         }
     }
 
-    std::cout << "the largest rise above the settled levels over the band range: " << juce::String (worst, 2) << " dB, " << worstCase
-              << "; disengaged, dry after " << juce::String (slowestToDry * 1000.0, 1) << " ms at most" << std::endl;
+    std::cout << "the largest rise above the settled levels" << what << " over the band range: " << juce::String (worst, 2) << " dB, " << worstCase
+              << "; switched out, dry after " << juce::String (slowestToDry * 1000.0, 1) << " ms at most" << std::endl;
+}
+} // namespace
+
+TEST (CrossfadingChain, NoChangeOverTheWholeBandRangeRisesMoreThan1DbAboveTheSettledLevels)
+{
+    expectNoRiseOverTheRangeAbove1Db (domainCases(), "");
+}
+
+TEST (CrossfadingChain, NoPlacementChangeOverTheWholeBandRangeRisesMoreThan1DbAboveTheSettledLevels)
+{
+    expectNoRiseOverTheRangeAbove1Db (placementCases(), " of a placement change");
 }
 
 namespace
