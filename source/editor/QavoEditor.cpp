@@ -318,7 +318,7 @@ void QavoEditor::openValueBox (size_t index)
 {
     closeValueBox();
     valueBoxBand = index;
-    valueBox = std::make_unique<ValueEntryBox> (project.bands()[index]);
+    valueBox = std::make_unique<ValueEntryBox> (project.bands()[index], ! monoBus);
     valueBox->onApply = [this] (const Band& typed)
     {
         apply (BandEdit::setValues (valueBoxBand, typed.frequencyHz, typed.gainDb, typed.q, typed.slopeDbPerOctave, typed.placement));

@@ -82,7 +82,7 @@ struct ValueEntryBox::Entry
     bool marked = false;
 };
 
-ValueEntryBox::ValueEntryBox (const Band& bandToEdit)
+ValueEntryBox::ValueEntryBox (const Band& bandToEdit, bool offersPlacement)
     : band (bandToEdit)
 {
     entries.push_back (std::make_unique<Entry> (
@@ -103,10 +103,11 @@ ValueEntryBox::ValueEntryBox (const Band& bandToEdit)
     entries.push_back (std::make_unique<Entry> (
         Field::q, "Q", [] (const Band& b) { return b.q; }, [] (Band& b, float v) { b.q = v; }, ValueText::readQ, ValueText::q));
 
-    entries.push_back (std::make_unique<Entry> (
-        Field::placement, "Placement", [] (const Band& b) { return static_cast<float> (b.placement); },
-        [] (Band& b, float v) { b.placement = juce::roundToInt (v); }, readWhole<ValueText::readPlacement>,
-        writeWhole<ValueText::placement>));
+    if (offersPlacement)
+        entries.push_back (std::make_unique<Entry> (
+            Field::placement, "Placement", [] (const Band& b) { return static_cast<float> (b.placement); },
+            [] (Band& b, float v) { b.placement = juce::roundToInt (v); }, readWhole<ValueText::readPlacement>,
+            writeWhole<ValueText::placement>));
 
     for (auto& entry : entries)
     {

@@ -10,7 +10,8 @@
 #include <vector>
 
 // A small box of fields in which a band's frequency, gain, Q and placement are typed (a cut has a
-// slope field in place of the gain field).
+// slope field in place of the gain field, and on a mono bus, where a placement means nothing, there is
+// no placement field).
 // Return applies it, Escape dismisses it. Nothing is applied while a field cannot be read: that
 // field is marked, and the fields that read show the value they stand for, held to what a band can
 // have. The box takes the keyboard as soon as it is shown.
@@ -26,7 +27,7 @@ public:
         placement
     };
 
-    explicit ValueEntryBox (const Band&);
+    explicit ValueEntryBox (const Band&, bool offersPlacement = true);
     ~ValueEntryBox() override;
 
     // Given the band with the typed values; the box may be deleted from inside either call.

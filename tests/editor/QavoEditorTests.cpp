@@ -745,12 +745,13 @@ TEST_F (EditorPicture, DisengagedOrBypassedTheBandsFadeAndAWordSaysWhy)
 }
 
 // On a mono bus every band acts on the one channel as a stereo band, and the editor shows it so: one
-// curve of them all, and no letters; back on a stereo bus, each placement has its curve again. The
-// bands keep their placements throughout.
+// curve of them all, no letters and no placement to type; back on a stereo bus, each placement has
+// its curve again. The bands keep their placements throughout.
 TEST_F (EditorPicture, OnAMonoBusEveryBandIsShownAsTheStereoBandItActsAs)
 {
     const std::vector<Band> bands { placedOn (peak (1000.0f, 9.0f), Band::Side), placedOn (peak (200.0f, -6.0f), Band::Mid) };
     openWith (bands);
+    ignoreXProtocolErrors();
     const auto mono = juce::AudioChannelSet::mono(), stereo = juce::AudioChannelSet::stereo();
 
     struct Bus
@@ -775,6 +776,19 @@ TEST_F (EditorPicture, OnAMonoBusEveryBandIsShownAsTheStereoBandItActsAs)
 
         for (size_t i = 0; i < bands.size(); ++i)
             EXPECT_EQ (editor->display().nodeMarkShown (i).has_value(), bus.lettered) << i;
+
+        // The band's value box has a placement field only where a placement means something.
+        const auto node = nodeOf (bands[0]);
+        press (node.x, node.y, 1, juce::ModifierKeys::rightButtonModifier);
+        auto* menu = juce::ModalComponentManager::getInstance()->getModalComponent (0);
+        ASSERT_NE (menu, nullptr);
+        menu->exitModalState (BandMenu::typeValues);
+        MessageLoop::runFor (0.05);
+        const auto children = editor->getChildren();
+        const auto box = std::find_if (children.begin(), children.end(), [] (auto* child) { return dynamic_cast<ValueEntryBox*> (child) != nullptr; });
+        ASSERT_NE (box, children.end());
+        EXPECT_EQ (dynamic_cast<ValueEntryBox*> (*box)->field (ValueEntryBox::Field::placement) != nullptr, bus.lettered);
+        dynamic_cast<ValueEntryBox*> (*box)->onDismiss();
 
         if (! bus.lettered)
         {

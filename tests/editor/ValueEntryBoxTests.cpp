@@ -27,9 +27,9 @@ bool pressKey (juce::Component& focused, int keyCode)
 
 struct ValueEntryBoxFixture : testing::Test
 {
-    void open (const Band& band)
+    void open (const Band& band, bool offersPlacement = true)
     {
-        box = std::make_unique<ValueEntryBox> (band);
+        box = std::make_unique<ValueEntryBox> (band, offersPlacement);
         box->setLookAndFeel (&look);
         box->onApply = [this] (const Band& edited) { applied = edited; };
         box->onDismiss = [this] { ++dismissals; };
@@ -90,6 +90,13 @@ TEST_F (ValueEntryBoxFixture, FieldsShowTheBandAndACutHasASlopeFieldInPlaceOfThe
     EXPECT_LT (box->field (Field::frequency)->getBottom(), box->field (Field::slope)->getY());
     EXPECT_LT (box->field (Field::slope)->getBottom(), box->field (Field::q)->getY());
     EXPECT_LT (box->field (Field::q)->getBottom(), box->field (Field::placement)->getY());
+
+    // On a mono bus a placement means nothing: the box has no field for it.
+    open (sideCut, false);
+    EXPECT_EQ (box->field (Field::placement), nullptr);
+    EXPECT_LT (box->getHeight(), bellHeight);
+    ASSERT_TRUE (box->applyIfReadable());
+    EXPECT_EQ (applied->placement, Band::Side) << "the band keeps its placement";
 
     for (auto* child : box->getChildren())
         EXPECT_LE (child->getBottom(), box->getHeight());
