@@ -306,7 +306,7 @@ Across across (const Transition& t, double rate, double toneHz, int blockSize)
 
         block.makeCopyOf (input, true);
         const auto& sound = *std::find_if (sounds.rbegin(), sounds.rend(), [start] (const Sound& s) { return s.from <= start; });
-        chain.process (block.getArrayOfWritePointers(), 2, blockSize, sound.cascade, sound.active);
+        chain.process (block.getArrayOfWritePointers(), 2, blockSize, sound.cascade, sound.engaged);
 
         for (int channel = 0; start >= change && channel < 2; ++channel)
             for (int i = 0; i < blockSize; ++i)
@@ -329,7 +329,7 @@ Across across (const Transition& t, double rate, double toneHz, int blockSize)
         auto settled = juce::Decibels::decibelsToGain (-120.0, -200.0);
 
         for (const auto& sound : sounds)
-            settled = juce::jmax (settled, toneAmplitude * levelsAt (sound.cascade, sound.active, toneHz, rate, t.right)[channel]);
+            settled = juce::jmax (settled, toneAmplitude * levelsAt (sound.cascade, sound.engaged, toneHz, rate, t.right)[channel]);
 
         riseDb = juce::jmax (riseDb, juce::Decibels::gainToDecibels (peakAfter[channel] / settled));
     }
